@@ -1,0 +1,221 @@
+#include "ZanLocale.h"
+
+#include <QChar>
+
+#include <atomic>
+#include <cmath>
+
+namespace ZanSystem {
+
+const LengthUnit LengthUnit::centimeter = {1.0, "cm"};
+const LengthUnit LengthUnit::millimeter = {0.1, "mm"};
+const LengthUnit LengthUnit::inch = {2.54, "in"};
+
+namespace {
+
+std::atomic<const LengthUnit*> s_userUnit{&LengthUnit::centimeter};
+
+// Recursive descent over + - * / ( ) and numbers of the given locale.
+class ExpressionReader
+{
+public:
+    ExpressionReader(const QString& text, const QLocale& locale) : m_text(text), m_locale(locale) {}
+
+    ZanParseResult read()
+    {
+        ZanParseResult r;
+        skipBlanks();
+        if (m_pos >= m_text.size()) {
+            r.intermediate = true;
+            return r;
+        }
+        double v = 0.0;
+        if (!sum(v)) {
+            r.intermediate = m_pos >= m_text.size();
+            return r;
+        }
+        skipBlanks();
+        if (m_pos != m_text.size() || !std::isfinite(v))
+            return r;
+        r.ok = true;
+        r.value = v;
+        return r;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+            ++m_pos;
+    }
+
+    bool sum(double& v)
+    {
+        if (!product(v))
+            return false;
+        for (;;) {
+            skipBlanks();
+            if (m_pos >= m_text.size())
+                return true;
+            const QChar op = m_text.at(m_pos);
+            if (op != QLatin1Char('+') && op != QLatin1Char('-'))
+                return true;
+            ++m_pos;
+            double rhs = 0.0;
+            if (!product(rhs))
+                return false;
+            v = op == QLatin1Char('+') ? v + rhs : v - rhs;
+        }
+    }
+
+    bool product(double& v)
+    {
+        if (!factor(v))
+            return false;
+        for (;;) {
+            skipBlanks();
+            if (m_pos >= m_text.size())
+                return true;
+            const QChar op = m_text.at(m_pos);
+            if (op != QLatin1Char('*') && op != QLatin1Char('/'))
+                return true;
+            ++m_pos;
+            double rhs = 0.0;
+            if (!factor(rhs))
+                return false;
+            if (op == QLatin1Char('/')) {
+                if (rhs == 0.0)
+                    return false;
+                v /= rhs;
+            } else {
+                v *= rhs;
+            }
+        }
+    }
+
+    bool factor(double& v)
+    {
+        skipBlanks();
+        if (m_pos >= m_text.size() || ++m_depth > kMaxDepth)
+            return false;
+        const QChar c = m_text.at(m_pos);
+        bool ok = false;
+        if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
+            ++m_pos;
+            ok = factor(v);
+            if (ok && c == QLatin1Char('-'))
+                v = -v;
+        } else if (c == QLatin1Char('(')) {
+            ++m_pos;
+            ok = sum(v);
+            skipBlanks();
+            if (ok && m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char(')'))
+                ++m_pos;
+            else
+                ok = false;
+        } else {
+            ok = number(v);
+        }
+        --m_depth;
+        return ok;
+    }
+
+    bool number(double& v)
+    {
+        const int start = m_pos;
+        const QChar dec = m_locale.decimalPoint();
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c.isDigit() || c == dec || c == QLatin1Char('.'))
+                ++m_pos;
+            else
+                break;
+        }
+        if (m_pos == start)
+            return false;
+        QString digits = m_text.mid(start, m_pos - start);
+        if (dec != QLatin1Char('.'))
+            digits.replace(dec, QLatin1Char('.'));
+        bool ok = false;
+        v = digits.toDouble(&ok);
+        return ok;
+    }
+
+    static constexpr int kMaxDepth = 64;
+    const QString& m_text;
+    const QLocale& m_locale;
+    int m_pos = 0;
+    int m_depth = 0;
+};
+
+} // namespace
+
+ZanLocale::ZanLocale() = default;
+
+ZanLocale::ZanLocale(const QLocale& locale) : QLocale(locale) {}
+
+const LengthUnit& ZanLocale::userUnit()
+{
+    return *s_userUnit.load();
+}
+
+void ZanLocale::setUserUnit(const LengthUnit& unit)
+{
+    if (unit == LengthUnit::inch)
+        s_userUnit = &LengthUnit::inch;
+    else if (unit == LengthUnit::millimeter)
+        s_userUnit = &LengthUnit::millimeter;
+    else
+        s_userUnit = &LengthUnit::centimeter;
+}
+
+ZanParseResult ZanLocale::parseExpression(const QString& text) const
+{
+    return ExpressionReader(text, *this).read();
+}
+
+ZanParseResult ZanLocale::parseLength(const QString& text) const
+{
+    QString body = text.trimmed();
+    const LengthUnit* unit = &userUnit();
+    for (const LengthUnit* u : {&LengthUnit::centimeter, &LengthUnit::millimeter, &LengthUnit::inch}) {
+        if (body.endsWith(QLatin1String(u->symbol))) {
+            body.chop(int(qstrlen(u->symbol)));
+            unit = u;
+            break;
+        }
+    }
+    ZanParseResult r = parseExpression(body);
+    r.value *= unit->cmPerUnit;
+    return r;
+}
+
+QString ZanLocale::formatNumber(double value, int options) const
+{
+    QString s = toString(value, 'f', m_precision);
+    if (options & TrimZeros) {
+        const QChar dec = decimalPoint();
+        if (s.contains(dec)) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(dec))
+                s.chop(1);
+        }
+    }
+    return s;
+}
+
+QString ZanLocale::formatLength(double cm, int options) const
+{
+    return formatValue(cm, userUnit(), options);
+}
+
+QString ZanLocale::formatValue(double value, const LengthUnit& unit, int options) const
+{
+    QString s = formatNumber(value / unit.cmPerUnit, options);
+    if ((options & WithUnit) || m_unitInlined)
+        s += QLatin1Char(' ') + QLatin1String(unit.symbol);
+    return s;
+}
+
+} // namespace ZanSystem

@@ -1,0 +1,80 @@
+#include "LogCapture.h"
+#include "TestSupport.h"
+
+#include "DefaultLogger.h"
+#include "Vantrel2.h"
+#include "ZanCoreApplication.h"
+#include "ZanLocale.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace ZanSystem;
+
+TEST(DefaultLogger, ComposesWholeLines)
+{
+    ZanTest::LogCapture capture;
+    TextLineComposer<char>* logger = DefaultLogger(LogError);
+    ASSERT_TRUE(logger);
+    Private::printQString(logger->stream(), QStringLiteral("first"), false);
+    logger->setAtLineStart(false);
+    Private::printQString(logger->stream(), QStringLiteral("part"), true);
+    logger->flush();
+    EXPECT_TRUE(logger->isAtLineStart());
+    writeLogLine(LogWarning, QString());
+    EXPECT_EQ(capture.lines(LogError), QStringList{QStringLiteral("first part")});
+    EXPECT_EQ(capture.lines(LogWarning), QStringList{QString()});
+    EXPECT_EQ(DefaultLogger(LogLevel(42)), nullptr);
+}
+
+TEST(ZanCoreApplication, FoldersAndCommandLine)
+{
+    ZanCoreApplication* app = ZanCoreApplication::instance();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->appDataLocation(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    EXPECT_TRUE(app->appDataLocation().startsWith(ZanTest::sandboxDir()));
+    EXPECT_EQ(app->processCommandLine({QStringLiteral("prog"), QStringLiteral("user=x")}), -1);
+    EXPECT_EQ(app->processCommandLine({QStringLiteral("prog"), QStringLiteral("--version")}), 0);
+}
+
+TEST(ZanLocale, ParsesExpressionsAndLengths)
+{
+    const ZanLocale locale{QLocale::c()};
+    struct Case { const char* text; bool ok; bool intermediate; double value; };
+    const Case cases[] = {
+        {"1.5", true, false, 1.5},
+        {"2*(3+4)", true, false, 14.0},
+        {"10/4-1", true, false, 1.5},
+        {"-2", true, false, -2.0},
+        {"", false, true, 0.0},
+        {"3+", false, true, 0.0},
+        {"abc", false, false, 0.0},
+        {"1/0", false, true, 0.0}, // may still become 1/05
+    };
+    for (const Case& c : cases) {
+        const ZanParseResult r = locale.parseExpression(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        EXPECT_EQ(r.intermediate, c.intermediate) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+        }
+    }
+    EXPECT_DOUBLE_EQ(locale.parseLength(QStringLiteral("15mm")).value, 1.5);
+    EXPECT_EQ(locale.formatNumber(1.5, ZanLocale::TrimZeros), QStringLiteral("1.5"));
+    EXPECT_EQ(locale.formatValue(2.54, LengthUnit::inch, ZanLocale::WithUnit), QStringLiteral("1.00 in"));
+}
+
+TEST(Vantrel2, LoadsThePlotPluginThroughItsEntryPoint)
+{
+    ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_TEST_PLUGIN_DIR));
+    Vantrel2* engine = Vantrel2::instance();
+    ASSERT_TRUE(engine) << qPrintable(Vantrel2::loadError());
+    EXPECT_EQ(Vantrel2::instance(), engine);
+    QString error;
+    EXPECT_FALSE(engine->addPlotJob(QStringLiteral("<plotJob/>"), PlotClientInfo(), error));
+    EXPECT_EQ(error, QStringLiteral("FAKE_ENGINE"));
+    engine->setCapablities(0);
+    EXPECT_EQ(engine->capablities(), 1u);
+    ZanCoreApplication::setPluginsDirectory(QString());
+}

@@ -1,0 +1,62 @@
+#include "LogCapture.h"
+
+#include "DefaultLogger.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+namespace ZanTest {
+
+LogCapture::LogCapture()
+{
+    ZanSystem::setLogLineObserver([this](ZanSystem::LogLevel level, const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        m_lines.append(qMakePair(level, line));
+    });
+}
+
+LogCapture::~LogCapture()
+{
+    ZanSystem::setLogLineObserver(nullptr);
+}
+
+QStringList LogCapture::lines() const
+{
+    flushEvents();
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (const auto& l : m_lines)
+        out << l.second;
+    return out;
+}
+
+QStringList LogCapture::lines(ZanSystem::LogLevel level) const
+{
+    flushEvents();
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (const auto& l : m_lines)
+        if (l.first == level)
+            out << l.second;
+    return out;
+}
+
+bool LogCapture::contains(const QString& line) const
+{
+    return lines().contains(line);
+}
+
+void LogCapture::clear()
+{
+    flushEvents();
+    QMutexLocker lock(&m_mutex);
+    m_lines.clear();
+}
+
+void LogCapture::flushEvents() const
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace ZanTest

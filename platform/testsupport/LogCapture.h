@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ZanTypes.h"
+
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace ZanTest {
+
+// Captures the lines written through the core's default logger while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList lines() const;
+    QStringList lines(ZanSystem::LogLevel level) const;
+    bool contains(const QString& line) const;
+    void clear();
+    // Runs pending events so that lines posted to the GUI thread are written.
+    void flushEvents() const;
+
+private:
+    mutable QMutex m_mutex;
+    QVector<QPair<ZanSystem::LogLevel, QString>> m_lines;
+};
+
+} // namespace ZanTest

@@ -1,0 +1,82 @@
+// One main for every test executable: a real application object on the
+// offscreen platform, with settings, data and home folders of its own.
+#include "TestSupport.h"
+
+#include "ZanCoreApplication.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+QString s_sandbox;
+}
+
+namespace ZanTest {
+
+QString dataDir()
+{
+#ifdef ZAN_TEST_DATA_DIR
+    return QStringLiteral(ZAN_TEST_DATA_DIR);
+#else
+    return QString();
+#endif
+}
+
+QString dataFile(const QString& name)
+{
+    return dataDir() + QLatin1Char('/') + name;
+}
+
+QString sandboxDir()
+{
+    return s_sandbox;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace ZanTest
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/zan-test-XXXXXX"));
+    s_sandbox = sandbox.path();
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = s_sandbox + QLatin1Char('/') + QLatin1String(var);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    qputenv("HOME", s_sandbox.toLocal8Bit());
+
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZanTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZanTest"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s_sandbox + QStringLiteral("/settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s_sandbox + QStringLiteral("/settings"));
+    ZanSystem::ZanCoreApplication::setMessageBoxesSuppressed(true);
+
+    ZanSystem::ZanCoreApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
