@@ -1,0 +1,69 @@
+#pragma once
+
+#include "GeoPoint2D.h"
+#include "PlotJobInfo.h"
+
+#include <QChar>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QFont;
+
+namespace ZanSystem {
+namespace Plot {
+
+class PlotFont;
+
+// The text stages of graph preprocessing: multi-line texts broken into
+// lines, path texts broken into characters laid along their paths, and texts
+// turned into stroke-font paths. The preprocessor owns both fonts and hands
+// them in; the stages keep no state of their own.
+//
+// Measuring uses the stroke font when `strokeFont` is set (texts will become
+// paths), else the system font, whose metrics are divided by `pixelsPerCm`.
+class PlotTextStages
+{
+public:
+    // One vertex of a line drawn parallel to a path at a given offset.
+    struct MidLinePathPoint
+    {
+        GeoPoint2D point;          // vertex of the parallel line
+        GeoPoint2D normal;         // unit normal used at this vertex
+        GeoPoint2D inNormal;       // unit normal of the path step ending here
+        GeoPoint2D inDirection;    // unit direction of the path step ending here
+        double distance = 0.0;     // along the parallel line from its first vertex
+        double segmentLength = 0.0; // of the parallel line's step ending here
+    };
+    using MidLinePath = QList<MidLinePathPoint>;
+
+    PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures, double pixelsPerCm);
+
+    double textLineHeight(const QString& fontFamily, double fontSize) const;
+    double textLineWidth(const QString& text, const QString& fontFamily, double fontSize) const;
+    double charWidth(QChar c, const QString& fontFamily, double fontSize) const;
+
+    void breakMultiLineTexts(PlotGraphInfo& graph) const;
+    void breakPathTexts(PlotGraphInfo& graph) const;
+    void convertTextsToPaths(PlotGraphInfo& graph) const;
+
+    static MidLinePath createMidLinePath(const PathInfo& path, double offset);
+    static void sampleMidLinePath(const MidLinePath& midLine, double length, QPointF* position,
+                                  double* angle);
+    QList<TextInfo> breakPathTextLine(const QString& line, const TextInfo& text,
+                                      const MidLinePath& midLine) const;
+
+    // A text's lines: split at line feeds, empty lines kept, CR and LF removed.
+    static QStringList splitLines(const QString& text);
+
+private:
+    void useSystemFont(const QString& fontFamily, double fontSize) const;
+
+    PlotFont& m_strokeFont;
+    QFont& m_systemFont;
+    bool m_strokeMeasures;
+    double m_pixelsPerCm;
+};
+
+} // namespace Plot
+} // namespace ZanSystem
