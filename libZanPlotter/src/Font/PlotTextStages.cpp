@@ -45,6 +45,20 @@ QPointF rotatedBy(const QPointF& p, double degrees)
     return QTransform().rotate(degrees).map(p);
 }
 
+// Replaces every object's texts by what `breakText` makes of each, in order.
+template <typename BreakText>
+void rebuildTexts(PlotGraphInfo& graph, BreakText breakText)
+{
+    for (CanvasInfo& canvas : graph.canvases) {
+        for (ObjectInfo& object : canvas.objects) {
+            QList<TextInfo> broken;
+            for (const TextInfo& text : qAsConst(object.texts))
+                broken << breakText(object, text);
+            object.texts = broken;
+        }
+    }
+}
+
 } // namespace
 
 PlotTextStages::PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures,
@@ -96,49 +110,46 @@ QStringList PlotTextStages::splitLines(const QString& text)
     return parts;
 }
 
+QList<TextInfo> PlotTextStages::breakFreeText(const TextInfo& text) const
+{
+    QList<TextInfo> broken;
+    if (!text.path.isEmpty())
+        return broken << text;
+    if (text.text.isEmpty())
+        return broken;
+    const QStringList parts = splitLines(text.text);
+    const int n = parts.size();
+    const double lh = textLineHeight(text.fontFamily, text.fontSize);
+    QList<double> widths;
+    double widest = 0.0;
+    for (const QString& part : parts) {
+        widths << textLineWidth(part, text.fontFamily, text.fontSize);
+        widest = std::max(widest, widths.last());
+    }
+    const double angle = text.rotated ? -text.angle : text.angle;
+    for (int i = 0; i < n; ++i) {
+        double dy = n * lh / 2.0 - (i + 0.5) * lh;
+        if (text.rotated)
+            dy = -dy;
+        double dx = 0.0;
+        if (text.horzAlign == TextInfo::AlignRight)
+            dx = widest / 2.0 - widths[i] / 2.0;
+        else if (text.horzAlign != TextInfo::AlignCenter)
+            dx = widths[i] / 2.0 - widest / 2.0;
+        const QPointF centre = QPointF(text.x, text.y) + rotatedBy(QPointF(dx, dy), angle);
+        TextInfo line = text;
+        line.text = parts[i];
+        line.x = centre.x();
+        line.y = centre.y();
+        line.width = widths[i];
+        broken << line;
+    }
+    return broken;
+}
+
 void PlotTextStages::breakMultiLineTexts(PlotGraphInfo& graph) const
 {
-    for (CanvasInfo& canvas : graph.canvases) {
-        for (ObjectInfo& object : canvas.objects) {
-            QList<TextInfo> broken;
-            for (const TextInfo& text : qAsConst(object.texts)) {
-                if (!text.path.isEmpty()) {
-                    broken << text;
-                    continue;
-                }
-                if (text.text.isEmpty())
-                    continue;
-                const QStringList parts = splitLines(text.text);
-                const int n = parts.size();
-                const double lh = textLineHeight(text.fontFamily, text.fontSize);
-                QList<double> widths;
-                double widest = 0.0;
-                for (const QString& part : parts) {
-                    widths << textLineWidth(part, text.fontFamily, text.fontSize);
-                    widest = std::max(widest, widths.last());
-                }
-                const double angle = text.rotated ? -text.angle : text.angle;
-                for (int i = 0; i < n; ++i) {
-                    double dy = n * lh / 2.0 - (i + 0.5) * lh;
-                    if (text.rotated)
-                        dy = -dy;
-                    double dx = 0.0;
-                    if (text.horzAlign == TextInfo::AlignRight)
-                        dx = widest / 2.0 - widths[i] / 2.0;
-                    else if (text.horzAlign != TextInfo::AlignCenter)
-                        dx = widths[i] / 2.0 - widest / 2.0;
-                    const QPointF centre = QPointF(text.x, text.y) + rotatedBy(QPointF(dx, dy), angle);
-                    TextInfo line = text;
-                    line.text = parts[i];
-                    line.x = centre.x();
-                    line.y = centre.y();
-                    line.width = widths[i];
-                    broken << line;
-                }
-            }
-            object.texts = broken;
-        }
-    }
+    rebuildTexts(graph, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
 }
 
 PlotTextStages::MidLinePath PlotTextStages::createMidLinePath(const PathInfo& path, double offset)
@@ -248,46 +259,43 @@ QList<TextInfo> PlotTextStages::breakPathTextLine(const QString& line, const Tex
     return result;
 }
 
-void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
+QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const TextInfo& text) const
 {
-    for (CanvasInfo& canvas : graph.canvases) {
-        for (ObjectInfo& object : canvas.objects) {
-            QList<TextInfo> broken;
-            for (const TextInfo& text : qAsConst(object.texts)) {
-                if (text.path.isEmpty()) {
-                    broken << text;
-                    continue;
-                }
-                if (text.text.isEmpty() || object.paths.isEmpty())
-                    continue;
-                const PathInfo* followed = nullptr;
-                for (const PathInfo& path : qAsConst(object.paths)) {
-                    if (path.id == text.path) {
-                        followed = &path;
-                        break;
-                    }
-                }
-                if (!followed)
-                    continue;
-                const QStringList lines = splitLines(text.text);
-                const int n = lines.size();
-                const double lh = textLineHeight(text.fontFamily, text.fontSize);
-                for (int i = 0; i < n; ++i) {
-                    double offset;
-                    if (text.vertAlign == TextInfo::AlignBelow)
-                        offset = -(i + 0.5) * lh;
-                    else if (text.vertAlign == TextInfo::AlignMiddle)
-                        offset = (n / 2.0 - i - 0.5) * lh;
-                    else
-                        offset = (n - i - 0.5) * lh;
-                    if (text.rotated)
-                        offset = -offset;
-                    broken << breakPathTextLine(lines[i], text, createMidLinePath(*followed, offset));
-                }
-            }
-            object.texts = broken;
+    QList<TextInfo> broken;
+    if (text.path.isEmpty())
+        return broken << text;
+    const PathInfo* followed = nullptr;
+    for (const PathInfo& path : object.paths) {
+        if (path.id == text.path) {
+            followed = &path;
+            break;
         }
     }
+    if (text.text.isEmpty() || !followed)
+        return broken;
+    const QStringList lines = splitLines(text.text);
+    const int n = lines.size();
+    const double lh = textLineHeight(text.fontFamily, text.fontSize);
+    for (int i = 0; i < n; ++i) {
+        double offset;
+        if (text.vertAlign == TextInfo::AlignBelow)
+            offset = -(i + 0.5) * lh;
+        else if (text.vertAlign == TextInfo::AlignMiddle)
+            offset = (n / 2.0 - i - 0.5) * lh;
+        else
+            offset = (n - i - 0.5) * lh;
+        if (text.rotated)
+            offset = -offset;
+        broken << breakPathTextLine(lines[i], text, createMidLinePath(*followed, offset));
+    }
+    return broken;
+}
+
+void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
+{
+    rebuildTexts(graph, [this](const ObjectInfo& object, const TextInfo& text) {
+        return breakPathText(object, text);
+    });
 }
 
 void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const

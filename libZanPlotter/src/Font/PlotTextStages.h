@@ -57,6 +57,9 @@ public:
     static QStringList splitLines(const QString& text);
 
 private:
+    // The texts one input text becomes in each breaking stage.
+    QList<TextInfo> breakFreeText(const TextInfo& text) const;
+    QList<TextInfo> breakPathText(const ObjectInfo& object, const TextInfo& text) const;
     void useSystemFont(const QString& fontFamily, double fontSize) const;
 
     PlotFont& m_strokeFont;
