@@ -1,0 +1,557 @@
+#include "HpglAnalyzer.h"
+
+#include "HpglConstants.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace ZanSystem {
+
+namespace {
+
+bool isSpace(ushort c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isDigit(ushort c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isUpper(ushort c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+const char* penMnemonic(int code)
+{
+    switch (code) {
+    case 1: return "PU";
+    case 2: return "PD";
+    case 3: return "PA";
+    default: return "PR";
+    }
+}
+
+} // namespace
+
+HpglAnalyzer::HpglAnalyzer()
+    : m_labelTerminator(Hpgl::kEtx)
+{
+}
+
+HpglAnalyzer::HpglAnalyzer(const QString& text)
+    : m_labelTerminator(Hpgl::kEtx), m_length(text.size()), m_text(text)
+{
+}
+
+HpglAnalyzer::~HpglAnalyzer() = default;
+
+void HpglAnalyzer::Initialize()
+{
+    m_labelTerminator = Hpgl::kEtx;
+    m_pos = 0;
+    m_lastResult = 0;
+    m_cmdStart = 0;
+    m_length = 0;
+    m_continueCode = 0;
+    m_text.clear();
+}
+
+void HpglAnalyzer::Destroy()
+{
+    Initialize();
+}
+
+bool HpglAnalyzer::LoadHpglFile(const QString& path)
+{
+    m_text.clear();
+    m_length = 0;
+    m_continueCode = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_loadFailure = LoadCannotOpen;
+        return false;
+    }
+    // Read one byte more than allowed to tell a full file from a large one.
+    QByteArray data = file.read(Hpgl::kMaxFileBytes + 1);
+    if (data.size() > Hpgl::kMaxFileBytes) {
+        m_loadFailure = LoadTooLarge;
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        m_loadFailure = LoadReadError;
+        return false;
+    }
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    m_text = QString::fromUtf8(data);
+    m_length = m_text.size();
+    m_loadFailure = LoadOk;
+    return true;
+}
+
+void HpglAnalyzer::LoadHpglText(const QString& text)
+{
+    m_text = text;
+    m_length = m_text.size();
+    m_continueCode = 0;
+    m_loadFailure = LoadOk;
+}
+
+int HpglAnalyzer::GetFirstCode(QString& cmd, int& labelLength)
+{
+    m_pos = 0;
+    m_continueCode = 0;
+    return GetNextCode(cmd, labelLength);
+}
+
+int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
+{
+    for (;;) {
+        cmd.clear();
+        int code;
+        if (m_continueCode) {
+            code = m_continueCode;
+            m_continueCode = 0;
+            cmd += QLatin1String(penMnemonic(code));
+        } else {
+            code = _GetCmdType(cmd);
+        }
+        int r = 0;
+        switch (code) {
+        case -2:
+            return -2;
+        case 1: case 2: case 3: case 4:
+            _GetPUCmd(cmd);
+            if (m_continueCode)
+                m_continueCode = code;
+            return code;
+        case 5:
+            _GetSPCmd(cmd);
+            return code;
+        case 6:
+            _GetLTCmd(cmd);
+            return code;
+        case 7:
+            _GetLBCmd(cmd, labelLength);
+            return code;
+        case 8: r = _GetDTCmd(cmd); break;
+        case 9: case 10: case 11: r = _GetSIDICmd(cmd); break;
+        case 12: case 13: r = _GetSLCmd(cmd); break;
+        case 14: case 15: r = _GetARAACmd(cmd); break;
+        case 16: r = _GetCICmd(cmd); break;
+        case 17: case 18: case 19: case 22:
+            cmd += QLatin1Char(';');
+            return code;
+        default:
+            continue;
+        }
+        if (r == 0)
+            return code;
+        if (r == -2)
+            return -2;
+        // -1: drop the command and go on from where the reader stopped.
+    }
+}
+
+int HpglAnalyzer::_GetCmdType(QString& cmd)
+{
+    if (m_pos + 1LL >= m_length) {
+        m_pos = int(m_length);
+        return -2;
+    }
+    const QChar* t = m_text.constData();
+    for (long long i = m_pos; i + 1 < m_length; ++i) {
+        const ushort c = t[i].unicode();
+        if (c < 'A' || c > 'U')
+            continue;
+        const ushort n = t[i + 1].unicode();
+        const char* mn = nullptr;
+        int code = 0;
+        switch (c) {
+        case 'A':
+            if (n == 'A') { mn = "AA"; code = 14; }
+            else if (n == 'R') { mn = "AR"; code = 15; }
+            break;
+        case 'C':
+            if (n == 'P') { mn = "CP"; code = 11; }
+            else if (n == 'I') { mn = "CI"; code = 16; }
+            break;
+        case 'F':
+            if (n == 'R') { mn = "PD"; code = 22; }
+            break;
+        case 'I':
+            if (n == 'N') { mn = "IN"; code = 17; }
+            break;
+        case 'L':
+            if (n == 'T') { mn = "LT"; code = 6; }
+            else if (n == 'B') { mn = "LB"; code = 7; }
+            break;
+        case 'P':
+            switch (n) {
+            case 'A': mn = "PA"; code = 3; break;
+            case 'D': mn = "PD"; code = 2; break;
+            case 'G': mn = "PG"; code = 18; break;
+            case 'R': mn = "PR"; code = 4; break;
+            case 'U': mn = "PU"; code = 1; break;
+            case 'W': mn = "PW"; code = 13; break;
+            default: break;
+            }
+            break;
+        case 'S':
+            if (n == 'P') { mn = "SP"; code = 5; }
+            else if (n == 'I') { mn = "SI"; code = 9; }
+            else if (n == 'L') { mn = "SL"; code = 12; }
+            break;
+        case 'D':
+            if (n == 'T') { mn = "DT"; code = 8; }
+            else if (n == 'I') { mn = "DI"; code = 10; }
+            else if (n == 'F') { mn = "DF"; code = 19; }
+            else if (!isUpper(n)) {
+                // A lone D is pen down.
+                cmd += QLatin1String("PD");
+                m_pos = int(i + 1);
+                return 2;
+            }
+            break;
+        case 'U':
+            if (!isUpper(n)) {
+                cmd += QLatin1String("PU");
+                m_pos = int(i + 1);
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+        if (mn) {
+            cmd += QLatin1String(mn);
+            m_pos = int(i + 2);
+            return code;
+        }
+    }
+    m_pos = int(m_length);
+    return -2;
+}
+
+int HpglAnalyzer::ReadNumber(QString& out, bool afterFirst, NumberKind kind)
+{
+    const QChar* t = m_text.constData();
+    long long p = m_pos;
+    if (afterFirst) {
+        while (p < m_length && isSpace(t[p].unicode()))
+            ++p;
+        if (p < m_length && t[p] == QLatin1Char(','))
+            ++p;
+    }
+    while (p < m_length && isSpace(t[p].unicode()))
+        ++p;
+    if (p >= m_length) {
+        m_pos = int(m_length);
+        return -2;
+    }
+    const ushort c = t[p].unicode();
+    bool ok = isDigit(c);
+    if (kind != Unsigned && (c == '+' || c == '-'))
+        ok = true;
+    if (kind == Float && c == '.')
+        ok = true;
+    if (!ok) {
+        m_pos = int(p);
+        return -1;
+    }
+    const long long start = p;
+    bool dot = c == '.';
+    ++p;
+    while (p < m_length) {
+        const ushort d = t[p].unicode();
+        if (isDigit(d)) {
+            ++p;
+        } else if (kind == Float && d == '.' && !dot) {
+            dot = true;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    out.append(t + start, int(p - start));
+    if (p >= m_length) {
+        m_pos = int(m_length);
+        return -2;
+    }
+    m_pos = int(p);
+    return 0;
+}
+
+int HpglAnalyzer::_GetUINTString(QString& out, bool afterFirst)
+{
+    return ReadNumber(out, afterFirst, Unsigned);
+}
+
+int HpglAnalyzer::_GetINTString(QString& out, bool afterFirst)
+{
+    return ReadNumber(out, afterFirst, Signed);
+}
+
+int HpglAnalyzer::_GetFloatString(QString& out, bool afterFirst)
+{
+    return ReadNumber(out, afterFirst, Float);
+}
+
+int HpglAnalyzer::_GetPUCmd(QString& cmd)
+{
+    int r = 0;
+    int pairs = 0;
+    for (;;) {
+        const int mark = cmd.size();
+        r = _GetFloatString(cmd, true);
+        if (r == 0) {
+            cmd += QLatin1Char(',');
+            r = _GetFloatString(cmd, true);
+        }
+        if (r != 0) {
+            cmd.truncate(mark);
+            break;
+        }
+        cmd += QLatin1Char(',');
+        if (++pairs >= Hpgl::kMaxPairsPerCommand) {
+            // The rest follows as a command of its own.
+            m_continueCode = 1;
+            break;
+        }
+    }
+    if (cmd.endsWith(QLatin1Char(',')))
+        cmd.chop(1);
+    cmd += QLatin1Char(';');
+    return r == -2 ? -2 : 0;
+}
+
+int HpglAnalyzer::_GetSPCmd(QString& cmd)
+{
+    const int r = _GetUINTString(cmd, false);
+    cmd += QLatin1Char(';');
+    return r == -2 ? -2 : 0;
+}
+
+int HpglAnalyzer::_GetLTCmd(QString& cmd)
+{
+    int r = _GetINTString(cmd, false);
+    while (r == 0) {
+        cmd += QLatin1Char(',');
+        r = _GetINTString(cmd, true);
+    }
+    if (cmd.endsWith(QLatin1Char(',')))
+        cmd.chop(1);
+    cmd += QLatin1Char(';');
+    return r == -2 ? -2 : 0;
+}
+
+int HpglAnalyzer::_GetLBCmd(QString& cmd, int& labelLength)
+{
+    const QChar term(m_labelTerminator);
+    const int start = m_pos;
+    const int at = m_text.indexOf(term, start);
+    int count;
+    int r;
+    if (at >= 0 && at < m_length) {
+        count = at - start;
+        m_pos = at + 1;
+        r = 0;
+    } else {
+        count = int(m_length) - start;
+        m_pos = int(m_length);
+        r = -2;
+    }
+    // Longer labels are consumed whole but drawn only in part.
+    count = std::min(count, Hpgl::kMaxLabelChars);
+    cmd.append(m_text.constData() + start, count);
+    cmd += term;
+    labelLength = count + 1;
+    return r;
+}
+
+int HpglAnalyzer::_GetDTCmd(QString& cmd)
+{
+    if (m_pos >= m_length) {
+        m_pos = int(m_length);
+        return -2;
+    }
+    const QChar c = m_text.at(m_pos);
+    if (c == QLatin1Char(';')) {
+        cmd += QLatin1Char(';');
+        ++m_pos;
+        m_labelTerminator = Hpgl::kEtx;
+        return 0;
+    }
+    if (m_pos + 1LL >= m_length) {
+        m_pos = int(m_length);
+        return -2;
+    }
+    if (m_text.at(m_pos + 1) != QLatin1Char(';'))
+        return -1;
+    cmd += c;
+    cmd += QLatin1Char(';');
+    m_labelTerminator = c.unicode();
+    m_pos += 2;
+    return 0;
+}
+
+int HpglAnalyzer::ReadFloats(QString& cmd, int count)
+{
+    const int mark = cmd.size();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            cmd += QLatin1Char(',');
+        const int r = _GetFloatString(cmd, i > 0);
+        if (r != 0) {
+            cmd.truncate(mark);
+            return r;
+        }
+    }
+    cmd += QLatin1Char(';');
+    return 0;
+}
+
+int HpglAnalyzer::_GetSIDICmd(QString& cmd)
+{
+    return ReadFloats(cmd, 2);
+}
+
+int HpglAnalyzer::_GetSLCmd(QString& cmd)
+{
+    const int r = _GetFloatString(cmd, false);
+    cmd += QLatin1Char(';');
+    return r;
+}
+
+int HpglAnalyzer::_GetARAACmd(QString& cmd)
+{
+    return ReadFloats(cmd, 3);
+}
+
+int HpglAnalyzer::_GetCICmd(QString& cmd)
+{
+    int r = _GetFloatString(cmd, false);
+    if (r != 0)
+        return r;
+    const int mark = cmd.size();
+    cmd += QLatin1Char(',');
+    r = _GetFloatString(cmd, true);
+    if (r != 0)
+        cmd.truncate(mark);
+    cmd += QLatin1Char(';');
+    return r == -2 ? -2 : 0;
+}
+
+float HpglAnalyzer::ParseNumber(const QString& s, int i, int* end)
+{
+    const int n = s.size();
+    const QChar* t = s.constData();
+    bool neg = false;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        neg = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    // Beyond this the value is clamped anyway.
+    constexpr double kSaturate = 1.0e30;
+    double whole = 0;
+    while (i < n && isDigit(t[i].unicode())) {
+        if (whole < kSaturate)
+            whole = whole * 10 + (t[i].unicode() - '0');
+        ++i;
+    }
+    double frac = 0;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        unsigned long long digits = 0;
+        double scale = 1;
+        int kept = 0;
+        while (i < n && isDigit(t[i].unicode())) {
+            if (kept < 17) {
+                digits = digits * 10 + (t[i].unicode() - '0');
+                scale *= 10;
+                ++kept;
+            }
+            ++i;
+        }
+        frac = double(digits) / scale;
+    }
+    if (end)
+        *end = i;
+    double v = whole + frac;
+    v = std::min(v, double(Hpgl::kMaxCoordinate));
+    return float(neg ? -v : v);
+}
+
+bool HpglAnalyzer::GetFloatPair(const QString& cmd, std::vector<float>& out)
+{
+    const int n = cmd.size();
+    if (n < 4)
+        return false;
+    const auto afterComma = [&cmd, n](int from) {
+        const int c = cmd.indexOf(QLatin1Char(','), from);
+        return c < 0 ? n : c + 1;
+    };
+    int i = 2;
+    while (i < n) {
+        const float x = ParseNumber(cmd, i);
+        i = afterComma(i + 1);
+        const float y = i < n ? ParseNumber(cmd, i) : 0.0f;
+        out.push_back(x);
+        out.push_back(y);
+        i = afterComma(i + 1);
+    }
+    return true;
+}
+
+int HpglAnalyzer::GetFloatParam(const QString& cmd, std::vector<float>& out)
+{
+    const int n = cmd.size();
+    if (n <= 3)
+        return 0;
+    int count = 1;
+    out.push_back(ParseNumber(cmd, 2));
+    for (int i = 3; i < n; ++i) {
+        const QChar c = cmd.at(i);
+        if (c == QLatin1Char(';'))
+            break;
+        if (c == QLatin1Char(',') && i + 1 < n) {
+            out.push_back(ParseNumber(cmd, i + 1));
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool HpglAnalyzer::GetLastPair(const QString& cmd, float& x, float& y)
+{
+    const int n = cmd.size();
+    if (n <= 3)
+        return false;
+    int comma = -1;
+    for (int i = n - 2; i >= 1; --i) {
+        if (cmd.at(i) == QLatin1Char(',')) {
+            comma = i;
+            break;
+        }
+    }
+    if (comma < 0)
+        return false;
+    y = ParseNumber(cmd, comma + 1);
+    int j = comma;
+    while (j > 0) {
+        const ushort c = cmd.at(j - 1).unicode();
+        if ((c >= '.' && c <= '9') || c == '-')
+            --j;
+        else
+            break;
+    }
+    x = ParseNumber(cmd, j);
+    return true;
+}
+
+} // namespace ZanSystem

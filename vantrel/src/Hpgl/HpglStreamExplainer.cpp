@@ -1,0 +1,370 @@
+#include "HpglStreamExplainer.h"
+
+#include "2dVector.h"
+#include "HpglConstants.h"
+#include "PlotShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ZanSystem {
+
+namespace {
+
+float clampCoord(float v)
+{
+    return std::max(-Hpgl::kMaxCoordinate, std::min(Hpgl::kMaxCoordinate, v));
+}
+
+// The leading integer after the mnemonic; false when it does not fit a short.
+bool leadingShort(const QString& cmd, short& out)
+{
+    int i = 2;
+    const int n = cmd.size();
+    bool neg = false;
+    if (i < n && (cmd.at(i) == QLatin1Char('-') || cmd.at(i) == QLatin1Char('+'))) {
+        neg = cmd.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long v = 0;
+    for (; i < n && cmd.at(i).isDigit() && cmd.at(i).unicode() < 128; ++i) {
+        v = v * 10 + (cmd.at(i).unicode() - '0');
+        if (v > 100000)
+            return false;
+    }
+    if (neg)
+        v = -v;
+    if (v < std::numeric_limits<short>::min() || v > std::numeric_limits<short>::max())
+        return false;
+    out = short(v);
+    return true;
+}
+
+} // namespace
+
+HpglStreamExplainer::HpglStreamExplainer()
+{
+    Initialize();
+}
+
+HpglStreamExplainer::~HpglStreamExplainer()
+{
+    Destroy();
+    m_shapes.DeleteAll();
+}
+
+void HpglStreamExplainer::Initialize()
+{
+    InitializeHPGLVariable();
+    delete m_curShape;
+    m_curShape = nullptr;
+    m_chordScale = 1.0f;
+    m_fileStarted = false;
+    HpglAnalyzer::Initialize();
+}
+
+void HpglStreamExplainer::InitializeHPGLVariable()
+{
+    m_labelTerminator = Hpgl::kEtx;
+    m_pen = 1;
+    m_penDown = false;
+    m_lineType = 1;
+    m_relative = false;
+    m_x = 0;
+    m_y = 0;
+    m_charWidth = Hpgl::kDefaultCharWidth;
+    m_charHeight = Hpgl::kDefaultCharHeight;
+    m_dirRun = 1;
+    m_dirRise = 0;
+    m_maxX = 0;
+    m_pageOffsetX = 0;
+    m_spent = 0;
+    m_overLimit = false;
+}
+
+void HpglStreamExplainer::Destroy()
+{
+    delete m_curShape;
+    m_curShape = nullptr;
+    HpglAnalyzer::Destroy();
+}
+
+bool HpglStreamExplainer::Spend(long long points)
+{
+    m_spent += points;
+    if (m_spent > Hpgl::kMaxDrawingPoints)
+        m_overLimit = true;
+    return !m_overLimit;
+}
+
+bool HpglStreamExplainer::Transform(PlotShapeList& out)
+{
+    InitializeHPGLVariable();
+    QString cmd;
+    int labelLength = 0;
+    for (int code = GetFirstCode(cmd, labelLength); code != -2 && !m_overLimit;
+         code = GetNextCode(cmd, labelLength)) {
+        switch (code) {
+        case 1: _ExPU(cmd); break;
+        case 2: _ExPD(cmd); break;
+        case 3: _ExPA(cmd); break;
+        case 4: _ExPR(cmd); break;
+        case 5: _ExSP(cmd); break;
+        case 6: _ExLT(cmd); break;
+        case 7: _ExLB(cmd); break;
+        case 9: _ExSI(cmd); break;
+        case 10: _ExDI(cmd); break;
+        case 14: _ExAA(cmd); break;
+        case 15: _ExAR(cmd); break;
+        case 16: _ExCI(cmd); break;
+        case 18:
+        case 22: _ExPG(); break;
+        default: break;  // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
+        }
+    }
+    if (m_curShape) {
+        if (m_curShape->GetTolPtNum() < 2)
+            delete m_curShape;
+        else
+            _ExAddPlotShape(m_curShape);
+        m_curShape = nullptr;
+    }
+    out.Append(&m_shapes);
+    out.CalArea(false);
+    return !m_overLimit;
+}
+
+void HpglStreamExplainer::_ExAddPlotShape(PlotShape* shape)
+{
+    shape->FreeUsedSpace();
+    if (m_pageOffsetX != 0)
+        shape->Move(m_pageOffsetX, 0);
+    const CArea& a = shape->CalArea();
+    if (a.right > m_maxX)
+        m_maxX = float(a.right);
+    m_shapes.AddTail(shape);
+    Spend(Hpgl::kShapeCostPoints);
+}
+
+void HpglStreamExplainer::_EndPD()
+{
+    if (m_curShape && m_curShape->GetTolPtNum() > 1) {
+        _ExAddPlotShape(m_curShape);
+        m_curShape = nullptr;
+    }
+}
+
+void HpglStreamExplainer::_PenLineTo(float x, float y)
+{
+    if (x == m_x && y == m_y)
+        return;
+    QPointF last;
+    if (m_curShape && m_curShape->GetLastPt(last) && last == QPointF(m_x, m_y)) {
+        m_curShape->AddPointAtLastPl(x, y);
+        Spend(1);
+    } else {
+        if (m_curShape && m_curShape->GetTolPtNum() > 0) {
+            // The pen was lifted and moved in between.
+            if (m_curShape->GetTolPtNum() <= 1)
+                delete m_curShape;
+            else
+                _ExAddPlotShape(m_curShape);
+            m_curShape = nullptr;
+        }
+        if (!m_curShape)
+            m_curShape = new PlotShape(this);
+        m_curShape->AddPointAtLastPl(m_x, m_y);
+        m_curShape->AddPointAtLastPl(x, y);
+        Spend(2);
+    }
+    m_x = x;
+    m_y = y;
+}
+
+void HpglStreamExplainer::_ExPU(const QString& cmd)
+{
+    m_penDown = false;
+    if (m_relative) {
+        std::vector<float> pairs;
+        GetFloatPair(cmd, pairs);
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            m_x = clampCoord(m_x + pairs[i]);
+            m_y = clampCoord(m_y + pairs[i + 1]);
+        }
+    } else {
+        float x, y;
+        if (GetLastPair(cmd, x, y)) {
+            m_x = x;
+            m_y = y;
+        }
+    }
+}
+
+void HpglStreamExplainer::_ExPD(const QString& cmd)
+{
+    m_penDown = true;
+    std::vector<float> pairs;
+    GetFloatPair(cmd, pairs);
+    for (size_t i = 0; i + 1 < pairs.size() && !m_overLimit; i += 2) {
+        if (m_relative)
+            _PenLineTo(clampCoord(m_x + pairs[i]), clampCoord(m_y + pairs[i + 1]));
+        else
+            _PenLineTo(pairs[i], pairs[i + 1]);
+    }
+}
+
+void HpglStreamExplainer::_ExPA(const QString& cmd)
+{
+    m_relative = false;
+    if (m_penDown)
+        _ExPD(cmd);
+    else
+        _ExPU(cmd);
+}
+
+void HpglStreamExplainer::_ExPR(const QString& cmd)
+{
+    m_relative = true;
+    if (m_penDown)
+        _ExPD(cmd);
+    else
+        _ExPU(cmd);
+}
+
+void HpglStreamExplainer::_ExSP(const QString& cmd)
+{
+    short pen;
+    // A pen number that does not fit is ignored, not wrapped.
+    if (cmd.size() <= 3 || !leadingShort(cmd, pen))
+        return;
+    if (pen != m_pen) {
+        _EndPD();
+        m_pen = pen;
+    }
+}
+
+void HpglStreamExplainer::_ExLT(const QString& cmd)
+{
+    short type = 1;
+    if (cmd.size() > 3 && !leadingShort(cmd, type))
+        return;
+    if (type != m_lineType) {
+        _EndPD();
+        m_lineType = type;
+    }
+}
+
+void HpglStreamExplainer::_ExSI(const QString& cmd)
+{
+    float w, h;
+    if (GetLastPair(cmd, w, h)) {
+        m_charWidth = w;
+        m_charHeight = h;
+    }
+}
+
+void HpglStreamExplainer::_ExDI(const QString& cmd)
+{
+    float run, rise;
+    if (!GetLastPair(cmd, run, rise))
+        return;
+    // DI0,0 has no direction: the labels keep the one they had.
+    if (run == 0 && rise == 0)
+        return;
+    m_dirRun = run;
+    m_dirRise = rise;
+}
+
+void HpglStreamExplainer::_ExCI(const QString& cmd)
+{
+    std::vector<float> params;
+    if (GetFloatParam(cmd, params) < 1)
+        return;
+    const float r = params[0];
+    if (!(r > 0))
+        return;
+    const double quarter = M_PI / 2;
+    const double d = std::trunc(quarter / ((Hpgl::kChordLength * m_chordScale) / r));
+    const int n = int(std::min(d, double(Hpgl::kMaxChordsPerQuarter - 1))) + 1;
+    if (!Spend(4LL * n + 1))
+        return;
+    const float step = float(quarter / n);
+    PlotShape* shape = new PlotShape();
+    shape->AddPointAtLastPl(m_x + r, m_y);
+    float a = step;
+    for (int i = 1; i < 4 * n; ++i) {
+        shape->AddPointAtLastPl(float(m_x + r * std::cos(a)), float(m_y + r * std::sin(a)));
+        a += step;
+    }
+    shape->AddPointAtLastPl(m_x + r, m_y);
+    _ExAddPlotShape(shape);
+}
+
+void HpglStreamExplainer::_ExAA(const QString& cmd)
+{
+    std::vector<float> params;
+    if (GetFloatParam(cmd, params) <= 2)
+        return;
+    Arc(params[0], params[1], params[2]);
+}
+
+void HpglStreamExplainer::_ExAR(const QString& cmd)
+{
+    std::vector<float> params;
+    if (GetFloatParam(cmd, params) <= 2)
+        return;
+    Arc(clampCoord(m_x + params[0]), clampCoord(m_y + params[1]), params[2]);
+}
+
+void HpglStreamExplainer::Arc(float cx, float cy, float sweepDegrees)
+{
+    const float r = float(std::hypot(double(m_x) - cx, double(m_y) - cy));
+    const float sweep = float(sweepDegrees * M_PI / 180.0);
+    const float perChord = (Hpgl::kChordLength * m_chordScale) / r;
+    const float chords = std::fabs(sweep) / perChord;
+    // Huge sweeps keep their angle but not their chord count.
+    const int n = int(std::min(std::trunc(chords), float(Hpgl::kMaxArcChords - 1))) + 1;
+    if (!Spend(n + 1LL))
+        return;
+    const float step = sweep / n;
+    PlotShape* shape = new PlotShape(this);
+    shape->AddPointAtLastPl(m_x, m_y);
+    double a = C2dVector(double(m_x) - cx, double(m_y) - cy).Angle() + step;
+    for (int i = 1; i <= n; ++i) {
+        m_x = float(cx + r * std::cos(a));
+        m_y = float(cy + r * std::sin(a));
+        shape->AddPointAtLastPl(m_x, m_y);
+        a += step;
+    }
+    _ExAddPlotShape(shape);
+}
+
+void HpglStreamExplainer::_ExLB(const QString& cmd)
+{
+    PlotShape* shape = new PlotShape();
+    LayoutLabel(cmd.mid(2), *shape);
+    // Moved before its area is taken, so that an empty label keeps an
+    // empty area.
+    if (m_pageOffsetX != 0)
+        shape->Move(m_pageOffsetX, 0);
+    const CArea& a = shape->CalArea();
+    if (shape->GetTolPtNum() > 0 && a.right > m_maxX)
+        m_maxX = float(a.right);
+    m_shapes.AddTail(shape);
+    Spend(Hpgl::kShapeCostPoints + shape->GetTolPtNum());
+}
+
+void HpglStreamExplainer::LayoutLabel(const QString& text, PlotShape& shape)
+{
+    Q_UNUSED(text);
+    Q_UNUSED(shape);
+}
+
+void HpglStreamExplainer::_ExPG()
+{
+    _EndPD();
+    m_pageOffsetX = m_maxX;
+}
+
+} // namespace ZanSystem
