@@ -69,7 +69,8 @@ void PlotFont::open()
     if (!ok || !dir.cd(QStringLiteral("fonts")))
         return;
     std::unique_ptr<QFile> file(new QFile(dir.filePath(m_fileName)));
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Unbuffered: each probe of the index reads a few bytes, not a buffer-full.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         PlotLogger::logErr(QStringLiteral("can not open font table file:") + m_fileName);
         return;
     }
