@@ -468,13 +468,9 @@ void PlotShape::Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* h
             delete piece;
         }
     };
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const PlotPoint* pts = m_points + start;
-        const long long n = m_plSizes[pl];
-        start += n;
+    ForEachPl([&](const PlotPoint* pts, long long n) {
         if (n <= 0)
-            continue;
+            return;
         long long firstOff = 0;
         while (firstOff < n && coord(pts[firstOff]) == line)
             ++firstOff;
@@ -506,7 +502,7 @@ void PlotShape::Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* h
             piece->AddPointAtLastPl(q.x, q.y);
         }
         give(piece, lowSide);
-    }
+    });
 }
 
 int PlotShape::CalIntersect(float x, std::vector<float>& ys) const
@@ -515,11 +511,7 @@ int PlotShape::CalIntersect(float x, std::vector<float>& ys) const
         return -1;
     ys.clear();
     const auto side = [x](const PlotPoint& p) { return p.x < x ? -1 : (p.x > x ? 1 : 0); };
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const PlotPoint* pts = m_points + start;
-        const long long n = m_plSizes[pl];
-        start += n;
+    ForEachPl([&](const PlotPoint* pts, long long n) {
         int cur = 0, first = 0;
         long long lastStartOnLine = -1;
         for (long long i = 0; i < n; ++i) {
@@ -542,7 +534,7 @@ int PlotShape::CalIntersect(float x, std::vector<float>& ys) const
         }
         if (lastStartOnLine >= 0 && cur != 0 && cur != first)
             ys.push_back(pts[lastStartOnLine].y);
-    }
+    });
     std::sort(ys.begin(), ys.end());
     return int(ys.size());
 }
@@ -553,11 +545,7 @@ int PlotShape::CalInterset_Lowest(float x, float& y) const
         return -1;
     float best = float(m_area.bottom + 1);
     int result = -1;
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const PlotPoint* pts = m_points + start;
-        const long long n = m_plSizes[pl];
-        start += n;
+    ForEachPl([&](const PlotPoint* pts, long long n) {
         for (long long i = 1; i < n; ++i) {
             const PlotPoint& p = pts[i - 1];
             const PlotPoint& q = pts[i];
@@ -570,7 +558,7 @@ int PlotShape::CalInterset_Lowest(float x, float& y) const
                 result = q.x < p.x ? 1 : 0;
             }
         }
-    }
+    });
     if (result >= 0)
         y = best;
     return result;
@@ -597,16 +585,12 @@ bool PlotShape::IsIntersectWithBox(const OL_Box& b) const
 {
     if (!OL_Box(m_area).IsIntersectWith(b))
         return false;
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const PlotPoint* pts = m_points + start;
-        const long long n = m_plSizes[pl];
-        start += n;
-        for (long long i = 1; i < n; ++i)
-            if (b.IsIntersectWith(qp(pts[i - 1]), qp(pts[i])))
-                return true;
-    }
-    return false;
+    bool hit = false;
+    ForEachPl([&](const PlotPoint* pts, long long n) {
+        for (long long i = 1; i < n && !hit; ++i)
+            hit = b.IsIntersectWith(qp(pts[i - 1]), qp(pts[i]));
+    });
+    return hit;
 }
 
 double PlotShape::calcAngle(QPointF a, QPointF b, QPointF c)
@@ -636,14 +620,10 @@ long long PlotShape::EstimateDashPoints(const structDash& d) const
     if (!(period > 0))
         return std::numeric_limits<long long>::max();
     double total = 0;
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const PlotPoint* pts = m_points + start;
-        const long long n = m_plSizes[pl];
-        start += n;
+    ForEachPl([&](const PlotPoint* pts, long long n) {
         for (long long i = 1; i < n; ++i)
             total += 2.0 * (std::floor(length(qp(pts[i - 1]), qp(pts[i]), d) / period) + 2.0);
-    }
+    });
     if (!(total < 9.0e18))
         return std::numeric_limits<long long>::max();
     return static_cast<long long>(total);
@@ -657,11 +637,7 @@ bool PlotShape::Dash(OL_List& out, const structDash& d) const
         return false;
     if (EstimateDashPoints(d) > Hpgl::kMaxDashPoints)
         return false;
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        DashPolyline(m_points + start, long(m_plSizes[pl]), d, out);
-        start += m_plSizes[pl];
-    }
+    ForEachPl([&](const PlotPoint* pts, long long n) { DashPolyline(pts, long(n), d, out); });
     for (OL_Object* o = out.GetHead(); o; o = out.GetNext(o)) {
         if (PlotShape* s = dynamic_cast<PlotShape*>(o)) {
             s->m_lineType = m_lineType;
@@ -764,17 +740,14 @@ void PlotShape::Render(structRender& r) const
     const auto map = [&r](const PlotPoint& p) {
         return QPointF(p.x * r.scale, (double(r.baseY) - p.y) * r.scale);
     };
-    long long start = 0;
-    for (long long pl = 0; pl < m_plCount; ++pl) {
-        const long long n = m_plSizes[pl];
+    ForEachPl([&](const PlotPoint* pts, long long n) {
         for (long long i = 0; i < n; ++i) {
             if (i == 0)
-                path.moveTo(map(m_points[start + i]));
+                path.moveTo(map(pts[i]));
             else
-                path.lineTo(map(m_points[start + i]));
+                path.lineTo(map(pts[i]));
         }
-        start += n;
-    }
+    });
     if (!path.isEmpty())
         r.painter->drawPath(path);
 }

@@ -120,6 +120,15 @@ public:
     static double length(QPointF a, QPointF b, const structDash& d);
 
 private:
+    template <typename F>
+    void ForEachPl(F f) const
+    {
+        long long start = 0;
+        for (long long pl = 0; pl < m_plCount; ++pl) {
+            f(m_points + start, m_plSizes[pl]);
+            start += m_plSizes[pl];
+        }
+    }
     void DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const;
     void Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* high) const;
     PlotShape* NewPiece() const;

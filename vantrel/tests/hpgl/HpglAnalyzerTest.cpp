@@ -1,6 +1,7 @@
 #include "CommonTools.h"
 #include "HpglAnalyzer.h"
 #include "HpglConstants.h"
+#include "HpglTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,7 @@ const TokenCase kTokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tokeniser, ::testing::ValuesIn(kTokenCases),
-                         [](const ::testing::TestParamInfo<TokenCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         HpglTest::CaseName());
 
 TEST(TokeniserLabels, TerminatorFromDtAndBackToEtx)
 {

@@ -53,13 +53,7 @@ const DrawCase kDrawCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Interpreter, ::testing::ValuesIn(kDrawCases),
-                         [](const ::testing::TestParamInfo<DrawCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         HpglTest::CaseName());
 
 struct CircleCase
 {
@@ -140,13 +134,7 @@ const ArcCase kArcCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArcPoints, ::testing::ValuesIn(kArcCases),
-                         [](const ::testing::TestParamInfo<ArcCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         HpglTest::CaseName());
 
 TEST(InterpreterLineTypes, CirclesAreNotPatternedPenLinesAre)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,19 @@ inline std::string paths(const std::vector<Shape>& shapes)
     }
     return s;
 }
+
+// Test name of a table row from its `name` field.
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& i) const
+    {
+        std::string n = i.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    }
+};
 
 } // namespace HpglTest

@@ -358,13 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CornerCase{"right angle breaks the shape", 90, 2, "(0,0)-(100,0)", "(100,40)-(100,160)"},
                       CornerCase{"thirty degrees ends the dash", 30, 1, "(0,0)-(100,0)", "(135,20)-(239,80)"},
                       CornerCase{"ten degrees runs on", 10, 1, "(0,0)-(100,0)-(120,3)", "(159,10)-(277,31)"}),
-    [](const ::testing::TestParamInfo<CornerCase>& i) {
-        std::string n = i.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    HpglTest::CaseName());
 
 TEST(ShapeDash, DegenerateInputAndPatterns)
 {
