@@ -259,3 +259,39 @@ TEST_F(PlotFontTable, AssignmentTakesTheOtherFileName)
     EXPECT_EQ(capture.lines(ZanSystem::LogError),
               QStringList{QStringLiteral("can not open font table file:other.tbl")});
 }
+
+TEST_F(PlotFontTable, TableCutAnywhereGivesWholeGlyphsOrNone)
+{
+    QFile whole(ZanTest::FontFolder::fixturePath(QStringLiteral("glyphs.tbl")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QList<quint16> codes{0x20, 0x41, 0x42, 0x43, 0x44, 0x45, 0x4E2D, 0xF000};
+    PlotFont reference(QStringLiteral("glyphs.tbl"));
+    m_folder.add(QStringLiteral("glyphs.tbl"));
+    reference.open();
+    QMap<quint16, QByteArray> expected;
+    for (quint16 code : codes)
+        expected[code] = reference.readGlyphData(code);
+
+    for (int length = 0; length < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        QFile cut(m_folder.fontsPath() + QStringLiteral("/cut.tbl"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes.left(length));
+        cut.close();
+        PlotFont font(QStringLiteral("cut.tbl"));
+        font.open();
+        int found = 0;
+        for (quint16 code : codes) {
+            const QByteArray data = font.readGlyphData(code);
+            if (!data.isEmpty()) {
+                EXPECT_EQ(data, expected[code]) << code;
+                ++found;
+            }
+        }
+        // The last glyph ends the file: no cut table gives them all.
+        EXPECT_LT(found, codes.size());
+    }
+    // The refusals' log lines must not reach the next test's capture.
+    ZanTest::LogCapture().flushEvents();
+}
