@@ -1,0 +1,455 @@
+#include "PlotJobInfoParser.h"
+
+#include "PlotLimits.h"
+#include "PlotLogger.h"
+#include "PlotterLookup.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <atomic>
+#include <cmath>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+
+const QString kInkjetPrinterPorter = QStringLiteral("Inkjet Printer_i");
+const QString kInkjetPrefix = QStringLiteral("Inkjet");
+constexpr double kCalibrationTolerance = 1e-12;
+
+// Shared by every parser of the process; outline ids are never reused.
+std::atomic<int> s_imageCounter{0};
+
+double number(const QXmlAttributes& attributes, const QString& name, bool* ok = nullptr)
+{
+    return PlotXmlHandler::readNumber(attributes.value(name), ok);
+}
+
+double scaleValue(const QXmlAttributes& attributes, const QString& name)
+{
+    bool ok = false;
+    const double value = number(attributes, name, &ok);
+    return ok ? value : 1.0;
+}
+
+// Separators of path numbers: the command letters, '|' and ASCII blanks.
+inline bool isPathSeparator(ushort c)
+{
+    switch (c) {
+    case 'M': case 'L': case 'Z': case '|':
+    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool isPathCommand(ushort c)
+{
+    return c == 'M' || c == 'L' || c == 'Z';
+}
+
+bool isBlank(const QStringRef& piece)
+{
+    for (const QChar c : piece)
+        if (!isPathSeparator(c.unicode()) || isPathCommand(c.unicode()))
+            return false;
+    return true;
+}
+
+// A corner: x and y separated by one blank.
+bool readCorner(const QXmlAttributes& attributes, const QString& name, QPointF& corner)
+{
+    const QVector<QStringRef> parts = attributes.value(name).splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    corner = QPointF(parts.at(0).toDouble(), parts.at(1).toDouble());
+    return true;
+}
+
+} // namespace
+
+PlotJobInfoParser::PlotJobInfoParser(QSharedPointer<PlotJobInfo> info)
+    : m_info(std::move(info))
+{
+}
+
+bool PlotJobInfoParser::parse(const QString& xml, QSharedPointer<PlotJobInfo> info, QString& error)
+{
+    PlotJobInfoParser parser(info);
+    if (!parser.readText(xml)) {
+        error = parser.errorString();
+        return false;
+    }
+    info->rawDataSize = xml.size();
+    return true;
+}
+
+bool PlotJobInfoParser::startDocument()
+{
+    m_info->rawDataSize = -1;
+    m_info->clientJobRID = 0;
+    m_info->deviceType = 0;
+    m_info->fitMode = PlotJobInfo::FitShrink;
+    m_info->addPartMarks = false;
+    m_info->mergeSmallCanvases = true;
+    clearError();
+    m_canvas = CanvasInfo();
+    m_object = ObjectInfo();
+    m_text = TextInfo();
+    m_path = PathInfo();
+    m_image = ImageInfo();
+    m_inText = m_inPath = m_paperSeen = m_deviceSeen = m_networkMode = false;
+    m_calibrationX = m_calibrationY = 1.0;
+    return true;
+}
+
+void PlotJobInfoParser::resolvePlotterModel(const QString& brand, const QString& model)
+{
+    PlotterLookup* lookup = PlotterLookup::instance();
+    if (!lookup)
+        return;
+    bool found = false;
+    const PlotterModel m = lookup->getPlotterModel(brand, model, found);
+    if (!found)
+        return;
+    m_info->convertImagesToPaths = m.porter != kInkjetPrinterPorter;
+    m_info->isInkjetModel = m.porter.startsWith(kInkjetPrefix);
+}
+
+bool PlotJobInfoParser::startElement(const QString&, const QString& localName, const QString&,
+                                     const QXmlAttributes& attributes)
+{
+    if (localName == QLatin1String("path")) {
+        m_inPath = true;
+        m_path = PathInfo();
+        m_path.color.setNamedColor(attributes.value(QStringLiteral("color")));
+        m_path.tool = attributes.value(QStringLiteral("tool"));
+        m_path.id = attributes.value(QStringLiteral("id"));
+        return true;
+    }
+    if (localName == QLatin1String("text")) {
+        readTextElement(attributes);
+        return true;
+    }
+    if (localName == QLatin1String("object")) {
+        m_object = ObjectInfo();
+        m_object.name = attributes.value(QStringLiteral("name"));
+        return true;
+    }
+    if (localName == QLatin1String("canvas"))
+        return readCanvas(attributes);
+    if (localName == QLatin1String("image"))
+        return readImage(attributes);
+    if (localName == QLatin1String("jobHeader")) {
+        bool ok = false;
+        const int rid = attributes.value(QStringLiteral("clientJobRID")).toInt(&ok, 10);
+        m_info->clientJobRID = ok ? rid : 0;
+        m_info->name = attributes.value(QStringLiteral("name"));
+        m_info->addPartMarks = attributes.value(QStringLiteral("addPartMarks")) == QLatin1String("true");
+        const QString merge = attributes.value(QStringLiteral("mergeSmallCanvases"));
+        if (!merge.isEmpty())
+            m_info->mergeSmallCanvases = merge == QLatin1String("true");
+        const QString fit = attributes.value(QStringLiteral("fitMode"));
+        if (fit == QLatin1String("partition"))
+            m_info->fitMode = PlotJobInfo::FitPartition;
+        else if (fit == QLatin1String("none"))
+            m_info->fitMode = PlotJobInfo::FitNone;
+        else
+            m_info->fitMode = PlotJobInfo::FitShrink;
+        return true;
+    }
+    if (localName == QLatin1String("device")) {
+        m_deviceSeen = true;
+        return true;
+    }
+    if (localName == QLatin1String("network")) {
+        m_networkMode = true;
+        m_info->deviceType = 2;
+        return true;
+    }
+    if (localName == QLatin1String("plotter") || localName == QLatin1String("printer")) {
+        const bool plotter = localName == QLatin1String("plotter");
+        const QString name = attributes.value(QStringLiteral("name"));
+        if (m_networkMode) {
+            m_info->networkDeviceType = plotter ? 1 : 0;
+            m_info->networkBrand = attributes.value(QStringLiteral("brand"));
+            m_info->networkModel = attributes.value(QStringLiteral("model"));
+            m_info->networkDeviceName = name;
+            resolvePlotterModel(m_info->networkBrand, m_info->networkModel);
+            return true;
+        }
+        if (!plotter) {
+            m_info->deviceType = 0;
+            m_info->printerName = name;
+            if (name.isEmpty())
+                return fail(QStringLiteral("no name attr in [printer]"));
+            m_info->convertImagesToPaths = false;
+            return true;
+        }
+        m_info->deviceType = 1;
+        m_info->plotterName = name;
+        if (name.isEmpty())
+            return fail(QStringLiteral("no name attr in [plotter]"));
+        if (PlotterLookup* lookup = PlotterLookup::instance()) {
+            bool found = false;
+            const PlotterConfig config = lookup->getPlotterConfig(name, found);
+            if (found)
+                resolvePlotterModel(config.brand, config.model);
+        }
+        return true;
+    }
+    if (localName == QLatin1String("paper"))
+        return readPaper(attributes);
+    if (localName == QLatin1String("calibration")) {
+        m_calibrationX = number(attributes, QStringLiteral("calibration_x"));
+        m_calibrationY = number(attributes, QStringLiteral("calibration_y"));
+        return true;
+    }
+    return true;
+}
+
+bool PlotJobInfoParser::readPaper(const QXmlAttributes& attributes)
+{
+    m_paperSeen = true;
+    PlotPaperInfo& paper = m_info->paper;
+    if (!readPaperSize(attributes, paper))
+        return false;
+    paper.marginLeft = number(attributes, QStringLiteral("marginLeft"));
+    paper.marginTop = number(attributes, QStringLiteral("marginTop"));
+    paper.marginRight = number(attributes, QStringLiteral("marginRight"));
+    paper.marginBottom = number(attributes, QStringLiteral("marginBottom"));
+    paper.scale = GeoPoint2D(scaleValue(attributes, QStringLiteral("plot_scale_x")),
+                             scaleValue(attributes, QStringLiteral("plot_scale_y")));
+    return true;
+}
+
+bool PlotJobInfoParser::readCanvas(const QXmlAttributes& attributes)
+{
+    m_canvas = CanvasInfo();
+    bool ok = false;
+    const double width = number(attributes, QStringLiteral("sizeY"), &ok);
+    if (!ok || !(width > 0.0))
+        return fail(QStringLiteral("invalid width attr in [canvas]"));
+    const double length = number(attributes, QStringLiteral("sizeX"), &ok);
+    if (!ok || !(length > 0.0))
+        return fail(QStringLiteral("invalid length attr in [canvas]"));
+    m_canvas.size = GeoPoint2D(length, width);
+    m_canvas.marginTop = number(attributes, QStringLiteral("marginTop"));
+    m_canvas.marginLeft = number(attributes, QStringLiteral("marginLeft"));
+    m_canvas.marginRight = number(attributes, QStringLiteral("marginRight"));
+    m_canvas.marginBottom = number(attributes, QStringLiteral("marginBottom"));
+    m_canvas.hasTooBigPieces = attributes.value(QStringLiteral("hasTooBigPieces")).toInt(nullptr, 10) != 0;
+    return true;
+}
+
+void PlotJobInfoParser::readTextElement(const QXmlAttributes& attributes)
+{
+    m_inText = true;
+    m_text = TextInfo();
+    m_text.color.setNamedColor(attributes.value(QStringLiteral("color")));
+    m_text.tool = attributes.value(QStringLiteral("tool"));
+    m_text.path = attributes.value(QStringLiteral("path"));
+    m_text.x = number(attributes, QStringLiteral("x"));
+    m_text.y = number(attributes, QStringLiteral("y"));
+    m_text.angle = number(attributes, QStringLiteral("angle"));
+    const QString family = attributes.value(QStringLiteral("fontFamily"));
+    m_text.fontFamily = family.isEmpty() ? QStringLiteral("Courier") : family;
+    m_text.fontSize = number(attributes, QStringLiteral("fontSize"));
+    const QString horz = attributes.value(QStringLiteral("horzAlign"));
+    if (horz == QLatin1String("center"))
+        m_text.horzAlign = TextInfo::AlignCenter;
+    else if (horz == QLatin1String("right"))
+        m_text.horzAlign = TextInfo::AlignRight;
+    else
+        m_text.horzAlign = TextInfo::AlignLeft;
+    const QString vert = attributes.value(QStringLiteral("vertAlign"));
+    if (vert == QLatin1String("above"))
+        m_text.vertAlign = TextInfo::AlignAbove;
+    else if (vert == QLatin1String("below"))
+        m_text.vertAlign = TextInfo::AlignBelow;
+    else
+        m_text.vertAlign = TextInfo::AlignMiddle;
+}
+
+bool PlotJobInfoParser::readImage(const QXmlAttributes& attributes)
+{
+    static const char* const kCorners[] = {"bottom_left", "bottom_right", "top_right", "top_left"};
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QLatin1String(kCorners[i]);
+        if (!readCorner(attributes, name, corners[i]))
+            return fail(QStringLiteral("invalid %1 attr in [image]").arg(name));
+    }
+    const QPointF &bottomLeft = corners[0], &bottomRight = corners[1], &topRight = corners[2], &topLeft = corners[3];
+
+    m_image = ImageInfo();
+    QByteArray png = QByteArray::fromBase64(attributes.value(QStringLiteral("image_data")).toLatin1());
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > Limits::kMaxJobImagePixels)
+        return fail(QStringLiteral("image too large in [image]: %1x%2 pixels, at most %3 allowed")
+                        .arg(size.width()).arg(size.height()).arg(Limits::kMaxJobImagePixels));
+    const QImage decoded = size.isValid() ? reader.read() : QImage();
+    if (!decoded.isNull()) {
+        QImage opaque(decoded.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, decoded);
+        painter.end();
+        m_image.image = opaque;
+    }
+
+    PathInfo& outline = m_image.outline;
+    outline.tool = QStringLiteral("pen0");
+    outline.id = QStringLiteral("image") + QString::number(++s_imageCounter);
+    PathSegmentInfo move;
+    move.type = PathSegmentInfo::Move;
+    move.points << bottomLeft;
+    PathSegmentInfo line;
+    line.type = PathSegmentInfo::Line;
+    line.points << bottomRight << topRight << topLeft << bottomLeft;
+    outline.segments << move << line;
+    outline.bounds = GeoRectangle(GeoPoint2D(bottomLeft.x(), bottomLeft.y()), GeoPoint2D(topRight.x(), topRight.y()));
+    return true;
+}
+
+bool PlotJobInfoParser::endElement(const QString&, const QString& localName, const QString&)
+{
+    if (localName == QLatin1String("path")) {
+        m_inPath = false;
+        if (!m_path.segments.isEmpty())
+            m_object.paths.append(std::move(m_path));
+        m_path = PathInfo();
+    } else if (localName == QLatin1String("text")) {
+        m_inText = false;
+        if (!m_text.text.isEmpty())
+            m_object.texts.append(m_text);
+    } else if (localName == QLatin1String("object")) {
+        if (!m_object.texts.isEmpty() || !m_object.paths.isEmpty())
+            m_canvas.objects.append(m_object);
+    } else if (localName == QLatin1String("image")) {
+        m_object.images.append(m_image);
+    } else if (localName == QLatin1String("canvas")) {
+        if (!m_canvas.objects.isEmpty()) {
+            if (std::fabs(m_calibrationX - 1.0) > kCalibrationTolerance
+                || std::fabs(m_calibrationY - 1.0) > kCalibrationTolerance)
+                m_canvas.scaleCanvasContents(QPointF(m_calibrationX, m_calibrationY));
+            m_info->canvases.append(m_canvas);
+        }
+    } else if (localName == QLatin1String("jobHeader")) {
+        if (!m_paperSeen)
+            return fail(QStringLiteral("missing paper element in jobHeader"));
+        if (!m_deviceSeen)
+            return fail(QStringLiteral("missing device element in jobHeader"));
+    }
+    return true;
+}
+
+bool PlotJobInfoParser::characters(const QString& text)
+{
+    if (m_inText) {
+        m_text.text = text;
+    } else if (m_inPath) {
+        if (text.isEmpty()) {
+            PlotLogger::logWarn(QStringLiteral("path characters is empty"));
+            return true;
+        }
+        bool ok = false;
+        m_path.segments = parsePathSegments(text, m_path.bounds, ok);
+        if (!ok)
+            PlotLogger::logErr(QStringLiteral("can not parse path segments"));
+    }
+    return true;
+}
+
+QList<PathSegmentInfo> PlotJobInfoParser::parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok)
+{
+    QList<PathSegmentInfo> segments;
+    ok = false;
+    if (data.isEmpty())
+        return segments;
+    int start = 0;
+    // Parses data[start, end) as one segment; a piece of blanks alone (the
+    // indentation before the first command) makes no segment.
+    auto take = [&](int end) {
+        if (end <= start)
+            return true;
+        const QStringRef piece(&data, start, end - start);
+        if (isBlank(piece))
+            return true;
+        GeoRectangle box;
+        bool pieceOk = false;
+        PathSegmentInfo segment = parsePathSegment(piece, box, pieceOk);
+        if (!pieceOk)
+            return false;
+        segments.append(std::move(segment));
+        bounds.include(box);
+        return true;
+    };
+    const QChar* chars = data.constData();
+    const int size = data.size();
+    for (int i = 0; i < size; ++i) {
+        if (!isPathCommand(chars[i].unicode()))
+            continue;
+        if (!take(i))
+            return segments;
+        start = i;
+    }
+    if (!take(size))
+        return segments;
+    ok = true;
+    return segments;
+}
+
+PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, GeoRectangle& box, bool& ok)
+{
+    PathSegmentInfo segment;
+    box.clear();
+    ok = false;
+    if (!piece.isEmpty()) {
+        const QChar first = piece.at(0);
+        segment.type = first == QLatin1Char('L') ? PathSegmentInfo::Line
+                     : first == QLatin1Char('Z') ? PathSegmentInfo::Close
+                                                 : PathSegmentInfo::Move;
+    }
+    const int size = piece.size();
+    bool haveX = false;
+    bool xOk = false;
+    double x = 0.0;
+    int i = 0;
+    while (i < size) {
+        while (i < size && isPathSeparator(piece.at(i).unicode()))
+            ++i;
+        if (i >= size)
+            break;
+        int end = i;
+        while (end < size && !isPathSeparator(piece.at(end).unicode()))
+            ++end;
+        bool valueOk = false;
+        const double value = piece.mid(i, end - i).toDouble(&valueOk);
+        i = end;
+        if (!haveX) {
+            x = value;
+            xOk = valueOk;
+            haveX = true;
+            continue;
+        }
+        haveX = false;
+        // An odd number at the end is left out unread, a pair must read.
+        if (!xOk || !valueOk)
+            return segment;
+        segment.points.append(QPointF(x, value));
+        box.include(GeoPoint2D(x, value));
+    }
+    ok = true;
+    return segment;
+}
+
+} // namespace Plot
+} // namespace ZanSystem

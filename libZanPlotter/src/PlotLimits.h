@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace ZanSystem {
+namespace Plot {
+
+// Limits on outside input taken in by the plot engine. Generous enough for
+// real cutting-room jobs; they only stop input that no plotter could use
+// and that would exhaust memory.
+namespace Limits {
+
+// Pixels of one image of a plot job, checked from the image header before
+// the image is decoded (16384 x 16384; about 1 GB as 32-bit pixels).
+constexpr qint64 kMaxJobImagePixels = qint64(16384) * 16384;
+
+} // namespace Limits
+
+} // namespace Plot
+} // namespace ZanSystem
