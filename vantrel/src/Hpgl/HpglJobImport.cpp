@@ -1,0 +1,96 @@
+#include "HpglJobImport.h"
+
+#include "BinaryPolyLineList.h"
+#include "HpglStreamExplainer.h"
+#include "PlotShape.h"
+#include "PlotShapeList.h"
+
+#include <QCoreApplication>
+
+namespace ZanSystem {
+
+namespace {
+
+// 3 mm dashes with 1 mm gaps, lengths measured in mm.
+const structDash kImportDash = {1.0f, 3.0f, 15.0f, 0.025f, 0.025f};
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZanSystem::HpglJobImport", text);
+}
+
+} // namespace
+
+bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error)
+{
+    HpglStreamExplainer explainer;
+    if (!explainer.LoadHpglFile(path)) {
+        error = explainer.GetLoadFailure() == HpglAnalyzer::LoadTooLarge ? tr("the plot file is too large")
+                                                                          : tr("cannot read the plot file");
+        return false;
+    }
+    PlotShapeList shapes;
+    const bool complete = explainer.Transform(shapes);
+    if (!complete) {
+        shapes.DeleteAll();
+        error = tr("the plot file holds too many points");
+        return false;
+    }
+    return write(shapes, path, scaleX, scaleY, job, error);
+}
+
+bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
+                               QDomDocument& job, QString& error)
+{
+    HpglStreamExplainer explainer;
+    explainer.LoadHpglText(text);
+    PlotShapeList shapes;
+    if (!explainer.Transform(shapes)) {
+        shapes.DeleteAll();
+        error = tr("the plot file holds too many points");
+        return false;
+    }
+    return write(shapes, name, scaleX, scaleY, job, error);
+}
+
+bool HpglJobImport::write(PlotShapeList& shapes, const QString& name, double scaleX, double scaleY,
+                          QDomDocument& job, QString& error)
+{
+    if (!shapes.DashLineTypes(kImportDash)) {
+        shapes.DeleteAll();
+        error = tr("the dashed lines of the plot file hold too many points");
+        return false;
+    }
+    CBinaryPolyLineList lines;
+    lines.Clear();
+    lines.CreateFrom(shapes);
+    if (lines.Count() == 0) {
+        error = tr("the plot file holds nothing to plot");
+        return false;
+    }
+    // The whole drawing lands on the canvas, negative coordinates included.
+    qint64 minX = 0;
+    qint64 minY = 0;
+    bool first = true;
+    for (CPolyLine* p = lines.Head(); p; p = lines.Next(p)) {
+        for (int i = 0; i < p->PtNum(); ++i) {
+            const CPolyLine::LPoint& pt = p->At(i);
+            if (first) {
+                minX = pt.x;
+                minY = pt.y;
+                first = false;
+            } else {
+                minX = qMin(minX, pt.x);
+                minY = qMin(minY, pt.y);
+            }
+        }
+    }
+    const qint64 dx = minX < 0 ? -minX : 0;
+    if (dx != 0 || minY != 0)
+        lines.Move(long(dx), long(-minY));
+    lines.CalArea();
+    job = lines.toSVG(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY);
+    return true;
+}
+
+} // namespace ZanSystem

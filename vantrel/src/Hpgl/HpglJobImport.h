@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+
+namespace ZanSystem {
+
+class PlotShapeList;
+
+// Turns an HPGL plot file into a plot-job description: interpreted, dashed,
+// joined into integer polylines, moved onto the canvas and written with
+// coordinates in cm. The caller adds the paper and device elements.
+class HpglJobImport
+{
+public:
+    // HPGL plot units (0.025 mm) to cm.
+    static constexpr double kCmPerPlotUnit = 0.0025;
+
+    // False with `error` set when the file cannot be read or holds nothing to plot.
+    static bool importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error);
+    // The same for HPGL text in memory; `name` becomes the job name.
+    static bool importText(const QString& text, const QString& name, double scaleX, double scaleY,
+                           QDomDocument& job, QString& error);
+
+private:
+    static bool write(PlotShapeList& shapes, const QString& name, double scaleX, double scaleY,
+                      QDomDocument& job, QString& error);
+};
+
+} // namespace ZanSystem
