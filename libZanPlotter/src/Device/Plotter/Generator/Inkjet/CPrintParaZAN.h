@@ -1,0 +1,66 @@
+#pragma once
+
+namespace ZanSystem {
+namespace Plot {
+
+// The inkjet controller's print parameter set; lengths in mm.
+struct CPrintParaZAN
+{
+    int carruageSpeed = 1; // 0 low, 1 medium, 2 high, 3 ultra-high
+    int XSpeed = 1;        // 0 low, 1 medium, 2 high
+    int printStep1 = 150;
+    int printStep2 = 300;
+    int printStep3 = 450;
+    int printStep4 = 600;
+    double XStep1 = 12.7;
+    double XStep2 = 25.4;
+    double XStep3 = 38.1;
+    double XStep4 = 50.8;
+    int motionFactor1 = 3;
+    int motionFactor2 = 4;
+    int motionFactor3 = 5;
+    int motionFactor4 = 5;
+    int motionFactor5 = 5;
+    int motionFactor6 = 7;
+    int motionFactor7 = 0;
+    int motionFactor8 = 0;
+    int motionFactor9 = 0;
+    int motionFactor10 = 0;
+    int motionFactor11 = 0;
+    int motionFactor12 = 0;
+    double paperWidth = 1830;  // mm
+    double platenWidth = 2200; // mm
+    int rightMargin = 60;      // mm
+    int lineWidth = 1;         // counted from 1
+    int Cartridge1 = 0;
+    int Cartridge2 = 160;
+    int Cartridge3 = 480;
+    int Cartridge4 = 640;
+    int Cartridge5 = 0;
+    int Cartridge6 = 320;
+    int Cartridge7 = 480;
+    int Cartridge8 = 640;
+    int Cartridge9 = 0;
+    int Cartridge10 = 320;
+    int Cartridge11 = 480;
+    int Cartridge12 = 640;
+    int Cartridge13 = 0;
+    int Cartridge14 = 0;
+    int Cartridge15 = 0;
+    int Cartridge16 = 0;
+    bool Enabled1 = true;
+    bool Enabled2 = true;
+    bool Enabled3 = false;
+    bool Enabled4 = false;
+    int scanningBu = 0;
+    bool cleanNozzle = true;
+    bool saveInk = false;
+    int lineQuality = 1; // 0 draft, 1 normal, 2 best
+    double XIntendValue = 1000;
+    double XActualValue = 1000;
+    double YIntendValue = 1000;
+    double YActualValue = 1000;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,238 @@
+#include "PlotGraphPreprocessor.h"
+
+#include "InkjetProgGenPref.h"
+#include "PlotCanvasClipper.h"
+#include "PlotGraphSanitizer.h"
+#include "PlotLogger.h"
+#include "PlotTextStages.h"
+#include "PlotterLookup.h"
+#include "PreprocessConstants.h"
+
+#include <QTransform>
+
+#include <cmath>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+
+// The stroke-font table, found in the "fonts" folder of the plot module.
+const char* const kStrokeFontFile = "PLOTFNT.TBL";
+
+// target / measured length; a value that is missing, zero, negative or not a
+// number means the machine was never calibrated along that axis.
+double calibrationRatio(double intended, double actual, const char* axis, const QString& plotter)
+{
+    const double ratio = intended / actual;
+    if (intended > 0.0 && actual > 0.0 && std::isfinite(ratio) && ratio > 0.0)
+        return ratio;
+    PlotLogger::logWarn(QStringLiteral("inkjet calibration of %1 along %2 is missing or zero (%3 / %4); "
+                                       "printed without calibration")
+                            .arg(plotter, QLatin1String(axis))
+                            .arg(intended)
+                            .arg(actual));
+    return 1.0;
+}
+
+// Exact quarter turn counter-clockwise about c, then shifted by (w, 0).
+QPointF quarterTurned(const QPointF& p, const GeoPoint2D& c, double w)
+{
+    return QPointF(c.x() - (p.y() - c.y()) + w, c.y() + (p.x() - c.x()));
+}
+
+template <class Fn>
+void forEachPoint(QList<PathSegmentInfo>& segments, Fn fn)
+{
+    for (PathSegmentInfo& seg : segments)
+        for (QPointF& p : seg.points)
+            p = fn(p);
+}
+
+} // namespace
+
+PlotGraphPreprocessor::PlotGraphPreprocessor(const Settings& settings)
+    : m_settings(settings)
+    , m_plotFont(QString::fromLatin1(kStrokeFontFile))
+{
+}
+
+PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea)
+{
+    const Settings& s = m_settings;
+    PlotGraphInfo result = graph;
+    const GeoPoint2D paper = sanitizePaperArea(paperArea);
+    if (const int fixedValues = sanitizeGraphCoordinates(result))
+        PlotLogger::logWarn(QStringLiteral("%1 coordinates of the plot job were not numbers or out of range "
+                                           "and have been corrected")
+                                .arg(fixedValues));
+
+    mergeSegment(result);
+    if (s.completeBackToStart)
+        completeBackToStart(result);
+    if (s.convertTextsToPaths || s.breakMultiLineTexts)
+        breakMultiLineTexts(result);
+    if (s.convertTextsToPaths || s.breakPathTexts)
+        breakPathTexts(result);
+    if (s.convertTextsToPaths)
+        convertTextsToPaths(result);
+    if (s.convertImagesToPaths)
+        convertImagesToPaths(result);
+    if (s.clipPaths)
+        clipPaths(result);
+    result.trimCanvases();
+    if (s.isInkjetModel)
+        calibrateAndRotate(result, paper);
+    if (s.mergeSmallCanvases)
+        mergeSmallCanvases(result, paper);
+    if (s.fitMode == PlotJobInfo::FitPartition)
+        partitionToFit(result, paper);
+    else if (s.fitMode == PlotJobInfo::FitShrink)
+        shrinkToFit(result, paper);
+    result.trimCanvases();
+    return result;
+}
+
+void mergeSegment(PlotGraphInfo& graph)
+{
+    // One pass per path: the later of two moves survives, consecutive lines
+    // join; closes are kept as they are.
+    for (CanvasInfo& canvas : graph.canvases) {
+        for (ObjectInfo& obj : canvas.objects) {
+            for (PathInfo& path : obj.paths) {
+                const QList<PathSegmentInfo>& in = path.segments;
+                bool needed = false;
+                for (int i = 1; i < in.size() && !needed; ++i)
+                    needed = in.at(i).type == in.at(i - 1).type && in.at(i).type != PathSegmentInfo::Close;
+                if (!needed)
+                    continue;
+                QList<PathSegmentInfo> out;
+                out.reserve(in.size());
+                for (const PathSegmentInfo& seg : in) {
+                    if (!out.isEmpty() && seg.type == out.last().type) {
+                        if (seg.type == PathSegmentInfo::Move) {
+                            out.last() = seg;
+                            continue;
+                        }
+                        if (seg.type == PathSegmentInfo::Line) {
+                            out.last().points.append(seg.points);
+                            continue;
+                        }
+                    }
+                    out.append(seg);
+                }
+                path.segments = out;
+            }
+        }
+    }
+}
+
+void PlotGraphPreprocessor::completeBackToStart(PlotGraphInfo& graph)
+{
+    for (CanvasInfo& canvas : graph.canvases) {
+        for (ObjectInfo& obj : canvas.objects) {
+            for (PathInfo& path : obj.paths) {
+                const int n = path.segments.size();
+                if (n < 2 || path.segments.last().type != PathSegmentInfo::Close)
+                    continue;
+                int move = n - 1;
+                while (move >= 0 && path.segments.at(move).type != PathSegmentInfo::Move)
+                    --move;
+                if (move < 0 || path.segments.at(move).points.isEmpty())
+                    continue;
+                const QPointF start = path.segments.at(move).points.first();
+                PathSegmentInfo& last = path.segments.last();
+                last.type = PathSegmentInfo::Line;
+                last.points = QList<QPointF>{start};
+            }
+        }
+    }
+}
+
+void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)
+{
+    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
+        .breakMultiLineTexts(graph);
+}
+
+void PlotGraphPreprocessor::breakPathTexts(PlotGraphInfo& graph)
+{
+    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
+        .breakPathTexts(graph);
+}
+
+void PlotGraphPreprocessor::convertTextsToPaths(PlotGraphInfo& graph)
+{
+    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
+        .convertTextsToPaths(graph);
+}
+
+void PlotGraphPreprocessor::clipPaths(PlotGraphInfo& graph)
+{
+    const PlotCanvasClipper clipper;
+    for (CanvasInfo& canvas : graph.canvases)
+        clipper.clipPaths(canvas);
+}
+
+void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea)
+{
+    PlotterLookup* lookup = PlotterLookup::instance();
+    if (!lookup)
+        return;
+    bool found = false;
+    const PlotterConfig config = lookup->getPlotterConfig(m_settings.plotterName, found);
+    if (!found)
+        return;
+    const CPrintParaZAN p = InkjetProgGenPref::fromPreferenceXml(config.preference).printSet;
+    const double a = calibrationRatio(p.XIntendValue, p.XActualValue, "x", m_settings.plotterName);
+    const double b = calibrationRatio(p.YIntendValue, p.YActualValue, "y", m_settings.plotterName);
+    calibrateAndRotate(graph, paperArea, a, b);
+}
+
+void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea, double a,
+                                               double b)
+{
+    const double fx = b / a;
+    const double fy = a / b;
+    const double rollWidth = paperArea.y();
+    for (CanvasInfo& canvas : graph.canvases) {
+        const double length = canvas.size.x();
+        const double width = canvas.size.y();
+        // Only a canvas that is longer than wide and still fits across the
+        // roll, with room to spare, is worth turning.
+        if (!(rollWidth - PreprocessConstants::kInkjetRotationClearance > length && length > width
+              && rollWidth > fx * length))
+            continue;
+        canvas.scaleCanvasContents(QPointF(fx, fy));
+        rotate90(canvas);
+    }
+}
+
+void rotate90(CanvasInfo& canvas)
+{
+    const double width = canvas.size.y();
+    const double length = canvas.size.x();
+    const GeoPoint2D pivot = GeoRectangle(canvas.offset, canvas.size).bottomLeft();
+    auto turn = [&pivot, width](const QPointF& p) { return quarterTurned(p, pivot, width); };
+    const QTransform quarter = QTransform().rotate(90.0, Qt::ZAxis);
+    for (ObjectInfo& obj : canvas.objects) {
+        for (PathInfo& path : obj.paths)
+            forEachPoint(path.segments, turn);
+        for (ImageInfo& img : obj.images) {
+            forEachPoint(img.outline.segments, turn);
+            if (!img.image.isNull())
+                img.image = img.image.transformed(quarter, Qt::SmoothTransformation);
+        }
+        for (TextInfo& t : obj.texts) {
+            const QPointF anchor = turn(QPointF(t.x, t.y));
+            t.x = anchor.x();
+            t.y = anchor.y();
+            t.rotated = true;
+            t.angle -= 90.0;
+        }
+    }
+    canvas.size = GeoPoint2D(width, length);
+}
+
+} // namespace Plot
+} // namespace ZanSystem

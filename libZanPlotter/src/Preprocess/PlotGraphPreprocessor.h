@@ -1,0 +1,74 @@
+#pragma once
+
+#include "GeoPoint2D.h"
+#include "PlotFont.h"
+#include "PlotJobInfo.h"
+
+#include <QFont>
+#include <QString>
+
+namespace ZanSystem {
+namespace Plot {
+
+// Turns a job's canvases, laid out for a document, into what a program
+// generator can draw on the paper at hand. One preprocessor serves one job
+// on one thread.
+class PlotGraphPreprocessor
+{
+public:
+    struct Settings
+    {
+        int fitMode = 1; // 0 none, 1 shrinkToFit, 2 partitionToFit, other none
+        bool completeBackToStart = false;
+        bool breakPathTexts = false;
+        bool breakMultiLineTexts = false;
+        bool clipPaths = false;
+        bool convertTextsToPaths = false; // also runs both breaking stages
+        bool convertImagesToPaths = false;
+        bool mergeSmallCanvases = true;
+        bool horzPartMarks = false;
+        bool vertPartMarks = false;
+        double pixelsPerCm = 38.7; // system-font metrics per cm
+        bool isInkjetModel = false;
+        QString plotterName; // configuration holding the inkjet calibration
+    };
+
+    explicit PlotGraphPreprocessor(const Settings& settings);
+
+    const Settings& settings() const { return m_settings; }
+
+    // paperArea: x the usable length (0 or below: unlimited roll), y the
+    // usable width, in cm. The graph passed in is left as it is.
+    PlotGraphInfo preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+
+    void completeBackToStart(PlotGraphInfo& graph);
+    void breakMultiLineTexts(PlotGraphInfo& graph);
+    void breakPathTexts(PlotGraphInfo& graph);
+    void convertTextsToPaths(PlotGraphInfo& graph);
+    void convertImagesToPaths(PlotGraphInfo& graph);
+    void clipPaths(PlotGraphInfo& graph);
+    // Calibrates and turns across the roll the canvases of an inkjet job
+    // that fit better that way.
+    void calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+    // The same with the ratios already known (target / measured length).
+    void calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea, double xRatio,
+                            double yRatio);
+
+    // True when the number of canvases changed.
+    bool mergeSmallCanvases(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+    void shrinkToFit(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+    void partitionToFit(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+
+private:
+    Settings m_settings;
+    QFont m_font;      // measures texts in the system's fonts
+    PlotFont m_plotFont; // measures and draws texts in the stroke font
+};
+
+// A run of moves keeps its last move, a run of lines becomes one line.
+void mergeSegment(PlotGraphInfo& graph);
+// A quarter turn of the canvas, so that its length runs across the roll.
+void rotate90(CanvasInfo& canvas);
+
+} // namespace Plot
+} // namespace ZanSystem
