@@ -75,7 +75,11 @@ bool HpglAnalyzer::LoadHpglFile(const QString& path)
         m_loadFailure = LoadCannotOpen;
         return false;
     }
-    // Read one byte more than allowed to tell a full file from a large one.
+    if (!file.isSequential() && file.size() > Hpgl::kMaxFileBytes) {
+        m_loadFailure = LoadTooLarge;
+        return false;
+    }
+    // One byte more than allowed tells a full stream from a large one.
     QByteArray data = file.read(Hpgl::kMaxFileBytes + 1);
     if (data.size() > Hpgl::kMaxFileBytes) {
         m_loadFailure = LoadTooLarge;

@@ -87,6 +87,13 @@ inline std::string paths(const std::vector<Shape>& shapes)
     return s;
 }
 
+// Path of a fixture of this test folder. (The data folder is given to the
+// test executable's own sources.)
+inline QString hpglFixture(const char* name)
+{
+    return QStringLiteral(ZAN_TEST_DATA_DIR "/hpgl/") + QString::fromLatin1(name);
+}
+
 // Test name of a table row from its `name` field.
 struct CaseName
 {
