@@ -36,6 +36,10 @@ RegistryRow s_rows[] = {
     { "Microdynamic", nullptr },
 };
 
+// The registry's objects are built at compile time: no construction code,
+// no first-use guard, nothing to destroy.
+[[maybe_unused]] constexpr PlotDefaultProgGen kConstantInitialised{};
+
 } // namespace
 
 PlotProgGen* PlotProgGen::getGenerator(const QString& driverName)
