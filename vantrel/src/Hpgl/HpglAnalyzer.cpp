@@ -116,7 +116,7 @@ int HpglAnalyzer::GetFirstCode(QString& cmd, int& labelLength)
 int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
 {
     for (;;) {
-        cmd.clear();
+        cmd.truncate(0);  // keeps the buffer for the next command
         int code;
         if (m_continueCode) {
             code = m_continueCode;
