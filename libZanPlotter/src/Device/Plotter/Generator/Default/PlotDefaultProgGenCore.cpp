@@ -21,6 +21,33 @@ QString penPrefix() { return QStringLiteral("pen"); }
 QString knifePrefix() { return QStringLiteral("knife"); }
 QString noTool() { return QStringLiteral("none"); }
 
+// Decimal digits without a temporary string: programs are mostly numbers.
+void appendDecimal(QString& s, int value)
+{
+    char buffer[12];
+    char* end = buffer + sizeof(buffer);
+    char* p = end;
+    unsigned int u = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        *--p = char('0' + u % 10u);
+        u /= 10u;
+    } while (u);
+    if (value < 0)
+        *--p = '-';
+    s.append(QLatin1String(p, int(end - p)));
+}
+
+// One statement in one allocation.
+QString joined(const QString& head, const QString& body, const QString& tail)
+{
+    QString s;
+    s.reserve(head.size() + body.size() + tail.size());
+    s += head;
+    s += body;
+    s += tail;
+    return s;
+}
+
 // Device numbers are ints: a value past their range stops at its edge.
 double inIntRange(double value)
 {
@@ -236,7 +263,7 @@ QString PlotDefaultProgGenCore::setWindowStmt(const PlotGraphInfo&)
         values[0] = m_frameOffsetX;
         values[2] = m_frameOffsetX + m_frameLengthDots;
     }
-    return m_config.setWindow + coordLexical(values, 4) + m_config.terminator;
+    return joined(m_config.setWindow, coordLexical(values, 4), m_config.terminator);
 }
 
 QString PlotDefaultProgGenCore::endFrameStmt(bool separateCutPass)
@@ -262,7 +289,7 @@ QString PlotDefaultProgGenCore::moveToStmt(const QList<QPointF>& points)
         mapped.append(mapPoint(p));
     m_toolIsUp = true;
     m_currentPoint = mapped.last();
-    return m_config.moveTo + pointListLexical(mapped) + m_config.terminator;
+    return joined(m_config.moveTo, pointListLexical(mapped), m_config.terminator);
 }
 
 QString PlotDefaultProgGenCore::lineToStmt(const QList<QPointF>& points)
@@ -278,7 +305,7 @@ QString PlotDefaultProgGenCore::lineToStmt(const QList<QPointF>& points)
     }
     m_toolIsUp = false;
     m_currentPoint = mapped.last();
-    return m_config.lineTo + pointListLexical(mapped) + m_config.terminator;
+    return joined(m_config.lineTo, pointListLexical(mapped), m_config.terminator);
 }
 
 QString PlotDefaultProgGenCore::toolUpStmt()
@@ -287,7 +314,7 @@ QString PlotDefaultProgGenCore::toolUpStmt()
         return QString();
     m_toolIsUp = true;
     const int values[2] = { m_currentPoint.x(), m_currentPoint.y() };
-    return m_config.moveTo + coordLexical(values, 2) + m_config.terminator;
+    return joined(m_config.moveTo, coordLexical(values, 2), m_config.terminator);
 }
 
 int PlotDefaultProgGenCore::toolNumber(const QString& tool, int prefixLength)
@@ -336,10 +363,13 @@ QString PlotDefaultProgGenCore::imageStmt(const QList<ImageInfo>&)
 QString PlotDefaultProgGenCore::coordLexical(const int* values, int count)
 {
     QString s;
+    if (count < 1)
+        return s;
+    s.reserve(count * (12 + m_config.separatorXY.size()));
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             s += m_config.separatorXY;
-        s += QString::number(values[i]);
+        appendDecimal(s, values[i]);
     }
     return s;
 }
@@ -347,6 +377,8 @@ QString PlotDefaultProgGenCore::coordLexical(const int* values, int count)
 QString PlotDefaultProgGenCore::pointListLexical(const QList<QPoint>& points)
 {
     QString s;
+    if (points.size() > 1)
+        s.reserve(points.size() * (16 + m_config.separatorXY.size() + m_config.separatorCoord.size()));
     for (int i = 0; i < points.size(); ++i) {
         if (i > 0)
             s += m_config.separatorCoord;
