@@ -1,7 +1,7 @@
 #include "PlotFont.h"
 
 #include "PlotLogger.h"
-#include "ZanCoreApplication.h"
+#include "PlotUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +17,6 @@ constexpr qint64 kIndexEntrySize = 6; // bytes: code and glyph offset
 constexpr qint64 kStrokeSize = 3;     // bytes: operation, x, y
 
 enum StrokeOp { OpMove = 0, OpLine = 1, OpCurve = 2 };
-
-// The plot module folder: "plot" below the plug-ins folder.
-QDir moduleDir(bool* ok)
-{
-    QDir dir = ZanCoreApplication::pluginsDirectory();
-    const bool changed = dir.cd(QStringLiteral("plot"));
-    if (ok)
-        *ok = changed;
-    return dir;
-}
 
 QString resetMessage() { return QStringLiteral("can not reset font table file pointer:"); }
 QString seekMessage() { return QStringLiteral("can not seek font table file:"); }
@@ -65,7 +55,7 @@ void PlotFont::open()
     if (m_file)
         return;
     bool ok = false;
-    QDir dir = moduleDir(&ok);
+    QDir dir = PlotUtils::moduleDir(&ok);
     if (!ok || !dir.cd(QStringLiteral("fonts")))
         return;
     std::unique_ptr<QFile> file(new QFile(dir.filePath(m_fileName)));
