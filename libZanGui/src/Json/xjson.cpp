@@ -397,7 +397,7 @@ Data::Data(quint32 reserve, bool object) : ref(0), compactionCounter(0), ownsDat
 {
     // room for the header, an empty base and one table word beyond the reserve
     const quint64 size = quint64(kHeaderSize) + kBaseSize + 4 + reserve;
-    if (size > 0x7FFFFFFF)
+    if (size > kMaxBlock)
         throw std::bad_alloc();
     alloc = int(size);
     rawData = static_cast<char*>(malloc(size_t(alloc)));
@@ -419,7 +419,7 @@ Data* Data::clone(const Base* b, quint32 reserve) const
     qint64 size = kHeaderSize + qint64(b->size);
     if (reserve)
         size = qMax(2 * size, size + qMax<qint64>(reserve, 128));
-    if (size > 0x7FFFFFFF)
+    if (size > kMaxBlock)
         throw std::bad_alloc();
     char* raw = static_cast<char*>(malloc(size_t(size)));
     if (!raw)
@@ -453,7 +453,7 @@ void Data::compact()
     }
     const quint64 size = kBaseSize + reserve + 4 * quint64(len);
     const quint64 newAlloc = kHeaderSize + size;
-    if (newAlloc > 0x7FFFFFFF)
+    if (newAlloc > quint64(kMaxBlock))
         throw std::bad_alloc();
     char* raw = static_cast<char*>(malloc(size_t(newAlloc)));
     if (!raw)

@@ -23,6 +23,8 @@ constexpr quint32 kVersion = 1;
 constexpr quint32 kMaxSize = 0x7FFFFFF; // bytes, the largest 27-bit offset
 constexpr int kMaxDepth = 1024; // nesting levels read from outside (text and binary)
 constexpr int kMaxLatin1Length = 32767; // characters of a Latin-1 string or key
+constexpr int kMaxPacked = 33554431; // largest magnitude of an integer the parser packs
+constexpr qint64 kMaxBlock = 0x7FFFFFFC; // bytes, the largest block a record can describe
 constexpr int kHeaderSize = 8; // bytes
 constexpr int kBaseSize = 12; // bytes
 

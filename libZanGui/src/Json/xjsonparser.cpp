@@ -14,8 +14,6 @@ namespace XJsonPrivate {
 namespace {
 
 constexpr int kMinBlock = 256; // bytes the output starts with at least
-constexpr qint64 kMaxBlock = 0x7FFFFFFC; // bytes, the largest block a record can describe
-constexpr int kMaxPacked = 33554431; // largest magnitude of a packed integer read from text
 
 inline bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -211,7 +211,7 @@ TEST(JsonValue, FromVariant)
     const XJsonValue v = XJsonValue::fromVariant(map);
     ASSERT_EQ(v.type(), XJsonValue::Object);
     EXPECT_EQ(v.toObject().value("k").toArray().at(1).toString(), "s");
-    EXPECT_EQ(v.toVariant().toMap(), map.isEmpty() ? QVariantMap() : v.toObject().toVariantMap());
+    EXPECT_EQ(v.toVariant().toMap(), map);
     EXPECT_FALSE(XJsonValue().toVariant().isValid());
     EXPECT_EQ(XJsonValue(XJsonArray()).toVariant().toList(), QVariantList());
 }
@@ -290,6 +290,32 @@ TEST(JsonCompaction, SubObjectFromDocumentCompactsOnItsOwn)
         else
             EXPECT_EQ(v.toInt(1000), i < 40 ? -i : i) << i;
     }
+}
+
+// Garbage of removals stays behind in a handle but not in what it is copied into.
+TEST(JsonCompaction, StoringAChangedContainerCompactsTheCopy)
+{
+    XJsonObject o;
+    for (int i = 0; i < 10; ++i)
+        o.insert(QStringLiteral("k%1").arg(i), QStringLiteral("value %1").arg(i));
+    for (int i = 0; i < 5; ++i)
+        o.remove(QStringLiteral("k%1").arg(i));
+    ASSERT_EQ(dataOf(o)->compactionCounter, 5u);
+    const quint32 withGarbage = XJsonPrivate::Access::base(o)->size;
+
+    XJsonObject fresh;
+    for (int i = 5; i < 10; ++i)
+        fresh.insert(QStringLiteral("k%1").arg(i), QStringLiteral("value %1").arg(i));
+    const quint32 clean = XJsonPrivate::Access::base(fresh)->size;
+    ASSERT_LT(clean, withGarbage);
+
+    const XJsonDocument doc(o);
+    EXPECT_EQ(doc.toBinaryData().size(), int(8 + clean));
+    XJsonArray holder;
+    holder.append(o);
+    EXPECT_EQ(XJsonPrivate::Access::base(holder)->size, 12 + clean + 4);
+    EXPECT_EQ(holder.at(0).toObject(), fresh);
+    EXPECT_EQ(dataOf(o)->compactionCounter, 5u); // the handle itself is left as it was
 }
 
 TEST(JsonValue, DebugOutput)
