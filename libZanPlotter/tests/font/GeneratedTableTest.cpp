@@ -103,6 +103,13 @@ TEST_F(BuiltTable, CoversPrintableAsciiWithinTheCell)
             }
         }
     }
+    // The Latin-1 letters and signs of pattern labels are drawn, not boxed.
+    for (const QChar c : QStringLiteral("ÀÉÎÕÜÇÑØßàéîõüçñøÿ°±×½")) {
+        double advance = 0;
+        const QList<QList<QPointF>> lines = font.charToPolylines(c, size, &advance);
+        EXPECT_FALSE(lines.isEmpty()) << c.unicode();
+        EXPECT_NE(lines, QList<QList<QPointF>>{PlotFont::boxPolyline(0.6 * advance, 0.6 * h)}) << c.unicode();
+    }
     // Capitals stand upright: the top of an I lies above its foot.
     const QList<QList<QPointF>> i = font.charToPolylines(QLatin1Char('I'), size);
     ASSERT_EQ(i.size(), 1);
