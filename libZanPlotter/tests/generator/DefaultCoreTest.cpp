@@ -417,6 +417,9 @@ TEST(DefaultCore, PlaceMarkersFollowQStringArg)
         { "100%", "100%" },
         { "%L1", "x" },
         { "%10%9", "%10x" },
+        { "\\033%0B", "\\033xB" },
+        { "%%1", "%x" },
+        { "%L", "%L" },
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);

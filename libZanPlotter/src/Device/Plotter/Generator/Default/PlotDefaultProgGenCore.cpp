@@ -136,6 +136,8 @@ QStringList PlotDefaultProgGenCore::generatePrograms(const PlotGraphInfo& graph,
             PlotGraphInfo sheet;
             sheet.canvases.append(canvas);
             programs.append(doGenerateProgram(sheet, error));
+            m_graph = nullptr; // the one-canvas graph ends here
+            m_canvasIndex = -1;
         }
     } else {
         programs.append(doGenerateProgram(graph, error));
