@@ -5,6 +5,7 @@
 #include "OL_Box.h"
 #include "OL_List.h"
 #include "PlotShapeList.h"
+#include "PlotChar.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -201,6 +202,17 @@ void PlotShape::Append(const PlotShape* s)
         std::memcpy(m_points + m_ptCount, s->m_points, size_t(s->m_ptCount) * sizeof(PlotPoint));
     m_plCount += s->m_plCount;
     m_ptCount += s->m_ptCount;
+}
+
+void PlotShape::Append(const PlotChar& c)
+{
+    for (qint64 i = 0; i < c.GetPlNum(); ++i) {
+        long n = 0;
+        const float* xy = c.GetPl(i, n);
+        for (long k = 0; k < n; ++k)
+            AddPoint(xy[2 * k], xy[2 * k + 1], k == 0);
+    }
+    CalArea();
 }
 
 void PlotShape::FreeUsedSpace()

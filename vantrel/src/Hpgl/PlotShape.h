@@ -15,6 +15,7 @@ namespace ZanSystem {
 class HpglStreamExplainer;
 class OL_Box;
 class OL_List;
+class PlotChar;
 class PlotShapeList;
 
 // Endpoint tolerance of the process, in plot units.
@@ -71,6 +72,8 @@ public:
     void AddPointAtLastPl(float x, float y);
     void AddPoint(float x, float y, bool startNew);
     void Append(const PlotShape* s);
+    // The strokes of a glyph set as polylines; the area is recomputed.
+    void Append(const PlotChar& c);
     void FreeUsedSpace();
 
     // Reading

@@ -4,6 +4,7 @@
 #include "HpglTestUtil.h"
 #include "OL_Box.h"
 #include "OL_List.h"
+#include "PlotChar.h"
 #include "PlotShape.h"
 #include "PlotShapeChar.h"
 #include "PlotShapeList.h"
@@ -208,6 +209,24 @@ TEST(ShapeBuilding, PolylinesShareOnePointArray)
     EXPECT_EQ(copy->GetShapeName(), QStringLiteral("A"));
     EXPECT_EQ(copy->GetTolPtNum(), 1003);
     EXPECT_EQ(s.GetShapeName(), QString());
+}
+
+TEST(ShapeBuilding, GlyphStrokesBecomePolylines)
+{
+    PlotChar glyph;
+    glyph.AddPoint(0, 0, true);
+    glyph.AddPointAtLastPl(10, 20);
+    glyph.AddPoint(5, 5, true);
+    glyph.AddPointAtLastPl(8, -3);
+    glyph.AddPointAtLastPl(9, 1);
+    PlotShape s;
+    s.Append(PlotChar());
+    EXPECT_EQ(s.GetPlNum(), 0);
+    s.Append(glyph);
+    const Shape got = snapshot(s);
+    EXPECT_EQ(allPaths(got), "(0,0)-(10,20) (5,5)-(8,-3)-(9,1) ");
+    EXPECT_EQ(s.GetArea().top, -3);
+    EXPECT_EQ(s.GetArea().right, 10);
 }
 
 TEST(ShapeGeometry, AreaRotateMirrorReverse)

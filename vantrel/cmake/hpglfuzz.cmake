@@ -1,0 +1,18 @@
+# libFuzzer target of the HPGL reader and interpreter; not built by default.
+# Configure with clang and -DVANTREL_FUZZ=ON, then build vantrel_hpgl_fuzz:
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
+#     -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON -DVANTREL_ASAN=ON
+#   build-fuzz/bin/vantrel_hpgl_fuzz -max_total_time=60 vantrel/tests/data/hpgl
+option(VANTREL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(VANTREL_FUZZ AND TARGET VantrelHpgl)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "VANTREL_FUZZ needs clang; the HPGL fuzz target is left out")
+  else()
+    # Coverage for the fuzzer in the library it drives.
+    target_compile_options(VantrelHpgl PRIVATE -fsanitize=fuzzer-no-link)
+    add_executable(vantrel_hpgl_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/hpgl_fuzz.cpp)
+    target_compile_options(vantrel_hpgl_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(vantrel_hpgl_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(vantrel_hpgl_fuzz PRIVATE VantrelHpgl)
+  endif()
+endif()
