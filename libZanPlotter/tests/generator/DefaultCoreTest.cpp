@@ -436,8 +436,8 @@ TEST(DefaultCore, RoundingFollowsQtAndStaysInRange)
     EXPECT_EQ(PlotDefaultProgGenCore::nearest(2.5), 3);
     EXPECT_EQ(PlotDefaultProgGenCore::nearest(-2.5), -2);
     EXPECT_EQ(PlotDefaultProgGenCore::nearest(-2.6), -3);
-    EXPECT_EQ(PlotDefaultProgGenCore::nearest(1e300), INT_MAX);
+    EXPECT_EQ(PlotDefaultProgGenCore::nearest(1e300), PlotDefaultProgGenCore::kMaxDots);
     EXPECT_EQ(PlotDefaultProgGenCore::nearest(qQNaN()), 0);
     EXPECT_EQ(PlotDefaultProgGenCore::truncated(-2.9), -2);
-    EXPECT_EQ(PlotDefaultProgGenCore::truncated(-1e300), -INT_MAX);
+    EXPECT_EQ(PlotDefaultProgGenCore::truncated(-1e300), -PlotDefaultProgGenCore::kMaxDots);
 }

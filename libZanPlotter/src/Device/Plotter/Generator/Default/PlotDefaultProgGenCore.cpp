@@ -15,7 +15,7 @@ namespace Plot {
 namespace {
 
 const double kPi = 3.14159265; // as the corner test has always used it
-const double kIntLimit = double(INT_MAX);
+const double kIntLimit = double(PlotDefaultProgGenCore::kMaxDots);
 
 QString penPrefix() { return QStringLiteral("pen"); }
 QString knifePrefix() { return QStringLiteral("knife"); }
@@ -35,6 +35,12 @@ void appendDecimal(QString& s, int value)
     if (value < 0)
         *--p = '-';
     s.append(QLatin1String(p, int(end - p)));
+}
+
+// A running sum of device lengths, stopping at the edge of the range.
+int addDots(int sum, qint64 add)
+{
+    return int(qBound<qint64>(-PlotDefaultProgGenCore::kMaxDots, qint64(sum) + add, PlotDefaultProgGenCore::kMaxDots));
 }
 
 // One statement in one allocation.
@@ -230,9 +236,9 @@ QString PlotDefaultProgGenCore::setPlotSizeStmt(const PlotGraphInfo& graph)
     int length = 0;
     if (m_unlimitedLength) {
         for (const CanvasInfo& canvas : graph.canvases)
-            length += nearest(mapSizeX(canvas.size.x()));
+            length = addDots(length, nearest(mapSizeX(canvas.size.x())));
     } else {
-        length = graph.canvases.size() * m_frameLengthDots;
+        length = addDots(0, qint64(graph.canvases.size()) * m_frameLengthDots);
     }
     double widest = 0.0; // cm
     for (int i = 0; i < graph.canvases.size(); ++i) {
@@ -629,9 +635,9 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         if (!m_unlimitedLength) {
             if (toolUpAtFrameEnd())
                 program += toolUpStmt();
-            m_frameOffsetX += m_frameLengthDots;
+            m_frameOffsetX = addDots(m_frameOffsetX, m_frameLengthDots);
         } else {
-            m_frameOffsetX += nearest(mapSizeX(canvas.size.x()));
+            m_frameOffsetX = addDots(m_frameOffsetX, nearest(mapSizeX(canvas.size.x())));
         }
         endFrame(program, separate);
     }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -74,9 +76,12 @@ public:
     QList<QList<QPointF>> breakMinCutAngle(const QList<QPointF>& points) const;
     QString toolUpStmt();
 
-    // Qt's rounding to int, kept inside the int range (NaN gives 0).
+    // Largest device coordinate: sums of a few stay inside int. // dots
+    static constexpr int kMaxDots = INT_MAX / 4;
+
+    // Qt's rounding to int, kept inside +-kMaxDots (NaN gives 0).
     static int nearest(double value);
-    // Cut toward zero, kept inside the int range (NaN gives 0).
+    // Cut toward zero, kept inside +-kMaxDots (NaN gives 0).
     static int truncated(double value);
     // Fills every occurrence of the lowest-numbered place marker (%1 to
     // %99) as QString::arg does; a text without marker stays as it is.
