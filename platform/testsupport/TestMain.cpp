@@ -20,20 +20,6 @@ QString s_sandbox;
 
 namespace ZanTest {
 
-QString dataDir()
-{
-#ifdef ZAN_TEST_DATA_DIR
-    return QStringLiteral(ZAN_TEST_DATA_DIR);
-#else
-    return QString();
-#endif
-}
-
-QString dataFile(const QString& name)
-{
-    return dataDir() + QLatin1Char('/') + name;
-}
-
 QString sandboxDir()
 {
     return s_sandbox;
