@@ -10,8 +10,11 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -316,6 +319,33 @@ TEST(JsonCompaction, StoringAChangedContainerCompactsTheCopy)
     EXPECT_EQ(XJsonPrivate::Access::base(holder)->size, 12 + clean + 4);
     EXPECT_EQ(holder.at(0).toObject(), fresh);
     EXPECT_EQ(dataOf(o)->compactionCounter, 5u); // the handle itself is left as it was
+}
+
+// Handles on one block are copied, read and dropped on several threads;
+// each thread's writes go to a copy of its own.
+TEST(JsonCopyOnWrite, SharedBlockAcrossThreads)
+{
+    const XJsonDocument doc = XJsonDocument::fromJson("{a:[1,2,3],b:{c:\"text\",},}");
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&doc, &mismatches, t] {
+            for (int i = 0; i < 2000; ++i) {
+                XJsonObject o = doc.object();
+                XJsonArray a = o.value("a").toArray();
+                if (a.size() != 3 || o.value("b").toObject().value("c").toString() != "text")
+                    ++mismatches;
+                a.append(t);
+                o.insert("a", a);
+                if (o.value("a").toArray().last().toInt() != t)
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(doc.toJson(XJsonDocument::Compact), "{a:[1,2,3],b:{c:\"text\",},}");
 }
 
 TEST(JsonValue, DebugOutput)
