@@ -24,11 +24,13 @@ const char* const kStrokeFontFile = "PLOTFNT.TBL";
 // number means the machine was never calibrated along that axis.
 double calibrationRatio(double intended, double actual, const char* axis, const QString& plotter)
 {
+    using PreprocessConstants::kMaxCalibrationRatio;
     const double ratio = intended / actual;
-    if (intended > 0.0 && actual > 0.0 && std::isfinite(ratio) && ratio > 0.0)
+    if (intended > 0.0 && actual > 0.0 && std::isfinite(ratio) && ratio <= kMaxCalibrationRatio
+        && ratio >= 1.0 / kMaxCalibrationRatio)
         return ratio;
-    PlotLogger::logWarn(QStringLiteral("inkjet calibration of %1 along %2 is missing or zero (%3 / %4); "
-                                       "printed without calibration")
+    PlotLogger::logWarn(QStringLiteral("inkjet calibration of %1 along %2 is missing, zero or implausible "
+                                       "(%3 / %4); printed without calibration")
                             .arg(plotter, QLatin1String(axis))
                             .arg(intended)
                             .arg(actual));

@@ -17,6 +17,9 @@ constexpr double kMinPartitionPaper = 1.0; // cm
 // A canvas may exceed the paper by this much before it is cut.
 constexpr double kPartitionToleranceX = 0.001; // cm
 constexpr double kPartitionToleranceY = 0.1;   // cm
+// A calibration ratio (target / measured length) beyond this factor either
+// way is no measurement of a real print: it is ignored like a missing one.
+constexpr double kMaxCalibrationRatio = 10.0;
 // Room kept free across the roll when an inkjet canvas is turned.
 constexpr double kInkjetRotationClearance = 3.0; // cm
 

@@ -250,6 +250,7 @@ TEST(GraphPreprocessor, MissingOrZeroCalibrationMeansNone)
         QStringLiteral("<preference/>"),
         QStringLiteral("<preference XIntendValue='1000' XActualValue='0' YIntendValue='1000' YActualValue='1000'/>"),
         QStringLiteral("<preference XIntendValue='0' XActualValue='0' YIntendValue='nan' YActualValue='1000'/>"),
+        QStringLiteral("<preference XIntendValue='1e200' XActualValue='1e-200' YIntendValue='-5' YActualValue='-5'/>"),
     };
     for (const QString& preference : preferences) {
         OneConfigLookup lookup(preference);

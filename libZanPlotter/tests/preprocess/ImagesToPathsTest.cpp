@@ -82,15 +82,18 @@ TEST(ImagesToPaths, DashesStartEvery1_3AndKeepTheOutlinesLook)
 TEST(ImagesToPaths, DashesFollowCornersTheyTurn)
 {
     ImageInfo corner;
-    corner.outline = pathOf({M({0, 0}), L({{2.8, 0}, {2.8, 3}})});
-    // The third dash starts at 2.6, 0.2 before the corner: chord of about
-    // 0.82, so it goes through the corner.
+    corner.outline = pathOf({M({0, 0}), L({{3.1, 0}, {3.1, 3}})});
+    // The third dash starts at 2.6, 0.5 before the right-angled corner: its
+    // chord is about 0.707, so it goes through the corner.
     const PathInfo q = dashesOf(corner);
     ASSERT_GE(q.segments.size(), 6);
     EXPECT_TRUE(near(q.segments.at(4).points.first(), {2.6, 0}));
     ASSERT_EQ(q.segments.at(5).points.size(), 2);
-    EXPECT_TRUE(near(q.segments.at(5).points.at(0), {2.8, 0}));
-    EXPECT_TRUE(near(q.segments.at(5).points.at(1), {2.8, 0.8}));
+    EXPECT_TRUE(near(q.segments.at(5).points.at(0), {3.1, 0}));
+    EXPECT_TRUE(near(q.segments.at(5).points.at(1), {3.1, 0.5}));
+    // The dashes before it run straight along the side.
+    EXPECT_EQ(q.segments.at(1).points.size(), 1);
+    EXPECT_EQ(q.segments.at(3).points.size(), 1);
 
     ImageInfo tight;
     tight.outline = pathOf({M({0, 0}), L({{2.605, 0}, {2.605, 3}})});
