@@ -1,5 +1,7 @@
 #include "OL_Object.h"
 
+#include "OL_List.h"
+
 namespace ZanSystem {
 
 OL_Object* OL_Object::GetPres()
@@ -26,6 +28,11 @@ void OL_Object::Flush()
 {
 }
 
-OL_Object::~OL_Object() = default;
+OL_Object::~OL_Object()
+{
+    // A list must never keep a deleted element.
+    if (m_list)
+        m_list->GoOut(this);
+}
 
 } // namespace ZanSystem

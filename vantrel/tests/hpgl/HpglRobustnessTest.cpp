@@ -53,7 +53,7 @@ QString fixture(const char* name)
     return QString::fromUtf8(f.readAll());
 }
 
-TEST(BadInput, EveryPrefixOfRealFiles)
+TEST(HpglBadInput, EveryPrefixOfRealFiles)
 {
     for (const char* name : {"pattern_piece.plt", "circles_and_arcs.plt", "labels.plt", "dashed_lines.plt"}) {
         const QString text = fixture(name);
@@ -64,7 +64,7 @@ TEST(BadInput, EveryPrefixOfRealFiles)
     }
 }
 
-TEST(BadInput, RandomAndMutatedText)
+TEST(HpglBadInput, RandomAndMutatedText)
 {
     std::mt19937 rng(20261219);
     const QString alphabet = QStringLiteral("PUDARSLTBICNGFW0123456789,;.-+ \r\n\x03#");
@@ -92,7 +92,7 @@ TEST(BadInput, RandomAndMutatedText)
     }
 }
 
-TEST(BadInput, HugeNumbersAreClampedNotWrapped)
+TEST(HpglBadInput, HugeNumbersAreClampedNotWrapped)
 {
     const QString nines(5000, QLatin1Char('9'));
     const Outcome abs = run("PD" + nines + ",-" + nines + ";PR;PD" + nines + ",0," + nines + ",0;");
@@ -111,7 +111,7 @@ TEST(BadInput, HugeNumbersAreClampedNotWrapped)
     EXPECT_LE(arcs[1].points(), Hpgl::kMaxArcChords + 1);
 }
 
-TEST(BadInput, ManyMegabytesOfOneCommand)
+TEST(HpglBadInput, ManyMegabytesOfOneCommand)
 {
     // 8 MB of pairs in one PD: handed on in parts, all drawn.
     QString pd = QStringLiteral("PD");
@@ -132,7 +132,7 @@ TEST(BadInput, ManyMegabytesOfOneCommand)
     EXPECT_EQ(run(QString(4 * 1024 * 1024, QLatin1Char('D'))).points, 0);
 }
 
-TEST(BadInput, DrawingPointLimitStopsTheFile)
+TEST(HpglBadInput, DrawingPointLimitStopsTheFile)
 {
     // Large circles blow up a few bytes into thousands of points each.
     QString text;
@@ -144,7 +144,7 @@ TEST(BadInput, DrawingPointLimitStopsTheFile)
     EXPECT_GT(o.points, Hpgl::kMaxDrawingPoints / 2);
 }
 
-TEST(BadInput, OversizedFileIsRefusedBeforeReading)
+TEST(HpglBadInput, OversizedFileIsRefusedBeforeReading)
 {
     QTemporaryDir dir;
     QFile f(dir.filePath("huge.plt"));

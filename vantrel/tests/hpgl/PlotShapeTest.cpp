@@ -92,6 +92,19 @@ TEST(ObjectList, AddTailOrderAndRefusals)
     EXPECT_EQ(list.Count(), 2);
 }
 
+TEST(ObjectList, DeletedElementLeavesItsList)
+{
+    OL_List list;
+    OL_Object a;
+    auto* b = new OL_Object;
+    list.AddTail(&a);
+    list.AddTail(b);
+    delete b;
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetTail(), &a);
+    EXPECT_EQ(list.GetNext(&a), nullptr);
+}
+
 TEST(ObjectList, AppendCopyFromAndReplace)
 {
     OL_List a, b, empty;
@@ -125,7 +138,7 @@ TEST(ObjectList, AppendCopyFromAndReplace)
     EXPECT_FALSE(a.Replace(&x, &w));  // x is in a list
 }
 
-TEST(Rectangles, AreaAndBox)
+TEST(AreaAndBox, AreaAndBox)
 {
     const CArea outer(0, 0, 100, 100), inner(10, 10, 20, 20);
     EXPECT_TRUE(outer.IsIntersect(inner));
@@ -168,7 +181,7 @@ TEST(Rectangles, AreaAndBox)
     EXPECT_EQ(grow.top, -3);
 }
 
-TEST(Vector, AnglesAndProducts)
+TEST(C2dVectorTest, AnglesAndProducts)
 {
     EXPECT_DOUBLE_EQ(C2dVector(-1, 0).Angle(), M_PI);
     EXPECT_DOUBLE_EQ(C2dVector(0, -2).Angle(), 3 * M_PI / 2);
