@@ -3,6 +3,8 @@
 // sanitizer build sees every byte the readers touch.
 #include "xjsondocument.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -60,8 +62,7 @@ std::vector<quint32> aligned(const QByteArray& bytes)
 
 TEST(JsonMalformed, CorpusIsRefused)
 {
-    // the fixture folder of this executable (the shared helper is built without it)
-    const QDir dir(QStringLiteral(ZAN_TEST_DATA_DIR "/json/malformed"));
+    const QDir dir(ZanTest::dataFile("json/malformed"));
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {
