@@ -264,7 +264,7 @@ QString Entry::key() const
 {
     const int n = keyLength();
     if (latin1Key())
-        return QString::fromLatin1(reinterpret_cast<const char*>(latin1Key_()), n);
+        return QString::fromLatin1(reinterpret_cast<const char*>(latin1KeyData()), n);
     return QString(reinterpret_cast<const QChar*>(utf16Key()), n);
 }
 
@@ -295,7 +295,7 @@ int Entry::compareKey(const QChar* key, int length) const
 {
     const ushort* k = reinterpret_cast<const ushort*>(key);
     if (latin1Key())
-        return compareUnits(latin1Key_(), keyLength(), k, length);
+        return compareUnits(latin1KeyData(), keyLength(), k, length);
     return compareUnits(utf16Key(), keyLength(), k, length);
 }
 
@@ -305,11 +305,11 @@ int Entry::compare(const Entry& other) const
     const int lb = other.keyLength();
     if (latin1Key()) {
         if (other.latin1Key())
-            return compareLatin1(latin1Key_(), la, other.latin1Key_(), lb);
-        return compareUnits(latin1Key_(), la, other.utf16Key(), lb);
+            return compareLatin1(latin1KeyData(), la, other.latin1KeyData(), lb);
+        return compareUnits(latin1KeyData(), la, other.utf16Key(), lb);
     }
     if (other.latin1Key())
-        return compareUnits(utf16Key(), la, other.latin1Key_(), lb);
+        return compareUnits(utf16Key(), la, other.latin1KeyData(), lb);
     return compareUnits(utf16Key(), la, other.utf16Key(), lb);
 }
 

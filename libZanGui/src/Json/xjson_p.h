@@ -129,7 +129,7 @@ public:
         memcpy(&l, keyData(), 4);
         return l;
     }
-    const uchar* latin1Key_() const { return reinterpret_cast<const uchar*>(keyData() + 2); }
+    const uchar* latin1KeyData() const { return reinterpret_cast<const uchar*>(keyData() + 2); }
     const ushort* utf16Key() const { return reinterpret_cast<const ushort*>(keyData() + 4); }
     // Entry size: the value word and the key, padded to 4.
     quint32 size() const { return 4 + stringStorage(keyLength(), latin1Key()); }

@@ -263,7 +263,7 @@ void objectContent(Out& out, const Object* o, int level, bool compact)
         out.blanks(kIndentWidth * level);
         const int kl = e->keyLength();
         if (e->latin1Key())
-            escapeLatin1(out, e->latin1Key_(), kl, true);
+            escapeLatin1(out, e->latin1KeyData(), kl, true);
         else
             escapeUtf16(out, e->utf16Key(), kl, true);
         // an empty key followed by ": " would lose its colon to the blank
