@@ -1,0 +1,196 @@
+#include "PlotJobQueue.h"
+
+#include "PlotDevice.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+// How often a restarting enqueue looks again while the ending worker
+// might instead have been re-armed from its own thread. // ms
+constexpr unsigned long kRestartCheckMs = 10;
+} // namespace
+
+PlotJobQueue::PlotJobQueue()
+    : QThread(nullptr)
+{
+}
+
+PlotJobQueue::~PlotJobQueue()
+{
+    if (QThread::currentThread() != this) {
+        wait();
+        std::lock_guard<std::mutex> ended(m_runMutex);
+    }
+}
+
+bool PlotJobQueue::enqueue(PlotJobImplPtr job)
+{
+    if (!job)
+        return false;
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
+    // The worker found the list empty and is ending: let it end, then start
+    // it again. It ends right after signalling allJobDone, so this is short.
+    while (m_finished) {
+        if (QThread::currentThread() == this) {
+            m_finished = false;
+            m_rearmed = true;
+            break;
+        }
+        lock.unlock();
+        if (wait(kRestartCheckMs)) {
+            std::lock_guard<std::mutex> ended(m_runMutex);
+        }
+        lock.lock();
+        if (m_finished && !isRunning())
+            m_finished = false;
+    }
+    m_jobs.append(job);
+    job->setStatus(PlotJobWaiting);
+    job->updatePriority(m_jobs.size());
+    start();
+    return true;
+}
+
+int PlotJobQueue::waitingJobCount(const PlotDevice* device) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!device)
+        return m_jobs.size();
+    return int(std::count_if(m_jobs.cbegin(), m_jobs.cend(),
+                             [device](const PlotJobImplPtr& job) { return job->device().get() == device; }));
+}
+
+void PlotJobQueue::updateJobsPriority()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (int i = 0; i < m_jobs.size(); ++i)
+            m_jobs.at(i)->updatePriority(i + 1);
+    }
+    emit jobsPriorityChanged();
+}
+
+bool PlotJobQueue::tryCancel(PlotJobImpl* job)
+{
+    PlotJobImplPtr taken;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (int i = 0; i < m_jobs.size(); ++i) {
+            if (m_jobs.at(i).get() == job) {
+                taken = m_jobs.takeAt(i);
+                taken->setStatus(PlotJobCancelled);
+                break;
+            }
+        }
+    }
+    return bool(taken);
+}
+
+int PlotJobQueue::changeJobPriority(PlotJobImpl* job, int delta)
+{
+    int answer = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        const boost::shared_ptr<PlotDevice> device = job ? job->device() : boost::shared_ptr<PlotDevice>();
+        if (!device || device->jobQueue().get() != this)
+            return -1;
+        const int place = job->priority();
+        answer = place;
+        int index = -1;
+        for (int i = 0; i < m_jobs.size(); ++i) {
+            if (m_jobs.at(i).get() == job) {
+                index = i;
+                break;
+            }
+        }
+        // A job the worker has just taken may still show its old place.
+        if (place > 0 && index >= 0) {
+            const qint64 wanted = qint64(place) + delta;
+            const int target = int(std::min<qint64>(std::max<qint64>(wanted, 1), m_jobs.size()));
+            if (target != index + 1)
+                m_jobs.move(index, target - 1);
+            answer = target;
+        }
+    }
+    updateJobsPriority();
+    return answer;
+}
+
+void PlotJobQueue::run()
+{
+    std::lock_guard<std::mutex> running(m_runMutex);
+    for (;;) {
+        PlotJobImplPtr job;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            m_finished = m_jobs.isEmpty();
+            if (!m_finished)
+                job = m_jobs.takeFirst();
+        }
+        if (!job) {
+            emit allJobDone();
+            if (m_rearmed.exchange(false))
+                continue;
+            return;
+        }
+        updateJobsPriority();
+        if (job->waitToStart()) {
+            processJob(job);
+        } else {
+            job->setStatus(PlotJobCancelled);
+            updateJobsPriority();
+        }
+    }
+}
+
+void PlotJobQueue::processJob(const PlotJobImplPtr& job)
+{
+    const boost::shared_ptr<PlotDevice> device = job->device();
+    PlotJobStatus result = PlotJobError;
+    bool threw = false;
+    QString thrown;
+    if (!device) {
+        threw = true;
+    } else {
+        // Nothing may leave this thread as an exception.
+        try {
+            result = device->process(job);
+        } catch (const std::exception& e) {
+            threw = true;
+            thrown = QString::fromUtf8(e.what());
+        } catch (...) {
+            threw = true;
+        }
+    }
+
+    if (threw) {
+        if (!thrown.isEmpty())
+            job->setErrorMessage(thrown);
+        else if (job->errorMessage().isEmpty())
+            job->setErrorMessage(tr("Unknown Error"));
+        job->setStatus(PlotJobError);
+        return;
+    }
+    switch (result) {
+    case PlotJobFinished:
+    case PlotJobCancelled:
+        break;
+    case PlotJobError:
+        if (job->errorMessage().isEmpty())
+            job->setErrorMessage(tr("Unknown Error"));
+        break;
+    default:
+        result = PlotJobError;
+        if (job->errorMessage().isEmpty())
+            job->setErrorMessage(tr("Unexpected plot job status"));
+        break;
+    }
+    job->setStatus(result);
+}
+
+} // namespace Plot
+} // namespace ZanSystem

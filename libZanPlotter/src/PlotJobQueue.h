@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PlotJobImpl.h"
+
+#include <QList>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+namespace ZanSystem {
+namespace Plot {
+
+class PlotDevice;
+
+// The waiting jobs of one device, first in first out, and the worker
+// thread that runs them one at a time through their device's process().
+// The thread starts with the first enqueue and ends when the list is empty.
+class PlotJobQueue : public QThread
+{
+    Q_OBJECT
+public:
+    PlotJobQueue();
+    // Waits for the worker to end.
+    ~PlotJobQueue() override;
+
+    // Appends the job as waiting, last in line, and (re)starts the worker.
+    bool enqueue(PlotJobImplPtr job);
+    // Waiting jobs of that device; of every device when it is null.
+    int waitingJobCount(const PlotDevice* device) const;
+    // The waiting jobs become 1 .. n in list order.
+    void updateJobsPriority();
+    // Takes a waiting job out of the list as cancelled.
+    bool tryCancel(PlotJobImpl* job);
+    // Moves a waiting job by delta places; answers its new place, the
+    // unchanged priority of a job that does not wait, or -1 for a job of
+    // another queue.
+    int changeJobPriority(PlotJobImpl* job, int delta);
+
+signals:
+    void allJobDone();
+    void jobsPriorityChanged();
+
+protected:
+    void run() override;
+
+private:
+    void processJob(const PlotJobImplPtr& job);
+
+    QList<PlotJobImplPtr> m_jobs;
+    // Recursive: job signals emitted under it may lead back into the queue.
+    mutable std::recursive_mutex m_mutex;
+    bool m_finished = false;
+    // Set when a job was enqueued from the worker itself while it was ending
+    // (a slot of allJobDone connected directly): the worker then goes on.
+    std::atomic<bool> m_rearmed{false};
+    // Held by the worker for the whole of run(). Taking it once the thread
+    // has ended orders everything the run did before what follows, in a
+    // way thread checkers see (Qt's own thread end is hidden from them).
+    std::mutex m_runMutex;
+};
+
+typedef boost::shared_ptr<PlotJobQueue> PlotJobQueuePtr;
+
+} // namespace Plot
+} // namespace ZanSystem
