@@ -151,22 +151,57 @@ void PlotGraphPreprocessor::completeBackToStart(PlotGraphInfo& graph)
     }
 }
 
+PlotTextStages PlotGraphPreprocessor::textStages()
+{
+    return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm);
+}
+
 void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)
 {
-    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
-        .breakMultiLineTexts(graph);
+    textStages().breakMultiLineTexts(graph);
 }
 
 void PlotGraphPreprocessor::breakPathTexts(PlotGraphInfo& graph)
 {
-    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
-        .breakPathTexts(graph);
+    textStages().breakPathTexts(graph);
 }
 
 void PlotGraphPreprocessor::convertTextsToPaths(PlotGraphInfo& graph)
 {
-    PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm)
-        .convertTextsToPaths(graph);
+    textStages().convertTextsToPaths(graph);
+}
+
+double PlotGraphPreprocessor::textLineHeight(const QString& fontFamily, double fontSize)
+{
+    return textStages().textLineHeight(fontFamily, fontSize);
+}
+
+double PlotGraphPreprocessor::textLineWidth(const QString& text, const QString& fontFamily, double fontSize)
+{
+    return textStages().textLineWidth(text, fontFamily, fontSize);
+}
+
+double PlotGraphPreprocessor::charWidth(QChar c, const QString& fontFamily, double fontSize)
+{
+    return textStages().charWidth(c, fontFamily, fontSize);
+}
+
+QList<PlotGraphPreprocessor::MidLinePathPoint> PlotGraphPreprocessor::createMidLinePath(const PathInfo& path,
+                                                                                        double offset)
+{
+    return PlotTextStages::createMidLinePath(path, offset);
+}
+
+void PlotGraphPreprocessor::sampleMidLinePath(const QList<MidLinePathPoint>& midLine, double length,
+                                              QPointF* position, double* angle)
+{
+    PlotTextStages::sampleMidLinePath(midLine, length, position, angle);
+}
+
+QList<TextInfo> PlotGraphPreprocessor::breakPathTextLine(const QString& line, const TextInfo& text,
+                                                         const QList<MidLinePathPoint>& midLine)
+{
+    return textStages().breakPathTextLine(line, text, midLine);
 }
 
 void PlotGraphPreprocessor::clipPaths(PlotGraphInfo& graph)

@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "PlotFont.h"
 #include "PlotJobInfo.h"
+#include "PlotTextStages.h"
 
 #include <QFont>
 #include <QString>
@@ -33,6 +34,8 @@ public:
         QString plotterName; // configuration holding the inkjet calibration
     };
 
+    typedef PlotTextStages::MidLinePathPoint MidLinePathPoint;
+
     explicit PlotGraphPreprocessor(const Settings& settings);
 
     const Settings& settings() const { return m_settings; }
@@ -46,6 +49,17 @@ public:
     void breakPathTexts(PlotGraphInfo& graph);
     void convertTextsToPaths(PlotGraphInfo& graph);
     void convertImagesToPaths(PlotGraphInfo& graph);
+
+    // Text measures in cm: the stroke font's when texts become paths, else
+    // the system font's.
+    double textLineHeight(const QString& fontFamily, double fontSize);
+    double textLineWidth(const QString& text, const QString& fontFamily, double fontSize);
+    double charWidth(QChar c, const QString& fontFamily, double fontSize);
+    static QList<MidLinePathPoint> createMidLinePath(const PathInfo& path, double offset);
+    static void sampleMidLinePath(const QList<MidLinePathPoint>& midLine, double length, QPointF* position,
+                                  double* angle);
+    QList<TextInfo> breakPathTextLine(const QString& line, const TextInfo& text,
+                                      const QList<MidLinePathPoint>& midLine);
     void clipPaths(PlotGraphInfo& graph);
     // Calibrates and turns across the roll the canvases of an inkjet job
     // that fit better that way.
@@ -60,6 +74,8 @@ public:
     void partitionToFit(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
 
 private:
+    PlotTextStages textStages();
+
     Settings m_settings;
     QFont m_font;      // measures texts in the system's fonts
     PlotFont m_plotFont; // measures and draws texts in the stroke font

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QFontMetricsF>
+
 using namespace PreprocessTest;
 
 namespace {
@@ -307,6 +309,26 @@ TEST(GraphPreprocessor, NotANumberNeverReachesTheResult)
         }
         EXPECT_FALSE(log.lines(ZanSystem::LogWarning).isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GraphPreprocessor, TextMeasuresFollowTheStrokeFontFlag)
+{
+    PlotGraphPreprocessor::Settings s = noStages();
+    s.convertTextsToPaths = true;
+    PlotGraphPreprocessor stroke(s);
+    EXPECT_DOUBLE_EQ(stroke.textLineHeight(QStringLiteral("Arial"), 20), PlotFont::height(20));
+    EXPECT_DOUBLE_EQ(stroke.textLineWidth(QStringLiteral("AB"), QStringLiteral("Arial"), 20),
+                     PlotFont::textWidth(QStringLiteral("AB"), 20));
+    s.convertTextsToPaths = false;
+    s.pixelsPerCm = 10;
+    PlotGraphPreprocessor system(s);
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(20);
+    EXPECT_NEAR(system.textLineHeight(QStringLiteral("Courier"), 20), QFontMetricsF(font).height() / 10, 1e-9);
 }
 
 } // namespace
