@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 
 namespace ZanSystem {
@@ -50,6 +51,33 @@ inline bool isPathSeparator(ushort c)
 inline bool isPathCommand(ushort c)
 {
     return c == 'M' || c == 'L' || c == 'Z';
+}
+
+// A path number as QString::toDouble reads it. Path data is most of a job:
+// plain ASCII numbers take the short way, the rest Qt's own reading.
+double pathNumber(const QStringRef& word, bool& ok)
+{
+    constexpr int kShortWord = 64;
+    const int size = word.size();
+    if (size > 0 && size < kShortWord && word.at(0) != QLatin1Char('+')) {
+        char bytes[kShortWord];
+        int i = 0;
+        for (; i < size; ++i) {
+            const ushort c = word.at(i).unicode();
+            if (c > 0x7F)
+                break;
+            bytes[i] = char(c);
+        }
+        double value = 0.0;
+        if (i == size) {
+            const std::from_chars_result r = std::from_chars(bytes, bytes + size, value);
+            if (r.ec == std::errc() && r.ptr == bytes + size) {
+                ok = true;
+                return value;
+            }
+        }
+    }
+    return word.toDouble(&ok);
 }
 
 bool isBlank(const QStringRef& piece)
@@ -127,8 +155,8 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
         m_inPath = true;
         m_path = PathInfo();
         m_path.color.setNamedColor(attributes.value(QStringLiteral("color")));
-        m_path.tool = attributes.value(QStringLiteral("tool"));
-        m_path.id = attributes.value(QStringLiteral("id"));
+        m_path.tool = value(attributes, QStringLiteral("tool"));
+        m_path.id = value(attributes, QStringLiteral("id"));
         return true;
     }
     if (localName == QLatin1String("text")) {
@@ -137,7 +165,7 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     }
     if (localName == QLatin1String("object")) {
         m_object = ObjectInfo();
-        m_object.name = attributes.value(QStringLiteral("name"));
+        m_object.name = value(attributes, QStringLiteral("name"));
         return true;
     }
     if (localName == QLatin1String("canvas"))
@@ -148,8 +176,8 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
         bool ok = false;
         const int rid = attributes.value(QStringLiteral("clientJobRID")).toInt(&ok, 10);
         m_info->clientJobRID = ok ? rid : 0;
-        m_info->name = attributes.value(QStringLiteral("name"));
-        m_info->addPartMarks = attributes.value(QStringLiteral("addPartMarks")) == QLatin1String("true");
+        m_info->name = value(attributes, QStringLiteral("name"));
+        m_info->addPartMarks = value(attributes, QStringLiteral("addPartMarks")) == QLatin1String("true");
         const QString merge = attributes.value(QStringLiteral("mergeSmallCanvases"));
         if (!merge.isEmpty())
             m_info->mergeSmallCanvases = merge == QLatin1String("true");
@@ -173,11 +201,11 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     }
     if (localName == QLatin1String("plotter") || localName == QLatin1String("printer")) {
         const bool plotter = localName == QLatin1String("plotter");
-        const QString name = attributes.value(QStringLiteral("name"));
+        const QString name = value(attributes, QStringLiteral("name"));
         if (m_networkMode) {
             m_info->networkDeviceType = plotter ? 1 : 0;
-            m_info->networkBrand = attributes.value(QStringLiteral("brand"));
-            m_info->networkModel = attributes.value(QStringLiteral("model"));
+            m_info->networkBrand = value(attributes, QStringLiteral("brand"));
+            m_info->networkModel = value(attributes, QStringLiteral("model"));
             m_info->networkDeviceName = name;
             resolvePlotterModel(m_info->networkBrand, m_info->networkModel);
             return true;
@@ -242,7 +270,7 @@ bool PlotJobInfoParser::readCanvas(const QXmlAttributes& attributes)
     m_canvas.marginLeft = number(attributes, QStringLiteral("marginLeft"));
     m_canvas.marginRight = number(attributes, QStringLiteral("marginRight"));
     m_canvas.marginBottom = number(attributes, QStringLiteral("marginBottom"));
-    m_canvas.hasTooBigPieces = attributes.value(QStringLiteral("hasTooBigPieces")).toInt(nullptr, 10) != 0;
+    m_canvas.hasTooBigPieces = value(attributes, QStringLiteral("hasTooBigPieces")).toInt(nullptr, 10) != 0;
     return true;
 }
 
@@ -251,12 +279,12 @@ void PlotJobInfoParser::readTextElement(const QXmlAttributes& attributes)
     m_inText = true;
     m_text = TextInfo();
     m_text.color.setNamedColor(attributes.value(QStringLiteral("color")));
-    m_text.tool = attributes.value(QStringLiteral("tool"));
-    m_text.path = attributes.value(QStringLiteral("path"));
+    m_text.tool = value(attributes, QStringLiteral("tool"));
+    m_text.path = value(attributes, QStringLiteral("path"));
     m_text.x = number(attributes, QStringLiteral("x"));
     m_text.y = number(attributes, QStringLiteral("y"));
     m_text.angle = number(attributes, QStringLiteral("angle"));
-    const QString family = attributes.value(QStringLiteral("fontFamily"));
+    const QString family = value(attributes, QStringLiteral("fontFamily"));
     m_text.fontFamily = family.isEmpty() ? QStringLiteral("Courier") : family;
     m_text.fontSize = number(attributes, QStringLiteral("fontSize"));
     const QString horz = attributes.value(QStringLiteral("horzAlign"));
@@ -354,7 +382,7 @@ bool PlotJobInfoParser::endElement(const QString&, const QString& localName, con
 bool PlotJobInfoParser::characters(const QString& text)
 {
     if (m_inText) {
-        m_text.text = text;
+        m_text.text = ownCopy(text);
     } else if (m_inPath) {
         if (text.isEmpty()) {
             PlotLogger::logWarn(QStringLiteral("path characters is empty"));
@@ -419,6 +447,12 @@ PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, Geo
                                                  : PathSegmentInfo::Move;
     }
     const int size = piece.size();
+    // Long paths are the bulk of a job: size the list once.
+    int words = 0;
+    for (int i = 0; i < size; ++i)
+        if (!isPathSeparator(piece.at(i).unicode()) && (i == 0 || isPathSeparator(piece.at(i - 1).unicode())))
+            ++words;
+    segment.points.reserve(words / 2);
     bool haveX = false;
     bool xOk = false;
     double x = 0.0;
@@ -432,7 +466,7 @@ PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, Geo
         while (end < size && !isPathSeparator(piece.at(end).unicode()))
             ++end;
         bool valueOk = false;
-        const double value = piece.mid(i, end - i).toDouble(&valueOk);
+        const double value = pathNumber(piece.mid(i, end - i), valueOk);
         i = end;
         if (!haveX) {
             x = value;

@@ -35,6 +35,20 @@ bool PlotXmlHandler::fail(const QString& message)
     return false;
 }
 
+QString PlotXmlHandler::ownCopy(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString copy = text;
+    copy.squeeze(); // a shared text gets a buffer of exactly its size
+    return copy;
+}
+
+QString PlotXmlHandler::value(const QXmlAttributes& attributes, const QString& name)
+{
+    return ownCopy(attributes.value(name));
+}
+
 double PlotXmlHandler::readNumber(const QString& text, bool* ok)
 {
     const double value = text.toDouble(ok);

@@ -24,6 +24,12 @@ public:
     bool readText(const QString& text);
     bool readFile(const QString& path);
 
+    // An attribute's text in a buffer of its own. The reader hands out its
+    // values in buffers as large as the longest text it met, so a name kept
+    // as given would hold kilobytes.
+    static QString value(const QXmlAttributes& attributes, const QString& name);
+    static QString ownCopy(const QString& text);
+
     // A number as QString::toDouble reads it; infinities and NaN do not read.
     static double readNumber(const QString& text, bool* ok = nullptr);
 

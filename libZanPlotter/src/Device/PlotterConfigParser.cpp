@@ -99,28 +99,28 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
 
 bool PlotterConfigParser::readRoot(const QXmlAttributes& attributes)
 {
-    m_config.name = attributes.value(QStringLiteral("name"));
+    m_config.name = value(attributes, QStringLiteral("name"));
     if (m_config.name.isEmpty())
         return fail(QStringLiteral("missing name attr in [plotterConfig]"));
-    m_config.brand = attributes.value(QStringLiteral("brand"));
+    m_config.brand = value(attributes, QStringLiteral("brand"));
     if (m_config.brand.isEmpty())
         return fail(QStringLiteral("missing brand attr in [plotterConfig]"));
-    m_config.model = attributes.value(QStringLiteral("model"));
+    m_config.model = value(attributes, QStringLiteral("model"));
     if (m_config.model.isEmpty())
         return fail(QStringLiteral("missing model attr in [plotterConfig]"));
     const QDateTime created =
         QDateTime::fromString(attributes.value(QStringLiteral("creationDateTime")), Qt::ISODate);
     m_config.creationDateTime = created.isValid() ? created : QDateTime();
-    m_config.pltFileDirectory = attributes.value(QStringLiteral("pltFileDirectory"));
-    m_config.usetPltFileDirectory = attributes.value(QStringLiteral("usetPltFileDirectory")) == kTrue;
-    m_config.useWinDefaultPrinter = attributes.value(QStringLiteral("useWinDefaultPrinter")) == kTrue;
+    m_config.pltFileDirectory = value(attributes, QStringLiteral("pltFileDirectory"));
+    m_config.usetPltFileDirectory = value(attributes, QStringLiteral("usetPltFileDirectory")) == kTrue;
+    m_config.useWinDefaultPrinter = value(attributes, QStringLiteral("useWinDefaultPrinter")) == kTrue;
     return true;
 }
 
 bool PlotterConfigParser::readPaper(const QXmlAttributes& attributes)
 {
     PlotPaperInfo& paper = m_config.paper;
-    paper.symbol = attributes.value(QStringLiteral("symbol"));
+    paper.symbol = value(attributes, QStringLiteral("symbol"));
     if (!readPaperSize(attributes, paper))
         return false;
     paper.marginLeft = readMargin(attributes, QStringLiteral("marginLeft"));
@@ -134,7 +134,7 @@ bool PlotterConfigParser::readSerial(const QXmlAttributes& attributes)
 {
     m_config.portType = PlotterConfig::PortSerial;
     PlotPortSerialInfo serial;
-    serial.name = attributes.value(QStringLiteral("name"));
+    serial.name = value(attributes, QStringLiteral("name"));
     if (serial.name.isEmpty())
         return fail(QStringLiteral("missing name attr in [serial]"));
     serial.baudRate = PlotUtils::stringToSerialPortBaudRate(attributes.value(QStringLiteral("baudRate")));
@@ -151,7 +151,7 @@ bool PlotterConfigParser::readTcpIp(const QXmlAttributes& attributes)
     m_config.portType = PlotterConfig::PortTcpIp;
     m_tcpipSeen = true;
     PlotPortTcpIpInfo tcpip;
-    tcpip.ip = attributes.value(QStringLiteral("ip"));
+    tcpip.ip = value(attributes, QStringLiteral("ip"));
     if (tcpip.ip.isEmpty())
         return fail(QStringLiteral("missing ip attr in [tcpip]"));
     bool ok = false;
@@ -160,10 +160,10 @@ bool PlotterConfigParser::readTcpIp(const QXmlAttributes& attributes)
     if (!ok || port < 1 || port > std::numeric_limits<quint16>::max())
         return fail(QStringLiteral("invalid port attr in [tcpip]"));
     tcpip.port = quint16(port);
-    tcpip.login = attributes.value(QStringLiteral("login"));
+    tcpip.login = value(attributes, QStringLiteral("login"));
     const int password = attributes.index(QStringLiteral("password"));
     if (password >= 0) {
-        tcpip.password = attributes.value(password);
+        tcpip.password = ownCopy(attributes.value(password));
         m_passwordInDocument = true;
     }
     m_config.tcpip = tcpip;
@@ -184,7 +184,7 @@ bool PlotterConfigParser::readFilePort(const QXmlAttributes& attributes)
 {
     m_config.portType = PlotterConfig::PortFile;
     const bool autoSave = attributes.value(QStringLiteral("isAutoSave")) == kTrue;
-    const QString directory = attributes.value(QStringLiteral("directory"));
+    const QString directory = value(attributes, QStringLiteral("directory"));
     if (autoSave && directory.isEmpty())
         return fail(QStringLiteral("missing directory attr in [file]"));
     m_config.isAutoSave = autoSave;

@@ -34,7 +34,7 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
         return true;
     }
     if (localName == QLatin1String("plotterSpec")) {
-        m_spec.brand = attributes.value(QStringLiteral("brand"));
+        m_spec.brand = value(attributes, QStringLiteral("brand"));
         if (m_spec.brand.isEmpty())
             return fail(QStringLiteral("missing brand attr in [plotterSpec]"));
         return true;
@@ -44,8 +44,8 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("paper"))
         return readPaper(attributes);
     if (localName == QLatin1String("driverConfig")) {
-        m_model.generator = attributes.value(QStringLiteral("generator"));
-        m_model.porter = attributes.value(QStringLiteral("porter"));
+        m_model.generator = value(attributes, QStringLiteral("generator"));
+        m_model.porter = value(attributes, QStringLiteral("porter"));
         m_capturing = true;
         m_captureDepth = 1;
         m_collector.reset();
@@ -58,7 +58,7 @@ bool PlotterSpecParser::readModel(const QXmlAttributes& attributes)
 {
     m_model = PlotterModel();
     m_model.brand = m_spec.brand;
-    m_model.name = attributes.value(QStringLiteral("name"));
+    m_model.name = value(attributes, QStringLiteral("name"));
     if (m_model.name.isEmpty())
         return fail(QStringLiteral("missing name attr in [plotterModel]"));
     const QString frame = attributes.value(QStringLiteral("frameSize"));
@@ -70,8 +70,8 @@ bool PlotterSpecParser::readModel(const QXmlAttributes& attributes)
         if (!ok)
             return fail(QStringLiteral("invalid frameSize attr in [plotterModel]"));
     }
-    m_model.penCount = attributes.value(QStringLiteral("penCount")).toInt(nullptr, 10);
-    m_model.knifeCount = attributes.value(QStringLiteral("knifeCount")).toInt(nullptr, 10);
+    m_model.penCount = value(attributes, QStringLiteral("penCount")).toInt(nullptr, 10);
+    m_model.knifeCount = value(attributes, QStringLiteral("knifeCount")).toInt(nullptr, 10);
     const QString manual = attributes.value(QStringLiteral("manualFeedSheet"));
     m_model.manualFeedSheet = manual.isEmpty() || manual == QLatin1String("true");
     return true;

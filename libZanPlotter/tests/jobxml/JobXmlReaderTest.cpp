@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem;
@@ -490,4 +492,52 @@ TEST(JobXmlReader, LaterElementsLandInTheCurrentParents)
     ASSERT_EQ(info->canvases.size(), 1);
     EXPECT_EQ(info->canvases.at(0).objects.size(), 1);
     EXPECT_EQ(info->canvases.at(0).objects.at(0).name, QStringLiteral("a"));
+}
+
+TEST(JobXmlReader, KeptTextsHoldNoReaderBuffers)
+{
+    // The XML reader hands out texts in buffers as long as the longest text
+    // before them; thousands of pieces would each keep a path's worth.
+    QString longPath = QStringLiteral("M 0 0 L");
+    for (int i = 0; i < 2000; ++i)
+        longPath += QStringLiteral(" %1 %1").arg(i);
+    const QString body = QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object name=\"o\"><path id=\"a\" tool=\"t\">%1</path>"
+                                        "</object><object name=\"n\"><text tool=\"t\" path=\"a\" fontFamily=\"f\">x</text>"
+                                        "<path id=\"b\" tool=\"k\">M 1 1</path></object></canvas>")
+                             .arg(longPath);
+    bool ok = false;
+    const auto info = read(job(body), nullptr, &ok);
+    ASSERT_TRUE(ok);
+    const QList<ObjectInfo>& objects = info->canvases.at(0).objects;
+    ASSERT_EQ(objects.size(), 2);
+    const TextInfo& t = objects.at(1).texts.at(0);
+    const PathInfo& p = objects.at(1).paths.at(0);
+    for (const QString& s : {objects.at(0).name, objects.at(1).name, t.text, t.tool, t.path, t.fontFamily, p.id, p.tool})
+        EXPECT_LT(s.capacity(), 64) << qPrintable(s);
+}
+
+TEST(JobXmlReader, PathNumbersReadAsQtReadsNumbers)
+{
+    const QStringList words = {
+        QStringLiteral("12.5"), QStringLiteral("+1"), QStringLiteral("-0"), QStringLiteral(".5"), QStringLiteral("5."),
+        QStringLiteral("1e-5"), QStringLiteral("1E3"), QStringLiteral("1e400"), QStringLiteral("0x10"),
+        QStringLiteral("inf"), QStringLiteral("nan"), QStringLiteral("1.5.2"), QStringLiteral("\u0661"),
+        QStringLiteral("0.1000000000000000055511151231257827"), QString(80, QLatin1Char('1')),
+    };
+    for (const QString& w : words) {
+        bool expectedOk = false;
+        const double expected = w.toDouble(&expectedOk);
+        const QString piece = QStringLiteral("M ") + w + QStringLiteral(" 1");
+        GeoRectangle box;
+        bool ok = !expectedOk;
+        const PathSegmentInfo s = PlotJobInfoParser::parsePathSegment(QStringRef(&piece), box, ok);
+        EXPECT_EQ(ok, expectedOk) << qPrintable(w);
+        if (!expectedOk || !ok)
+            continue;
+        ASSERT_EQ(s.points.size(), 1);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(s.points.at(0).x())) << qPrintable(w);
+        else
+            EXPECT_EQ(s.points.at(0).x(), expected) << qPrintable(w);
+    }
 }

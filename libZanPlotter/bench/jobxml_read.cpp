@@ -1,0 +1,121 @@
+// Reading plot-job XML: throughput in MB/s for jobs of 2 and 20 MB made of
+// thousands of pieces with long paths, and the memory of one read as a
+// multiple of the input size: the peak resident size above what the process
+// held with the text loaded, and what the finished description keeps.
+#include "PlotJobInfoParser.h"
+
+#include <QFile>
+#include <QString>
+
+#include <malloc.h>
+
+#include <cmath>
+
+#include <benchmark/benchmark.h>
+
+using namespace ZanSystem::Plot;
+
+namespace {
+
+constexpr int kPointsPerPiece = 400;
+constexpr int kPiecesPerCanvas = 200;
+
+// A job of about `megabytes` MB of UTF-8 text.
+QString makeJob(int megabytes)
+{
+    const qint64 target = qint64(megabytes) * 1024 * 1024;
+    QString xml;
+    xml.reserve(int(target + target / 8));
+    xml += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob>\n"
+                          " <jobHeader clientJobRID=\"1\" name=\"bench\" fitMode=\"shrink\">\n"
+                          "  <paper sizeX=\"unlimited\" sizeY=\"160\" marginLeft=\"1\" marginTop=\"1\" marginRight=\"1\" "
+                          "marginBottom=\"1\"/>\n  <device><plotter name=\"Bench Cutter\"/></device>\n"
+                          " </jobHeader>\n <jobBody>\n");
+    int piece = 0;
+    while (xml.size() < target) {
+        xml += QStringLiteral("  <canvas sizeX=\"1000\" sizeY=\"160\" marginTop=\"1\" marginLeft=\"1\" "
+                              "marginRight=\"1\" marginBottom=\"1\" hasTooBigPieces=\"0\">\n");
+        for (int p = 0; p < kPiecesPerCanvas && xml.size() < target; ++p, ++piece) {
+            xml += QStringLiteral("   <object name=\"piece %1\">\n    <text x=\"10\" y=\"10\" fontSize=\"12\" "
+                                  "tool=\"pen0\" color=\"#000000\">Piece %1 size 38</text>\n"
+                                  "    <path id=\"p%1\" tool=\"knife\" color=\"#ff0000\">M 10.0000 10.0000 L")
+                       .arg(piece);
+            for (int i = 0; i < kPointsPerPiece; ++i) {
+                const double a = 2 * M_PI * i / kPointsPerPiece;
+                xml += QLatin1Char(' ') + QString::number(40 + 30 * std::cos(a), 'f', 4) + QLatin1Char(' ')
+                    + QString::number(40 + 30 * std::sin(a), 'f', 4);
+            }
+            xml += QStringLiteral(" Z</path>\n   </object>\n");
+        }
+        xml += QStringLiteral("  </canvas>\n");
+    }
+    xml += QStringLiteral(" </jobBody>\n</plotJob>\n");
+    return xml;
+}
+
+// A line "VmHWM:" or "VmRSS:" of /proc/self/status, in MB.
+double statusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
+    return 0;
+}
+
+// Heap in use, in MB.
+double heapMB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Starts a new peak: the kernel sets the high-water mark to the present size.
+void resetPeakRss()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+void BM_ReadJobXml(benchmark::State& state)
+{
+    const QString xml = makeJob(int(state.range(0)));
+    const double inputMB = xml.toUtf8().size() / (1024.0 * 1024.0);
+    double peakPerInput = 0;
+    double keptPerInput = 0;
+    {
+        resetPeakRss();
+        const double before = statusMB("VmRSS:");
+        const double heapBefore = heapMB();
+        auto info = QSharedPointer<PlotJobInfo>::create();
+        QString error;
+        PlotJobInfoParser::parse(xml, info, error);
+        // Pages freed by the text's generation are reused first, so the peak
+        // only shows once the read needs more than that.
+        peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
+        keptPerInput = (heapMB() - heapBefore) / inputMB;
+    }
+    int canvases = 0;
+    for (auto _ : state) {
+        auto info = QSharedPointer<PlotJobInfo>::create();
+        QString error;
+        if (!PlotJobInfoParser::parse(xml, info, error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        canvases = info->canvases.size();
+        benchmark::DoNotOptimize(info.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
+    state.counters["inputMB"] = inputMB;
+    state.counters["canvases"] = canvases;
+    state.counters["peakPerInputMB"] = peakPerInput;
+    state.counters["keptPerInputMB"] = keptPerInput;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadJobXml)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
