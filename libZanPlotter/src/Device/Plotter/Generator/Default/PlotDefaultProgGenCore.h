@@ -25,7 +25,8 @@ namespace Plot {
 // The core owns the program loop (doGenerateProgram). A make's core
 // derives from it and overrides statements and the loop hooks below; all
 // of them are called through the object, so an override also takes part
-// wherever the default statements call each other.
+// wherever the default statements call each other. A make whose loop
+// differs overrides these hooks, not doGenerateProgram.
 //
 // One program, with the hooks where they act:
 //   reset emission state; no canvases: error "graph is empty"
