@@ -30,7 +30,7 @@ constexpr int kMaxChordsPerQuarter = 4096;     // chords of a quarter circle
 constexpr int kMaxArcChords = 4 * kMaxChordsPerQuarter;
 constexpr long long kMaxDrawingPoints = 40000000LL;  // points of one interpreted file
 constexpr long long kShapeCostPoints = 16;     // each shape counts this many points against the budget
-constexpr long long kMaxDashPoints = 40000000LL;     // points of all dashes of one drawing
+constexpr long long kMaxDashPoints = 10000000LL;     // points of all dashes of one drawing
 
 } // namespace Hpgl
 } // namespace ZanSystem
