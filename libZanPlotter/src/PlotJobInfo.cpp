@@ -68,8 +68,11 @@ void CanvasInfo::trim()
         for (const ImageInfo& img : obj.images)
             forEachSegmentPoint(img.outline.segments, [&m](const QPointF& p) { m.add(p.x(), p.y()); });
         for (const TextInfo& t : obj.texts) {
+            // A size of 0 or less leaves the font at the application's
+            // default size, as Qt does with such a size.
             QFont font(t.fontFamily);
-            font.setPointSizeF(t.fontSize > 0 ? t.fontSize : 1.0);
+            if (t.fontSize > 0)
+                font.setPointSizeF(t.fontSize);
             const double h = QFontMetricsF(font).height();
             const double half = h / kTextPixelsPerCm * 0.5;
             size.rx() += half;
