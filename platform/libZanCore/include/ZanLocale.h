@@ -19,12 +19,18 @@ struct LengthUnit
 };
 
 // Result of reading user input: `ok` when the whole text is a value,
-// `intermediate` when it could still become one while typing.
+// `intermediate` when it could still become one while typing. The two
+// success flags: `wellFormed` (the whole text reads as an expression) and
+// `ok` (its value is a finite number); `text` is the text read, trimmed.
 struct ZanParseResult
 {
     bool ok = false;
     bool intermediate = false;
     double value = 0.0;
+    bool wellFormed = false;
+    QString text;
+
+    bool succeeded() const { return ok && wellFormed; }
 };
 
 // The user's number format and length unit.

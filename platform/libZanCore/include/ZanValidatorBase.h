@@ -20,8 +20,11 @@ public:
     State validate(QString& input, int& pos) const override = 0;
     void fixup(QString& input) const override { QValidator::fixup(input); }
 
-    virtual bool validAndInRange(const QString& text) const = 0;
-    virtual QString valueRangeStr() const = 0;
+    // (the text is a valid number, its value lies in the range)
+    virtual QPair<bool, bool> validAndInRange(const QString& text) const = 0;
+    // The lower and upper bound as they are shown to the user.
+    virtual QPair<QString, QString> valueRangeStr() const = 0;
+    // (bottom, top)
     virtual QPair<double, double> valueRange() const = 0;
 };
 

@@ -35,7 +35,10 @@ public:
             return r;
         }
         skipBlanks();
-        if (m_pos != m_text.size() || !std::isfinite(v))
+        if (m_pos != m_text.size())
+            return r;
+        r.wellFormed = true;
+        if (!std::isfinite(v))
             return r;
         r.ok = true;
         r.value = v;
@@ -171,7 +174,9 @@ void ZanLocale::setUserUnit(const LengthUnit& unit)
 
 ZanParseResult ZanLocale::parseExpression(const QString& text) const
 {
-    return ExpressionReader(text, *this).read();
+    ZanParseResult r = ExpressionReader(text, *this).read();
+    r.text = text.trimmed();
+    return r;
 }
 
 ZanParseResult ZanLocale::parseLength(const QString& text) const
@@ -187,6 +192,7 @@ ZanParseResult ZanLocale::parseLength(const QString& text) const
     }
     ZanParseResult r = parseExpression(body);
     r.value *= unit->cmPerUnit;
+    r.text = text.trimmed();
     return r;
 }
 

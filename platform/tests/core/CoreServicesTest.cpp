@@ -65,6 +65,29 @@ TEST(ZanLocale, ParsesExpressionsAndLengths)
     EXPECT_EQ(locale.formatValue(2.54, LengthUnit::inch, ZanLocale::WithUnit), QStringLiteral("1.00 in"));
 }
 
+TEST(ZanLocale, ParseResultCarriesBothSuccessFlagsAndTheText)
+{
+    const ZanLocale locale{QLocale::c()};
+    const QString huge = QString(300, QLatin1Char('9'));
+    struct Case { QString text; bool wellFormed; bool ok; };
+    const Case cases[] = {
+        {QStringLiteral(" 2*3 "), true, true},
+        {QStringLiteral("2*"), false, false},
+        {QStringLiteral("12x"), false, false},
+        {huge + QLatin1Char('*') + huge, true, false}, // reads, but no finite value
+    };
+    for (const Case& c : cases) {
+        const ZanParseResult r = locale.parseExpression(c.text);
+        EXPECT_EQ(r.wellFormed, c.wellFormed) << qPrintable(c.text);
+        EXPECT_EQ(r.ok, c.ok) << qPrintable(c.text);
+        EXPECT_EQ(r.succeeded(), c.wellFormed && c.ok) << qPrintable(c.text);
+        EXPECT_EQ(r.text, c.text.trimmed());
+    }
+    const ZanParseResult length = locale.parseLength(QStringLiteral(" 15mm "));
+    EXPECT_TRUE(length.succeeded());
+    EXPECT_EQ(length.text, QStringLiteral("15mm"));
+}
+
 TEST(Vantrel2, LoadsThePlotPluginThroughItsEntryPoint)
 {
     ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_TEST_PLUGIN_DIR));
