@@ -317,3 +317,30 @@ TEST_F(PlotQueue, WorkerMayHoldTheLastReference)
     gate->open();
     EXPECT_TRUE(waitFor([&] { return watched.expired(); }));
 }
+
+TEST_F(PlotQueue, GuiThreadFollowsWorkerChangesInOrder)
+{
+    // As a job table does: receivers in the GUI thread, so every change
+    // made by the worker arrives queued, in the order it was made.
+    QObject table;
+    QStringList seen;
+    QThread* gui = QThread::currentThread();
+    bool allInGui = true;
+    PlotJobImplPtr job = makeJob(QStringLiteral("followed"));
+    QObject::connect(job.get(), &AbstractPlotJob::statusChanged, &table, [&](const QString&) {
+        allInGui = allInGui && QThread::currentThread() == gui;
+        seen << QStringLiteral("status");
+    });
+    QObject::connect(job.get(), &AbstractPlotJob::progressChanged, &table,
+                     [&](double p) { seen << QStringLiteral("progress %1").arg(p); });
+    QObject::connect(job.get(), &AbstractPlotJob::priorityChanged, &table,
+                     [&](int p) { seen << QStringLiteral("priority %1").arg(p); });
+    device->enqueue(job);
+    device->open();
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 7; }));
+    EXPECT_TRUE(allInGui);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("priority 1"), QStringLiteral("priority 0"), QStringLiteral("status"),
+                                 QStringLiteral("progress 0.5"), QStringLiteral("progress 1"),
+                                 QStringLiteral("priority -1"), QStringLiteral("status")}));
+    EXPECT_EQ(job->status(), PlotJobFinished);
+}
