@@ -340,7 +340,7 @@ QString PlotDefaultProgGenCore::selectToolStmt(const QString& tool)
     if (tool.startsWith(penPrefix())) {
         if (!m_config.pen.isEmpty())
             command = m_config.pen.at(toolNumber(tool, 3) % m_config.pen.size()) + m_config.followpen;
-    } else if (tool.startsWith(knifePrefix()) && !m_config.knife.isEmpty()) {
+    } else if (selectsKnife(tool)) {
         command = m_config.knife.at(toolNumber(tool, 5) % m_config.knife.size());
     } else if (!m_config.pen.isEmpty()) {
         command = m_config.pen.at(0) + m_config.followpen;
@@ -463,6 +463,24 @@ bool PlotDefaultProgGenCore::isDrawingTool(const QString& tool)
 bool PlotDefaultProgGenCore::isCuttingTool(const QString& tool)
 {
     return tool != noTool() && tool.contains(knifePrefix());
+}
+
+bool PlotDefaultProgGenCore::hasKnifePath(const PlotGraphInfo& graph)
+{
+    for (const CanvasInfo& canvas : graph.canvases) {
+        for (const ObjectInfo& object : canvas.objects) {
+            for (const PathInfo& path : object.paths) {
+                if (path.tool.startsWith(knifePrefix()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool PlotDefaultProgGenCore::selectsKnife(const QString& tool) const
+{
+    return tool.startsWith(knifePrefix()) && !m_config.knife.isEmpty();
 }
 
 bool PlotDefaultProgGenCore::separateCutPass() const

@@ -131,6 +131,11 @@ protected:
     static QList<QPointF> pointsWithPrevious(const PathInfo& path, int segmentIndex);
     static bool isDrawingTool(const QString& tool);
     static bool isCuttingTool(const QString& tool);
+    // Some path of the graph has a tool that begins with "knife".
+    static bool hasKnifePath(const PlotGraphInfo& graph);
+    // The tool selects a knife command: it begins with "knife" and
+    // knives are configured.
+    bool selectsKnife(const QString& tool) const;
     const CanvasInfo* currentCanvas() const;
     bool separateCutPass() const;
 
