@@ -1,7 +1,12 @@
 # The stroke font for HPGL labels, generated from Debian's Hershey fonts
 # into the program's folder, with the data's acknowledgement beside it.
 set(ZAN_HERSHEY_SOURCE /usr/share/hershey-fonts/futural.jhf)
-add_executable(fontfnt_maker ${CMAKE_CURRENT_SOURCE_DIR}/tools/fontfnt/FontFntMaker.cpp)
+# The Hershey reader is the one the plot engine's font tool uses.
+set(ZAN_HERSHEY_READER_DIR ${CMAKE_SOURCE_DIR}/libZanPlotter/tools/plotfont)
+add_executable(fontfnt_maker ${CMAKE_CURRENT_SOURCE_DIR}/tools/fontfnt/FontFntMaker.cpp
+  ${ZAN_HERSHEY_READER_DIR}/HersheyFont.cpp)
+target_include_directories(fontfnt_maker PRIVATE ${ZAN_HERSHEY_READER_DIR})
+set_target_properties(fontfnt_maker PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 set_target_properties(fontfnt_maker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 add_custom_command(
   OUTPUT ${ZAN_BIN_DIR}/font.fnt ${ZAN_BIN_DIR}/font.fnt.ACKNOWLEDGEMENT.txt

@@ -113,10 +113,11 @@ QList<PlotCanvasClipper::Polyline> PlotCanvasClipper::segmentsToPolylines(const 
         } else if (seg.type == PathSegmentInfo::Line) {
             current.append(seg.points);
         } else if (seg.type == PathSegmentInfo::Close) {
-            // A close returns to the start of the whole path and ends it.
-            if (!segments.first().points.isEmpty())
-                current.append(segments.first().points.first());
-            break;
+            // A close returns to the start of its own subpath; the subpaths
+            // after it are kept, so a path of several closed outlines that
+            // crosses the paper's edge loses none of them.
+            if (!current.isEmpty())
+                current.append(current.first());
         }
     }
     if (!current.isEmpty())

@@ -19,8 +19,10 @@ TEST(CanvasClipper, SegmentsToPolylines)
 {
     const QList<ConversionCase> cases = {
         {"moves start new polylines", {M(a), L({b, c}), M(d), L({e})}, {{a, b, c}, {d, e}}},
-        {"close returns to the path's start and ends it", {M(a), L({b, c}), Z(), M(d), L({e})}, {{a, b, c, a}}},
-        {"close goes to the first point of the whole path", {M(a), L({b}), M(d), L({e}), Z()}, {{a, b}, {d, e, a}}},
+        {"close returns to the subpath's start, later subpaths stay", {M(a), L({b, c}), Z(), M(d), L({e})},
+         {{a, b, c, a}, {d, e}}},
+        {"close goes to the start of its own subpath", {M(a), L({b}), M(d), L({e}), Z()}, {{a, b}, {d, e, d}}},
+        {"two closed outlines", {M(a), L({b, c}), Z(), M(d), L({e, c}), Z()}, {{a, b, c, a}, {d, e, c, d}}},
         {"line without a move", {L({a, b})}, {{a, b}}},
         {"empty list", {}, {}},
         {"a move after a lone move", {M(a), M(b), L({c})}, {{a}, {b, c}}},

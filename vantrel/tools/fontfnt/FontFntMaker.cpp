@@ -3,6 +3,8 @@
 // full-width codes 0xA3A1.., the space 0xA1A1.
 //
 // usage: fontfnt_maker <font.jhf> <font.fnt>
+#include "HersheyFont.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -29,40 +31,29 @@ struct Glyph {
 
 bool readGlyphs(const char* path, std::vector<Glyph>& glyphs)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::string line;
-    std::string pending;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        pending += line;
-        if (pending.size() < 8)
-            continue;
-        const int count = std::atoi(pending.substr(5, 3).c_str());
-        const std::string data = pending.substr(8);
-        if (int(data.size()) < count * 2)
-            continue; // entry goes on in the next line
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<PlotFontTool::HersheyGlyph> hershey;
+    std::string error;
+    if (!PlotFontTool::parseHersheyFont(text.str(), hershey, error)) {
+        std::cerr << "fontfnt_maker: " << error << "\n";
+        return false;
+    }
+    for (const PlotFontTool::HersheyGlyph& h : hershey) {
         Glyph g;
-        g.left = data[0] - 'R';
-        g.right = data[1] - 'R';
-        std::vector<Point> stroke;
-        for (int i = 1; i < count; ++i) {
-            const char cx = data[size_t(2 * i)];
-            const char cy = data[size_t(2 * i + 1)];
-            if (cx == ' ' && cy == 'R') {
-                if (!stroke.empty())
-                    g.strokes.push_back(stroke);
-                stroke.clear();
-                continue;
-            }
-            stroke.push_back({cx - 'R' - g.left, kBaseLine - (cy - 'R')});
+        g.left = h.left;
+        g.right = h.right;
+        for (const auto& stroke : h.strokes) {
+            std::vector<Point> points;
+            for (const PlotFontTool::HersheyPoint& p : stroke)
+                points.push_back({p.x - h.left, kBaseLine - p.y});
+            if (!points.empty())
+                g.strokes.push_back(points);
         }
-        if (!stroke.empty())
-            g.strokes.push_back(stroke);
         glyphs.push_back(g);
-        pending.clear();
     }
     return true;
 }
