@@ -124,7 +124,7 @@ bool PlotJobInfoParser::startDocument()
     m_info->fitMode = PlotJobInfo::FitShrink;
     m_info->addPartMarks = false;
     m_info->mergeSmallCanvases = true;
-    clearError();
+    beginDocument();
     m_canvas = CanvasInfo();
     m_object = ObjectInfo();
     m_text = TextInfo();
@@ -151,6 +151,8 @@ void PlotJobInfoParser::resolvePlotterModel(const QString& brand, const QString&
 bool PlotJobInfoParser::startElement(const QString&, const QString& localName, const QString&,
                                      const QXmlAttributes& attributes)
 {
+    if (!enterElement())
+        return false;
     if (localName == QLatin1String("path")) {
         m_inPath = true;
         m_path = PathInfo();
@@ -173,9 +175,8 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("image"))
         return readImage(attributes);
     if (localName == QLatin1String("jobHeader")) {
-        bool ok = false;
-        const int rid = attributes.value(QStringLiteral("clientJobRID")).toInt(&ok, 10);
-        m_info->clientJobRID = ok ? rid : 0;
+        if (!readInt(attributes.value(QStringLiteral("clientJobRID")), m_info->clientJobRID))
+            return fail(QStringLiteral("invalid clientJobRID attr in [jobHeader]"));
         m_info->name = value(attributes, QStringLiteral("name"));
         m_info->addPartMarks = value(attributes, QStringLiteral("addPartMarks")) == QLatin1String("true");
         const QString merge = attributes.value(QStringLiteral("mergeSmallCanvases"));
@@ -270,7 +271,10 @@ bool PlotJobInfoParser::readCanvas(const QXmlAttributes& attributes)
     m_canvas.marginLeft = number(attributes, QStringLiteral("marginLeft"));
     m_canvas.marginRight = number(attributes, QStringLiteral("marginRight"));
     m_canvas.marginBottom = number(attributes, QStringLiteral("marginBottom"));
-    m_canvas.hasTooBigPieces = value(attributes, QStringLiteral("hasTooBigPieces")).toInt(nullptr, 10) != 0;
+    int tooBig = 0;
+    if (!readInt(attributes.value(QStringLiteral("hasTooBigPieces")), tooBig))
+        return fail(QStringLiteral("invalid hasTooBigPieces attr in [canvas]"));
+    m_canvas.hasTooBigPieces = tooBig != 0;
     return true;
 }
 
@@ -349,6 +353,7 @@ bool PlotJobInfoParser::readImage(const QXmlAttributes& attributes)
 
 bool PlotJobInfoParser::endElement(const QString&, const QString& localName, const QString&)
 {
+    leaveElement();
     if (localName == QLatin1String("path")) {
         m_inPath = false;
         if (!m_path.segments.isEmpty())

@@ -14,6 +14,11 @@ namespace Limits {
 // the image is decoded (16384 x 16384; about 1 GB as 32-bit pixels).
 constexpr qint64 kMaxJobImagePixels = qint64(16384) * 16384;
 
+// Nesting of elements in plot-data XML (job, configuration, specification
+// files). The XML reader recurses once per level; real files nest fewer
+// than ten deep.
+constexpr int kMaxXmlDepth = 256;
+
 } // namespace Limits
 
 } // namespace Plot

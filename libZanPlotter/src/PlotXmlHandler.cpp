@@ -1,12 +1,15 @@
 #include "PlotXmlHandler.h"
 
+#include "PlotLimits.h"
 #include "PlotPaperInfo.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
 #include <cmath>
+#include <limits>
 
 namespace ZanSystem {
 namespace Plot {
@@ -35,6 +38,19 @@ bool PlotXmlHandler::fail(const QString& message)
     return false;
 }
 
+void PlotXmlHandler::beginDocument()
+{
+    m_errorText.clear();
+    m_depth = 0;
+}
+
+bool PlotXmlHandler::enterElement()
+{
+    if (++m_depth > Limits::kMaxXmlDepth)
+        return fail(QStringLiteral("elements nested deeper than %1 levels").arg(Limits::kMaxXmlDepth));
+    return true;
+}
+
 QString PlotXmlHandler::ownCopy(const QString& text)
 {
     if (text.isEmpty())
@@ -47,6 +63,22 @@ QString PlotXmlHandler::ownCopy(const QString& text)
 QString PlotXmlHandler::value(const QXmlAttributes& attributes, const QString& name)
 {
     return ownCopy(attributes.value(name));
+}
+
+bool PlotXmlHandler::readInt(const QString& text, int& value)
+{
+    value = 0;
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok, 10);
+    if (!ok) {
+        // Digits that do not even fit 64 bits are out of range, not "no number".
+        static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+        return !digits.match(text).hasMatch();
+    }
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return false;
+    value = int(number);
+    return true;
 }
 
 double PlotXmlHandler::readNumber(const QString& text, bool* ok)

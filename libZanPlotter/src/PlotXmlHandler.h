@@ -30,13 +30,22 @@ public:
     static QString value(const QXmlAttributes& attributes, const QString& name);
     static QString ownCopy(const QString& text);
 
+    // A decimal integer: 0 for a text that is no integer, false for one that
+    // does not fit an int (refused, never wrapped).
+    static bool readInt(const QString& text, int& value);
+
     // A number as QString::toDouble reads it; infinities and NaN do not read.
     static double readNumber(const QString& text, bool* ok = nullptr);
 
 protected:
     // Stores the message and returns false, to stop the read.
     bool fail(const QString& message);
-    void clearError() { m_errorText.clear(); }
+    // Called by startDocument: no error, no open element.
+    void beginDocument();
+    // Called first by startElement and endElement: refuses elements nested
+    // deeper than the reader's stack can take.
+    bool enterElement();
+    void leaveElement() { --m_depth; }
     // The length ("unlimited" is -1, 0 refused) and width (above 0) of a
     // paper element, as every plot file writes them.
     bool readPaperSize(const QXmlAttributes& attributes, PlotPaperInfo& paper);
@@ -44,6 +53,7 @@ protected:
 private:
     bool read(class QXmlInputSource& source);
     QString m_errorText;
+    int m_depth = 0;
 };
 
 } // namespace Plot

@@ -35,21 +35,6 @@ double readMargin(const QXmlAttributes& attributes, const QString& name)
     return ok && value > 0.0 ? value : 0.0;
 }
 
-// A USB id: 0 when it is no number; refused when it does not fit the field.
-bool readUsbId(const QXmlAttributes& attributes, const QString& name, int& id)
-{
-    bool ok = false;
-    const qlonglong value = attributes.value(name).toLongLong(&ok, 10);
-    if (!ok) {
-        id = 0;
-        return true;
-    }
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return false;
-    id = int(value);
-    return true;
-}
-
 } // namespace
 
 PlotterConfigParser::PlotterConfigParser() = default;
@@ -62,13 +47,15 @@ bool PlotterConfigParser::startDocument()
     m_captureDepth = 0;
     m_tcpipSeen = false;
     m_passwordInDocument = false;
-    clearError();
+    beginDocument();
     return true;
 }
 
 bool PlotterConfigParser::startElement(const QString&, const QString& localName, const QString& qName,
                                        const QXmlAttributes& attributes)
 {
+    if (!enterElement())
+        return false;
     if (m_capturing) {
         m_collector.startElement(qName, attributes);
         ++m_captureDepth;
@@ -173,9 +160,9 @@ bool PlotterConfigParser::readTcpIp(const QXmlAttributes& attributes)
 bool PlotterConfigParser::readUsb(const QXmlAttributes& attributes)
 {
     m_config.portType = PlotterConfig::PortUsb;
-    if (!readUsbId(attributes, QStringLiteral("idProduct"), m_config.usbinfo.idProduct))
+    if (!readInt(attributes.value(QStringLiteral("idProduct")), m_config.usbinfo.idProduct))
         return fail(QStringLiteral("invalid idProduct attr in [usbinfo]"));
-    if (!readUsbId(attributes, QStringLiteral("idVendor"), m_config.usbinfo.idVendor))
+    if (!readInt(attributes.value(QStringLiteral("idVendor")), m_config.usbinfo.idVendor))
         return fail(QStringLiteral("invalid idVendor attr in [usbinfo]"));
     return true;
 }
@@ -194,6 +181,7 @@ bool PlotterConfigParser::readFilePort(const QXmlAttributes& attributes)
 
 bool PlotterConfigParser::endElement(const QString&, const QString&, const QString&)
 {
+    leaveElement();
     if (!m_capturing)
         return true;
     m_collector.endElement();

@@ -21,13 +21,15 @@ bool PlotterSpecParser::startDocument()
     m_spec.models.clear();
     m_capturing = false;
     m_captureDepth = 0;
-    clearError();
+    beginDocument();
     return true;
 }
 
 bool PlotterSpecParser::startElement(const QString&, const QString& localName, const QString& qName,
                                      const QXmlAttributes& attributes)
 {
+    if (!enterElement())
+        return false;
     if (m_capturing) {
         m_collector.startElement(qName, attributes);
         ++m_captureDepth;
@@ -70,8 +72,10 @@ bool PlotterSpecParser::readModel(const QXmlAttributes& attributes)
         if (!ok)
             return fail(QStringLiteral("invalid frameSize attr in [plotterModel]"));
     }
-    m_model.penCount = value(attributes, QStringLiteral("penCount")).toInt(nullptr, 10);
-    m_model.knifeCount = value(attributes, QStringLiteral("knifeCount")).toInt(nullptr, 10);
+    if (!readInt(attributes.value(QStringLiteral("penCount")), m_model.penCount))
+        return fail(QStringLiteral("invalid penCount attr in [plotterModel]"));
+    if (!readInt(attributes.value(QStringLiteral("knifeCount")), m_model.knifeCount))
+        return fail(QStringLiteral("invalid knifeCount attr in [plotterModel]"));
     const QString manual = attributes.value(QStringLiteral("manualFeedSheet"));
     m_model.manualFeedSheet = manual.isEmpty() || manual == QLatin1String("true");
     return true;
@@ -95,6 +99,7 @@ bool PlotterSpecParser::readPaper(const QXmlAttributes& attributes)
 
 bool PlotterSpecParser::endElement(const QString&, const QString& localName, const QString&)
 {
+    leaveElement();
     if (m_capturing) {
         m_collector.endElement();
         if (--m_captureDepth == 0) {

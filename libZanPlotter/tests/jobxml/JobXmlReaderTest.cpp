@@ -150,6 +150,12 @@ TEST(JobXmlReader, RefusalsCarryMessageAndLine)
         {"header without device", job(QString(), QString(), QStringLiteral("<paper sizeX=\"1\" sizeY=\"1\"/>"),
                                       QString()),
          QStringLiteral("missing device element in jobHeader line:5")},
+        {"client job number out of range", job(QString(), QStringLiteral("clientJobRID=\"2147483648\"")),
+         QStringLiteral("invalid clientJobRID attr in [jobHeader] line:2")},
+        {"client job number beyond 64 bits", job(QString(), QStringLiteral("clientJobRID=\"99999999999999999999\"")),
+         QStringLiteral("invalid clientJobRID attr in [jobHeader] line:2")},
+        {"too-big flag out of range", job(QStringLiteral("<canvas sizeX=\"1\" sizeY=\"1\" hasTooBigPieces=\"99999999999\"/>")),
+         QStringLiteral("invalid hasTooBigPieces attr in [canvas] line:7")},
         {"image corner with one part",
          job(QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object>\n") + imageElement(QString(), QStringLiteral("3"))
              + QStringLiteral("</object></canvas>")),
@@ -183,6 +189,35 @@ TEST(JobXmlReader, SyntaxErrorsCarryTheXmlReadersMessageAndLine)
         EXPECT_FALSE(ok) << qPrintable(xml);
         EXPECT_TRUE(error.contains(QRegularExpression(QStringLiteral("^\\S.* line:\\d+$")))) << qPrintable(error);
     }
+}
+
+TEST(JobXmlReader, HostileDocumentsAreRefusedWithoutHarm)
+{
+    // Nesting deep enough to exhaust the XML reader's stack.
+    QString deep = QStringLiteral("<plotJob>");
+    for (int i = 0; i < 200000; ++i)
+        deep += QStringLiteral("<x>");
+    QString error;
+    bool ok = true;
+    read(deep, &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, QStringLiteral("elements nested deeper than %1 levels line:1").arg(Limits::kMaxXmlDepth));
+
+    // Entities that would expand to gigabytes.
+    QString laughs = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE plotJob [<!ENTITY a \"aaaaaaaaaa\">");
+    QString previous = QStringLiteral("a");
+    for (int i = 0; i < 9; ++i) {
+        const QString name = QStringLiteral("b%1").arg(i);
+        laughs += QStringLiteral("<!ENTITY %1 \"").arg(name);
+        for (int k = 0; k < 10; ++k)
+            laughs += QLatin1Char('&') + previous + QLatin1Char(';');
+        laughs += QStringLiteral("\">");
+        previous = name;
+    }
+    laughs += QStringLiteral("]><plotJob><jobHeader name=\"&%1;\"><paper sizeX=\"1\" sizeY=\"1\"/><device>"
+                             "<plotter name=\"x\"/></device></jobHeader></plotJob>").arg(previous);
+    const auto info = read(laughs, &error, &ok);
+    EXPECT_FALSE(ok && info->name.size() > 1000000) << info->name.size();
 }
 
 TEST(JobXmlReader, ReadsAWholeJob)
@@ -316,7 +351,7 @@ TEST(JobXmlReader, HeaderAttributes)
         {QStringLiteral("mergeSmallCanvases=\"TRUE\" addPartMarks=\"TRUE\""), 1, false, false, 0},
         {QStringLiteral("addPartMarks=\"true\" clientJobRID=\"17\""), 1, true, true, 17},
         {QStringLiteral("clientJobRID=\"x1\""), 1, true, false, 0},
-        {QStringLiteral("clientJobRID=\"99999999999\""), 1, true, false, 0},
+        {QStringLiteral("clientJobRID=\"-2147483648\""), 1, true, false, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         bool ok = false;
