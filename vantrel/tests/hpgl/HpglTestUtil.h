@@ -3,6 +3,7 @@
 #include "HpglStreamExplainer.h"
 #include "PlotShape.h"
 #include "PlotShapeList.h"
+#include "TestSupport.h"
 
 #include <QString>
 
@@ -87,11 +88,10 @@ inline std::string paths(const std::vector<Shape>& shapes)
     return s;
 }
 
-// Path of a fixture of this test folder. (The data folder is given to the
-// test executable's own sources.)
+// Path of a fixture of this test folder.
 inline QString hpglFixture(const char* name)
 {
-    return QStringLiteral(ZAN_TEST_DATA_DIR "/hpgl/") + QString::fromLatin1(name);
+    return ZanTest::dataFile(QStringLiteral("hpgl/") + QString::fromLatin1(name));
 }
 
 // Test name of a table row from its `name` field.
