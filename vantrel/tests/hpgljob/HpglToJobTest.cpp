@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include "HpglJobImport.h"
+#include "PlotJobInfoParser.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+using namespace ZanSystem;
+
+namespace {
+
+// What the program adds before it submits an imported job.
+void addPaperAndDevice(QDomDocument& job)
+{
+    QDomElement header = job.documentElement().firstChildElement(QStringLiteral("jobHeader"));
+    QDomElement paper = job.createElement(QStringLiteral("paper"));
+    paper.setAttribute(QStringLiteral("sizeX"), -1);
+    paper.setAttribute(QStringLiteral("sizeY"), 150);
+    header.appendChild(paper);
+    QDomElement device = job.createElement(QStringLiteral("device"));
+    QDomElement plotter = job.createElement(QStringLiteral("plotter"));
+    plotter.setAttribute(QStringLiteral("name"), QStringLiteral("Cutter 1"));
+    device.appendChild(plotter);
+    header.appendChild(device);
+}
+
+} // namespace
+
+TEST(HpglToJob, LabelledPlotFileReadsBackAsAJob)
+{
+    QDomDocument job;
+    QString error;
+    ASSERT_TRUE(HpglJobImport::importFile(ZanTest::dataFile(QStringLiteral("hpgljob/labelled.plt")), 1.0, 1.0, job,
+                                          error))
+        << qPrintable(error);
+    addPaperAndDevice(job);
+
+    auto info = QSharedPointer<Plot::PlotJobInfo>::create();
+    ASSERT_TRUE(Plot::PlotJobInfoParser::parse(job.toString(), info, error)) << qPrintable(error);
+    EXPECT_EQ(info->fitMode, int(Plot::PlotJobInfo::FitPartition));
+    EXPECT_TRUE(info->name.endsWith(QStringLiteral("labelled.plt")));
+    ASSERT_EQ(info->canvases.size(), 1);
+    const Plot::CanvasInfo& canvas = info->canvases.first();
+    // The negative line at x -200 shifts the drawing by 200 units (0.5 cm) right
+    // and 100 units down, so the whole of it lies on the canvas.
+    EXPECT_NEAR(canvas.size.x(), (4000 + 200) * 0.0025, 1e-9);
+    EXPECT_NEAR(canvas.size.y(), (2000 + 100) * 0.0025, 1e-9);
+    ASSERT_EQ(canvas.objects.size(), 1);
+    const QList<Plot::PathInfo>& paths = canvas.objects.first().paths;
+    ASSERT_GE(paths.size(), 2);
+    // The rectangle is one closed path starting at the shifted origin.
+    const Plot::PathInfo& frame = paths.first();
+    ASSERT_FALSE(frame.segments.isEmpty());
+    EXPECT_EQ(frame.segments.first().points.first(), QPointF(0.5, 0.25));
+    for (const Plot::PathInfo& p : paths) {
+        EXPECT_GE(p.bounds.minX(), 0.0);
+        EXPECT_GE(p.bounds.minY(), 0.0);
+        EXPECT_LE(p.bounds.maxX(), canvas.size.x() + 1e-9);
+        EXPECT_LE(p.bounds.maxY(), canvas.size.y() + 1e-9);
+    }
+}
