@@ -87,14 +87,13 @@ void BM_ReadJobXml(benchmark::State& state)
     double peakPerInput = 0;
     double keptPerInput = 0;
     {
+        malloc_trim(0); // hand the generation's free pages back first
         resetPeakRss();
         const double before = statusMB("VmRSS:");
         const double heapBefore = heapMB();
         auto info = QSharedPointer<PlotJobInfo>::create();
         QString error;
         PlotJobInfoParser::parse(xml, info, error);
-        // Pages freed by the text's generation are reused first, so the peak
-        // only shows once the read needs more than that.
         peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
         keptPerInput = (heapMB() - heapBefore) / inputMB;
     }
