@@ -2,6 +2,8 @@
 
 #include "2dVector.h"
 #include "HpglConstants.h"
+#include "PlotChar.h"
+#include "PlotFontLib.h"
 #include "PlotShape.h"
 
 #include <algorithm>
@@ -57,6 +59,7 @@ HpglStreamExplainer::~HpglStreamExplainer()
 void HpglStreamExplainer::Initialize()
 {
     InitializeHPGLVariable();
+    m_fontLib = &PlotFontLib::instance(); // loads the stroke font once per process
     delete m_curShape;
     m_curShape = nullptr;
     m_chordScale = 1.0f;
@@ -357,8 +360,21 @@ void HpglStreamExplainer::_ExLB(const QString& cmd)
 
 void HpglStreamExplainer::LayoutLabel(const QString& text, PlotShape& shape)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(shape);
+    if (!m_fontLib)
+        m_fontLib = &PlotFontLib::instance();
+    const ShxBox& cell = m_fontLib->area();
+    // Without a font (or with a degenerate one) a label draws nothing.
+    if (!cell.IsValid() || cell.Width() <= 0 || cell.Height() <= 0)
+        return;
+    PlotChar glyphs;
+    m_fontLib->FindPlotString(text, glyphs);
+    if (glyphs.GetPlNum() == 0)
+        return;
+    glyphs.Rotate(0, 0, m_dirRun, m_dirRise);
+    glyphs.Scale(float(Hpgl::kUnitsPerCm * m_charWidth / double(cell.Width())),
+                 float(Hpgl::kUnitsPerCm * m_charHeight / double(cell.Height())));
+    glyphs.Move(m_x, m_y);
+    shape.Append(glyphs);
 }
 
 void HpglStreamExplainer::_ExPG()

@@ -7,6 +7,7 @@
 
 namespace ZanSystem {
 
+class PlotFontLib;
 class PlotShape;
 
 // Interprets the HPGL text of its analyser into float plot shapes, keeping
@@ -53,11 +54,12 @@ protected:
 private:
     void Arc(float cx, float cy, float sweepDegrees);
     // The label's glyph strokes, placed at the pen with the character cell
-    // and direction. Stays empty until the stroke font is in.
+    // and direction.
     void LayoutLabel(const QString& text, PlotShape& shape);
     // Counts points against the drawing limit; false once it is passed.
     bool Spend(long long points);
 
+    PlotFontLib* m_fontLib = nullptr; // glyph source of labels, not owned
     PlotShape* m_curShape = nullptr;
     PlotShapeList m_shapes;
     float m_chordScale = 1.0f;

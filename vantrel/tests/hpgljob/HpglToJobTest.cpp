@@ -49,11 +49,27 @@ TEST(HpglToJob, LabelledPlotFileReadsBackAsAJob)
     EXPECT_NEAR(canvas.size.y(), (2000 + 100) * 0.0025, 1e-9);
     ASSERT_EQ(canvas.objects.size(), 1);
     const QList<Plot::PathInfo>& paths = canvas.objects.first().paths;
-    ASSERT_GE(paths.size(), 2);
-    // The rectangle is one closed path starting at the shifted origin.
-    const Plot::PathInfo& frame = paths.first();
+    // frame, the strokes of "SIZE 38", the line at negative x
+    ASSERT_GE(paths.size(), 2 + 7);
+    // Labels are drawn at once, lines when they end: the label's strokes come
+    // first, then the frame, then the line at negative x.
+    // The frame is one closed path starting at the shifted origin.
+    const Plot::PathInfo& frame = paths.at(paths.size() - 2);
     ASSERT_FALSE(frame.segments.isEmpty());
     EXPECT_EQ(frame.segments.first().points.first(), QPointF(0.5, 0.25));
+    // The label runs along x in 0.5 cm character cells from (400, 800) plus the
+    // shift; the printable characters are raised off the base line.
+    GeoRectangle label;
+    for (int i = 0; i + 2 < paths.size(); ++i)
+        label.include(paths.at(i).bounds);
+    const double x0 = (400 + 200) * 0.0025;
+    const double y0 = (800 + 100) * 0.0025;
+    EXPECT_GE(label.minX(), x0 - 1e-6);
+    EXPECT_LE(label.maxX(), x0 + 7 * 0.5 + 1e-6);
+    EXPECT_GT(label.maxX(), x0 + 6 * 0.5);
+    EXPECT_GE(label.minY(), y0 - 1e-6);
+    EXPECT_LE(label.maxY(), y0 + 2 * 0.5);
+    EXPECT_EQ(paths.last().segments.first().points.first(), QPointF(0, 0));
     for (const Plot::PathInfo& p : paths) {
         EXPECT_GE(p.bounds.minX(), 0.0);
         EXPECT_GE(p.bounds.minY(), 0.0);
