@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -574,5 +575,27 @@ TEST(JobXmlReader, PathNumbersReadAsQtReadsNumbers)
             EXPECT_TRUE(std::isnan(s.points.at(0).x())) << qPrintable(w);
         else
             EXPECT_EQ(s.points.at(0).x(), expected) << qPrintable(w);
+    }
+}
+
+TEST(JobXmlReader, CutAndMangledJobsAreReadOrRefused)
+{
+    QFile file(QStringLiteral(ZAN_TEST_DATA_DIR "/jobxml/full_job.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    QRandomGenerator random(20240501);
+    const QString noise = QStringLiteral("<>&\"' MLZ|0.-e\u00e9\n");
+    for (int round = 0; round < 300; ++round) {
+        QString text = xml.left(random.bounded(xml.size() + 1));
+        if (round % 2) {
+            text = xml;
+            for (int k = 0; k < 5; ++k)
+                text[random.bounded(text.size())] = noise.at(random.bounded(noise.size()));
+        }
+        QString error;
+        bool ok = false;
+        read(text, &error, &ok);
+        if (!ok)
+            EXPECT_TRUE(error.contains(QStringLiteral(" line:"))) << round << qPrintable(error);
     }
 }

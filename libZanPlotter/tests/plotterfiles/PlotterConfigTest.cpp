@@ -502,3 +502,16 @@ TEST_F(PlotterFilesTest, LoadingSkipsWhatIsNoConfiguration)
     EXPECT_TRUE(errors.at(1).startsWith(QStringLiteral("can not read d_broken.pcf:"))) << qPrintable(errors.at(1));
     EXPECT_TRUE(errors.at(1).contains(QStringLiteral(" line:"))) << qPrintable(errors.at(1));
 }
+
+TEST_F(PlotterFilesTest, FilesAreReadInTheEncodingTheyDeclare)
+{
+    QDir().mkpath(configFolder());
+    QFile file(QDir(configFolder()).filePath(QStringLiteral("latin1.pcf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+               "<plotterConfig name=\"Tra\xe7" "age\" brand=\"b\" model=\"m\"><paper sizeX=\"1\" sizeY=\"1\"/></plotterConfig>");
+    file.close();
+    const QList<PlotterConfig> loaded = PlotterConfig::loadAll();
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.at(0).name, QStringLiteral("Tra\u00e7age"));
+}
