@@ -229,17 +229,21 @@ QString PlotDefaultProgGenCore::makeSizeStatement(int length, int width)
            + m_config.terminator;
 }
 
+int PlotDefaultProgGenCore::plotLengthDots(const PlotGraphInfo& graph) const
+{
+    if (!m_unlimitedLength)
+        return addDots(0, qint64(graph.canvases.size()) * m_frameLengthDots);
+    int length = 0;
+    for (const CanvasInfo& canvas : graph.canvases)
+        length = addDots(length, nearest(mapSizeX(canvas.size.x())));
+    return length;
+}
+
 QString PlotDefaultProgGenCore::setPlotSizeStmt(const PlotGraphInfo& graph)
 {
     if (m_config.setPlotSize.isEmpty())
         return QString();
-    int length = 0;
-    if (m_unlimitedLength) {
-        for (const CanvasInfo& canvas : graph.canvases)
-            length = addDots(length, nearest(mapSizeX(canvas.size.x())));
-    } else {
-        length = addDots(0, qint64(graph.canvases.size()) * m_frameLengthDots);
-    }
+    const int length = plotLengthDots(graph);
     double widest = 0.0; // cm
     for (int i = 0; i < graph.canvases.size(); ++i) {
         const double w = graph.canvases.at(i).size.y();

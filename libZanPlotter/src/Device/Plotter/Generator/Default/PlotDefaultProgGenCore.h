@@ -137,6 +137,9 @@ protected:
     // knives are configured.
     bool selectsKnife(const QString& tool) const;
     const CanvasInfo* currentCanvas() const;
+    // Length of the plot: the canvases' own lengths on an unlimited
+    // length, else one frame each. // dots
+    int plotLengthDots(const PlotGraphInfo& graph) const;
     bool separateCutPass() const;
 
     // Inputs, all copies.
