@@ -1,0 +1,17 @@
+#pragma once
+
+#include "GraphtecGGT300ProgGenCore.h"
+#include "PlotDefaultCoreProgGen.h"
+
+namespace ZanSystem {
+namespace Plot {
+
+// The generator of the driver name "GraphtecGGT300".
+class GraphtecGGT300ProgGen : public PlotDefaultCoreProgGen<GraphtecGGT300ProgGenCore>
+{
+public:
+    constexpr GraphtecGGT300ProgGen() = default;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

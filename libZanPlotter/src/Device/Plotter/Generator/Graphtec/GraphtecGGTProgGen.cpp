@@ -1,0 +1,12 @@
+#include "GraphtecGGTProgGen.h"
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+GraphtecGGTProgGen s_generator;
+const PlotProgGenRegistrar s_registrar("GraphtecGGT", &s_generator);
+} // namespace
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "GraphtecGProgGenCore.h"
+#include "PlotCoreProgGen.h"
+
+namespace ZanSystem {
+namespace Plot {
+
+// The generator of the driver name "GraphtecG".
+class GraphtecGProgGen : public PlotCoreProgGen<GraphtecGProgGenCore>
+{
+public:
+    constexpr GraphtecGProgGen() = default;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "MimakiAPRProgGenCore.h"
+#include "PlotDefaultCoreProgGen.h"
+
+namespace ZanSystem {
+namespace Plot {
+
+// The generator of the driver name "MimakiAPR".
+class MimakiAPRProgGen : public PlotDefaultCoreProgGen<MimakiAPRProgGenCore>
+{
+public:
+    constexpr MimakiAPRProgGen() = default;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "PlotCFProgGenCore.h"
+#include "PlotCoreProgGen.h"
+
+namespace ZanSystem {
+namespace Plot {
+
+// The generator of the driver name "PlotCF". Its cutters always draw a
+// canvas whole before cutting it, so the stored plot order is not read.
+class PlotCFProgGen : public PlotCoreProgGen<PlotCFProgGenCore, PlotDefaultProgGen::IgnorePreference>
+{
+public:
+    constexpr PlotCFProgGen() = default;
+};
+
+} // namespace Plot
+} // namespace ZanSystem
