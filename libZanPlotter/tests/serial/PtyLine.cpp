@@ -1,0 +1,82 @@
+#include "PtyLine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+
+namespace ZanTest {
+
+PtyLine::PtyLine()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_master = m_slave = -1;
+        return;
+    }
+    // Raw from the start, so nothing the test writes is echoed or altered
+    // before the port takes the line over.
+    termios tio;
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    m_slavePath = QString::fromLocal8Bit(name);
+}
+
+PtyLine::~PtyLine()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+termios PtyLine::slaveSettings() const
+{
+    termios tio {};
+    ::tcgetattr(m_slave, &tio);
+    return tio;
+}
+
+QByteArray PtyLine::read(int count, int timeoutMs)
+{
+    QByteArray out;
+    while (out.size() < count) {
+        pollfd pfd {m_master, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, std::min<size_t>(sizeof buffer, size_t(count - out.size())));
+        if (n <= 0)
+            break;
+        out.append(buffer, int(n));
+    }
+    return out;
+}
+
+QByteArray PtyLine::readUntilQuiet(int quietMs)
+{
+    QByteArray out;
+    for (;;) {
+        const QByteArray part = read(64 * 1024, quietMs);
+        if (part.isEmpty())
+            return out;
+        out += part;
+    }
+}
+
+bool PtyLine::write(const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace ZanTest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <termios.h>
+
+#include <functional>
+#include <thread>
+
+namespace ZanTest {
+
+// A pseudo-terminal: the port under test opens the slave by its path, the
+// test plays the plotter on the master side.
+class PtyLine
+{
+public:
+    PtyLine();
+    ~PtyLine();
+    PtyLine(const PtyLine&) = delete;
+    PtyLine& operator=(const PtyLine&) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+    // Line settings as the port left them (they belong to the terminal,
+    // not to one descriptor).
+    termios slaveSettings() const;
+
+    // Reads until `count` bytes came or `timeoutMs` passed without any.
+    QByteArray read(int count, int timeoutMs = 3000);
+    // Reads what arrives until the line was quiet for `quietMs`.
+    QByteArray readUntilQuiet(int quietMs);
+    bool write(const QByteArray& bytes);
+    bool write(char byte) { return write(QByteArray(1, byte)); }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+};
+
+// Runs the plotter's side on its own thread; joined on destruction so a
+// failed check cannot leave it running.
+class PlotterThread
+{
+public:
+    explicit PlotterThread(std::function<void()> script) : m_thread(std::move(script)) {}
+    ~PlotterThread() { join(); }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace ZanTest
