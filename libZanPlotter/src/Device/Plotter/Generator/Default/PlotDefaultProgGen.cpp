@@ -39,15 +39,18 @@ AbstractPlotterPrefWidget* PlotDefaultProgGen::createPrefWidget(const PlotterMod
 
 AbstractPlotterPrefWidget* PlotDefaultProgGen::createDefaultPrefWidget(const PlotterModel& model)
 {
+    return createPrefWidgetFor<PlotterDefaultPrefWidgetImpl>(model, true);
+}
+
+bool PlotDefaultProgGen::offersPrefWidget(const PlotterModel& model, bool needsKnife)
+{
     QString error;
     const PlotDefaultDriverConfig driverConfig = parseDriverConfig(model.driverConfig, error);
     if (!error.isEmpty()) {
         PlotLogger::logErr(QStringLiteral("driver config passer error") + error);
-        return nullptr;
+        return false;
     }
-    if (driverConfig.knife.isEmpty())
-        return nullptr;
-    return new PlotterDefaultPrefWidgetImpl(model, nullptr);
+    return !needsKnife || !driverConfig.knife.isEmpty();
 }
 
 PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml, QString& error)
@@ -71,30 +74,33 @@ PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml
 PlotDefaultProgGenPref PlotDefaultProgGen::parseProgGenPref(const QString& xml, QString& error)
 {
     PlotDefaultProgGenPref pref;
-    if (xml.isEmpty())
-        return pref;
     QDomDocument doc;
-    if (!doc.setContent(xml)) {
-        error = QStringLiteral("invalid preference xml");
+    const QDomElement root = preferenceElement(xml, QStringLiteral("preference"), doc, error);
+    if (root.isNull())
         return pref;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("preference")) {
-        error = QStringLiteral("preference tag is missing");
-        return pref;
-    }
     if (root.attribute(QStringLiteral("plotOrder")) == QLatin1String("drawOneCutOne"))
         pref.plotOrder = PlotDefaultProgGenPref::DrawOneCutOne;
     return pref;
 }
 
+QDomElement PlotDefaultProgGen::preferenceElement(const QString& xml, const QString& tag, QDomDocument& doc,
+                                              QString& error)
+{
+    if (xml.isEmpty())
+        return QDomElement();
+    if (!doc.setContent(xml)) {
+        error = QStringLiteral("invalid ") + tag + QStringLiteral(" xml");
+        return QDomElement();
+    }
+    const QDomElement root = doc.firstChildElement(tag);
+    if (root.isNull())
+        error = tag + QStringLiteral(" tag is missing");
+    return root;
+}
+
 PlotDefaultProgGenPref PlotDefaultProgGen::readPreference(const PlotProgGenSettings& settings)
 {
-    QString prefError;
-    const PlotDefaultProgGenPref pref = parseProgGenPref(settings.config.preference, prefError);
-    if (!prefError.isEmpty())
-        PlotLogger::logWarn(prefError);
-    return pref;
+    return readPreference(settings, &PlotDefaultProgGen::parseProgGenPref);
 }
 
 } // namespace Plot

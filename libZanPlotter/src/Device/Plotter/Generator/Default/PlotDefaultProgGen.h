@@ -5,6 +5,9 @@
 #include "PlotLogger.h"
 #include "PlotProgGen.h"
 
+#include <QDomDocument>
+#include <QDomElement>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -31,10 +34,24 @@ public:
     // A generator preference text; an empty text gives the defaults
     // silently, an unreadable one the defaults with `error` set.
     static PlotDefaultProgGenPref parseProgGenPref(const QString& xml, QString& error);
+    // The root element `tag` of a preference text read into `doc`; null
+    // for an empty text, and with `error` "invalid <tag> xml" or "<tag> tag
+    // is missing" for a text that is no XML or has another root.
+    static QDomElement preferenceElement(const QString& xml, const QString& tag, QDomDocument& doc, QString& error);
 
     // The plot-order page for a model with knife commands, else null; an
     // unreadable driverConfig is logged and gives null.
     static AbstractPlotterPrefWidget* createDefaultPrefWidget(const PlotterModel& model);
+
+    // Whether a model gets a preference page: its driverConfig reads (an
+    // unreadable one is logged) and, with needsKnife, lists a knife.
+    static bool offersPrefWidget(const PlotterModel& model, bool needsKnife);
+    // A new `Widget` page without parent for such a model, else null.
+    template <class Widget>
+    static AbstractPlotterPrefWidget* createPrefWidgetFor(const PlotterModel& model, bool needsKnife)
+    {
+        return offersPrefWidget(model, needsKnife) ? new Widget(model, nullptr) : nullptr;
+    }
 
     enum PreferenceUse { ReadPreference, IgnorePreference };
 
@@ -54,6 +71,20 @@ public:
         return core.generatePrograms(graph, error);
     }
 
+    // The same for a make with a preference of its own, read by `parse`
+    // (an error is a warning; the job goes on with what `parse` returned).
+    template <class Core, class Pref>
+    static QStringList generateWithPreference(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
+                                              QString& error, Pref (*parse)(const QString&, QString&))
+    {
+        const PlotDefaultDriverConfig driverConfig = parseDriverConfig(settings.model.driverConfig, error);
+        if (!error.isEmpty())
+            return QStringList();
+        const Pref pref = readPreference(settings, parse);
+        Core core(settings.paper, pref, settings.plotterPref, driverConfig, settings.model);
+        return core.generatePrograms(graph, error);
+    }
+
     template <class Core>
     static QStringList runCore(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
                                const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
@@ -65,6 +96,15 @@ public:
 
 private:
     static PlotDefaultProgGenPref readPreference(const PlotProgGenSettings& settings);
+    template <class Pref>
+    static Pref readPreference(const PlotProgGenSettings& settings, Pref (*parse)(const QString&, QString&))
+    {
+        QString prefError;
+        const Pref pref = parse(settings.config.preference, prefError);
+        if (!prefError.isEmpty())
+            PlotLogger::logWarn(prefError);
+        return pref;
+    }
 };
 
 } // namespace Plot
