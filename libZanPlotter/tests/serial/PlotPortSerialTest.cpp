@@ -195,6 +195,26 @@ TEST(PlotPortSerial, LineThatTakesNothingTimesOutWithTheReason)
     EXPECT_EQ(port.lastError(), reason);
 }
 
+TEST(PlotPortSerial, CancelledJobDoesNotWaitForAStuckLine)
+{
+    PtyLine line; // nobody reads the master side
+    ASSERT_TRUE(line.isValid());
+    PlotPortSerial port(infoFor(line), false, QStringLiteral("P")); // the full allowance
+    std::atomic<bool> cancelled {false};
+    port.setStopCheck([&] { return cancelled.load(); });
+    ASSERT_TRUE(port.open());
+
+    const QByteArray program = randomBytes(1 << 20);
+    QElapsedTimer timer;
+    timer.start();
+    PlotterThread canceller([&] { cancelled = true; });
+    EXPECT_EQ(port.write(program.constData(), 0, program.size()), -1);
+    port.close();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(port.lastError(),
+              QStringLiteral("Sending to the plotter on serial port %1 was stopped.").arg(line.slavePath()));
+}
+
 TEST(PlotPortSerial, TimeOutScalesWithSpeedAndFraming)
 {
     struct Case

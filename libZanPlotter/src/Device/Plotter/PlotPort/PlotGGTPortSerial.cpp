@@ -21,7 +21,7 @@ bool PlotGGTPortSerial::waitResponse(char& reply, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (bytesAvailable() < 1 && timer.elapsed() < timeoutMs && !stopRequested())
+    while (isOpen() && bytesAvailable() < 1 && timer.elapsed() < timeoutMs && !stopRequested())
         pollInput(kPollMs);
     const QByteArray received = readAll();
     if (received.isEmpty())
@@ -48,7 +48,7 @@ bool PlotGGTPortSerial::waitEQ(char& first, int timeoutMs, int count, bool allow
             first = received.isEmpty() ? 0 : received.at(0);
             return true;
         }
-        if (timer.elapsed() >= timeoutMs || stopRequested())
+        if (!isOpen() || timer.elapsed() >= timeoutMs || stopRequested())
             return false;
         pollInput(kPollMs);
     }

@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 
-#include <functional>
-
 namespace ZanSystem {
 namespace Plot {
 
@@ -44,12 +42,8 @@ public:
     qint64 writeData(const char* data, qint64 offset, qint64 length);
 
     void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
-    // Asked while waiting for the plotter; true ends the wait as failed, so
-    // a cancelled job does not sit out a long time-out.
-    void setStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
 private:
-    bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
     bool waitForReady();
 
     char m_lastAck = 0;
@@ -60,7 +54,6 @@ private:
     // the previous block may belong to an earlier program.
     QByteArray m_lastFrame;
     Timeouts m_timeouts;
-    std::function<bool()> m_stopRequested;
 };
 
 } // namespace Plot

@@ -163,7 +163,7 @@ void PlotPortSerial::close()
 {
     if (!m_serialPort)
         return;
-    if (!m_stalled && !drain(true))
+    if (!m_stalled && !drain(true) && !stopRequested())
         PlotLogger::logErr(m_lastErrorText);
     if (m_stalled)
         m_serialPort->clear(QSerialPort::Output); // nothing left to wait for on close
@@ -237,6 +237,11 @@ bool PlotPortSerial::drain(bool untilLineIdle)
     while (pending > 0) {
         const qint64 allowed = 2 * transmitTimeMs(std::min(pending, kProgressChunkBytes)) + m_stallAllowanceMs;
         const qint64 left = allowed - sinceProgress.elapsed();
+        if (stopRequested()) {
+            m_stalled = true; // what is left of a cancelled job is dropped
+            m_lastErrorText = tr("Sending to the plotter on serial port %1 was stopped.").arg(m_serialInfo.name);
+            return false;
+        }
         if (left <= 0) {
             m_stalled = true;
             m_lastErrorText = tr("Serial port %1 timed out while sending to the plotter.").arg(m_serialInfo.name);

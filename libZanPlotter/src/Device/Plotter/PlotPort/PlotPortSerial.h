@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSerialPort;
 
 namespace ZanSystem {
@@ -52,11 +54,15 @@ public:
     void setStallAllowance(int msecs);
     // Time the line needs for `bytes` at the configured speed and framing.
     qint64 transmitTimeMs(qint64 bytes) const;
+    // Asked while the port waits for the line or the plotter; true ends the
+    // wait as failed, so a cancelled job does not sit out a long time-out.
+    void setStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
 protected:
     bool isOpen() const { return m_serialPort != nullptr; }
     void setLastError(const QString& text) { m_lastErrorText = text; }
     const QString& plotterName() const { return m_plotterName; }
+    bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
     // Lets the calling thread take in what the line received, for at most
     // about `msecs`.
     void pollInput(int msecs);
@@ -75,6 +81,7 @@ private:
     QString m_plotterName;
     int m_stallAllowanceMs = kDefaultStallAllowanceMs;
     bool m_stalled = false; // a send gave up; close() then waits no more
+    std::function<bool()> m_stopRequested;
 };
 
 } // namespace Plot
