@@ -3,15 +3,20 @@
 namespace ZanSystem {
 namespace Plot {
 
+QString InvestronicaProgGenCore::linePointHead() const
+{
+    return m_config.lineTo + m_config.separatorXY;
+}
+
 QString InvestronicaProgGenCore::pointListLexical(const QList<QPoint>& points)
 {
     QString s;
+    const QString head = linePointHead();
     for (int i = 0; i < points.size(); ++i) {
         if (i > 0)
             s += m_config.terminator;
         const int values[2] = { points.at(i).x(), points.at(i).y() };
-        s += m_config.lineTo;
-        s += m_config.separatorXY;
+        s += head;
         s += coordLexical(values, 2);
     }
     return s;

@@ -16,6 +16,10 @@ public:
     QString moveToStmt(const QList<QPointF>& points) override;
     QString lineToStmt(const QList<QPointF>& points) override;
     QString pointListLexical(const QList<QPoint>& points) override;
+
+protected:
+    // What stands before each point of a line: lineTo and separatorXY.
+    virtual QString linePointHead() const;
 };
 
 } // namespace Plot
