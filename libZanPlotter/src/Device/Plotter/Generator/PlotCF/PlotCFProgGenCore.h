@@ -1,25 +1,28 @@
 #pragma once
 
-#include "PlotDefaultProgGenCore.h"
+#include "InvestronicaProgGenCore.h"
 
 namespace ZanSystem {
 namespace Plot {
 
-// PlotCF: moves and lines carry fixed codes that depend on the tool in
-// use (the knife when the last tool command sent is exactly "knife"); a
-// move goes to its last point only, a line writes one statement a point.
-class PlotCFProgGenCore : public PlotDefaultProgGenCore
+// PlotCF: the Investronica statements (a move to its last point only, a
+// line statement a point) with fixed codes that depend on the tool in use,
+// the knife when the last tool command sent is exactly "knife". The codes
+// stay in the configuration, so tool-up moves carry them too.
+class PlotCFProgGenCore : public InvestronicaProgGenCore
 {
 public:
-    using PlotDefaultProgGenCore::PlotDefaultProgGenCore;
+    using InvestronicaProgGenCore::InvestronicaProgGenCore;
 
     QString moveToStmt(const QList<QPointF>& points) override;
     QString lineToStmt(const QList<QPointF>& points) override;
-    QString pointListLexical(const QList<QPoint>& points) override;
+
+protected:
+    // The code alone: no separator before the coordinates.
+    QString linePointHead() const override;
 
 private:
     bool knifeInUse() const;
-    QList<QPoint> mapAll(const QList<QPointF>& points);
 };
 
 } // namespace Plot
