@@ -49,6 +49,11 @@ public:
     virtual void displayWarning(const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
     virtual bool confirmContinue(const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
 
+    // A save-file dialog; the chosen path, empty when the user cancels. A
+    // relative `dir` is taken in the current folder. GUI thread only.
+    virtual QString getSaveFileName(const QStringList& filters, const QString& caption, const QString& dir,
+                                    int* selectedFilter = nullptr, QWidget* parent = nullptr);
+
     // Tests answer message boxes with this instead of a modal dialog.
     static void setMessageBoxesSuppressed(bool suppressed);
     static bool messageBoxesSuppressed();

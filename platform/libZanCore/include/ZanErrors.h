@@ -47,6 +47,19 @@ inline QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// Inside a catch block: the text of the exception being handled, or
+// `unknown` for one that carries none.
+inline QString currentExceptionText(const QString& unknown)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return unknown;
+    }
+}
+
 // Throws AssertionError with "Invalid Operation" and where it happened.
 [[noreturn]] inline void throwInvalidOperation(const char* function, const char* file, int line)
 {

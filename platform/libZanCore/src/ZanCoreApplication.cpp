@@ -2,6 +2,7 @@
 
 #include "DefaultLogger.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
@@ -132,6 +133,18 @@ bool ZanCoreApplication::confirmContinue(const QString& text, const QString& tit
         return true;
     return QMessageBox::question(parent, title.isEmpty() ? tr("Confirm") : title, text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString ZanCoreApplication::getSaveFileName(const QStringList& filters, const QString& caption, const QString& dir,
+                                           int* selectedFilter, QWidget* parent)
+{
+    QString chosenFilter;
+    // Qt's own dialog, so that it behaves alike on every platform plug-in.
+    const QString path = QFileDialog::getSaveFileName(parent, caption, dir, filters.join(QStringLiteral(";;")),
+                                                      &chosenFilter, QFileDialog::DontUseNativeDialog);
+    if (selectedFilter)
+        *selectedFilter = filters.indexOf(chosenFilter);
+    return path;
 }
 
 void ZanCoreApplication::setMessageBoxesSuppressed(bool suppressed)

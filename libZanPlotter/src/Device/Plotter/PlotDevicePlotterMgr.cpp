@@ -1,0 +1,479 @@
+#include "PlotDevicePlotterMgr.h"
+
+#include "PlotJobPlotter.h"
+#include "PlotJobQueue.h"
+#include "PlotLogger.h"
+#include "PlotUtils.h"
+#include "VantrelImpl.h"
+#include "ZanCoreApplication.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QThread>
+
+#include <cmath>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+
+const QString _PLOT_AUTOSAVE_ENABLE = QStringLiteral("auto_save");
+const QString _PLOT_AUTOSAVE_DIR = QStringLiteral("auto_save_dir");
+const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
+const QString kCutProgramMark = QStringLiteral("Cut");
+// Plotters that write files need this capability of the engine.
+constexpr unsigned int kFilePortCapability = 4;
+
+QString deviceFragment(const QString& name, const QString& brand, const QString& model)
+{
+    QDomDocument doc;
+    QDomElement device = doc.createElement(QStringLiteral("device"));
+    QDomElement plotter = doc.createElement(QStringLiteral("plotter"));
+    plotter.setAttribute(QStringLiteral("name"), name);
+    plotter.setAttribute(QStringLiteral("brand"), brand);
+    plotter.setAttribute(QStringLiteral("model"), model);
+    device.appendChild(plotter);
+    doc.appendChild(device);
+    return doc.toString(1);
+}
+
+double numberAttribute(const QDomElement& element, const QString& name)
+{
+    bool ok = false;
+    const double value = element.attribute(name).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// Intended over measured length; a ratio that cannot be one counts as none.
+double calibrationRatio(double intended, double actual)
+{
+    const double ratio = actual != 0.0 ? intended / actual : 0.0;
+    return std::isfinite(ratio) && ratio > 0.0 ? ratio : 1.0;
+}
+
+bool isCutProgram()
+{
+    const ZanCoreApplication* app = ZanCoreApplication::instance();
+    return app && app->applicationShortName().contains(kCutProgramMark, Qt::CaseInsensitive);
+}
+
+bool isGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+PlotDevicePlotterMgr* PlotDevicePlotterMgr::instance()
+{
+    static PlotDevicePlotterMgr* const manager = new PlotDevicePlotterMgr;
+    return manager;
+}
+
+PlotDevicePlotterMgr* PlotDevicePlotterMgr::init()
+{
+    return instance();
+}
+
+PlotDevicePlotterMgr::PlotDevicePlotterMgr()
+    : QObject(nullptr)
+{
+    m_specs = PlotterSpec::loadAll();
+    QList<PlotterConfig> configs = PlotterConfig::loadAll();
+    for (int i = 0; i < configs.size();) {
+        bool found = false;
+        getPlotterModel(configs.at(i).brand, configs.at(i).model, found);
+        if (!found) {
+            PlotLogger::logWarn(QStringLiteral("no corresponding plotter model, config removed:") + configs.at(i).name);
+            configs.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    m_configs = configs;
+    PlotterLookup::setInstance(this);
+}
+
+PlotDevicePlotterMgr::~PlotDevicePlotterMgr() = default;
+
+QList<PlotterConfig> PlotDevicePlotterMgr::plotterConfigs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_configs;
+}
+
+QList<PlotterSpec> PlotDevicePlotterMgr::plotterSpecs() const
+{
+    return m_specs;
+}
+
+PlotterConfig PlotDevicePlotterMgr::getPlotterConfig(const QString& name, bool& ok)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const PlotterConfig& config : m_configs) {
+        if (config.name == name) {
+            ok = true;
+            return config;
+        }
+    }
+    ok = false;
+    return PlotterConfig();
+}
+
+PlotterSpec PlotDevicePlotterMgr::getPlotterSpec(const QString& brand, bool& ok) const
+{
+    for (const PlotterSpec& spec : m_specs) {
+        if (spec.brand == brand) {
+            ok = true;
+            return spec;
+        }
+    }
+    ok = false;
+    return PlotterSpec();
+}
+
+PlotterModel PlotDevicePlotterMgr::getPlotterModel(const QString& brand, const QString& model, bool& ok)
+{
+    for (const PlotterSpec& spec : m_specs) {
+        if (spec.brand != brand)
+            continue;
+        for (const PlotterModel& m : spec.models) {
+            if (m.name == model) {
+                ok = true;
+                return m;
+            }
+        }
+        break; // only the first specification of a brand counts
+    }
+    ok = false;
+    return PlotterModel();
+}
+
+bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config)
+{
+    bool found = false;
+    getPlotterModel(config.brand, config.model, found);
+    if (!found) {
+        PlotLogger::logErr(QStringLiteral("attemp to save a plotter config without corresponding plotter model"));
+        return false;
+    }
+    // The file is replaced whole: until the new one is written the old one
+    // stays, on disk and in the list.
+    if (!PlotterConfig::save(config)) {
+        PlotLogger::logErr(QStringLiteral("can not save plotter config file"));
+        return false;
+    }
+    QMutexLocker lock(&m_mutex);
+    for (int i = m_configs.size() - 1; i >= 0; --i) {
+        if (m_configs.at(i).name == config.name)
+            m_configs.removeAt(i);
+    }
+    m_configs.append(config);
+    for (const PlotDevicePlotterPtr& device : m_workingDevices) {
+        if (device->name() == config.name)
+            device->setConfig(config);
+    }
+    return true;
+}
+
+bool PlotDevicePlotterMgr::removePlotterConfig(const QString& name)
+{
+    PlotterConfig::remove(name);
+    QMutexLocker lock(&m_mutex);
+    for (int i = m_configs.size() - 1; i >= 0; --i) {
+        if (m_configs.at(i).name == name)
+            m_configs.removeAt(i);
+    }
+    return true;
+}
+
+QList<PlotDeviceInfo> PlotDevicePlotterMgr::deviceInfos()
+{
+    const QList<PlotterConfig> configs = plotterConfigs();
+    QList<PlotDeviceInfo> infos;
+    for (const PlotterConfig& config : configs) {
+        bool found = false;
+        const PlotterModel model = getPlotterModel(config.brand, config.model, found);
+        if (!found) {
+            PlotLogger::logErr(QStringLiteral("plotter model not found:") + config.model);
+            continue;
+        }
+        QString error;
+        const PlotDeviceInfo info = createDeviceInfo(config, model, error);
+        if (!error.isEmpty()) {
+            PlotLogger::logErr(error);
+            continue;
+        }
+        infos.append(info);
+    }
+    return infos;
+}
+
+PlotDeviceInfo PlotDevicePlotterMgr::createDeviceInfo(const PlotterConfig& config, const PlotterModel& model,
+                                                      QString& error) const
+{
+    Q_UNUSED(error);
+    PlotDeviceInfo info;
+    switch (config.portType) {
+    case PlotterConfig::PortFile:
+        info.location = config.isAutoSave ? config.directory : tr("File System");
+        break;
+    case PlotterConfig::PortSerial:
+        info.location = config.serial.name;
+        break;
+    case PlotterConfig::PortTcpIp:
+        info.location = config.tcpip.ip + QLatin1Char(':') + QString::number(config.tcpip.port);
+        break;
+    default:
+        info.location = QStringLiteral("unknown");
+        break;
+    }
+    info.name = config.name;
+    info.isRemote = false;
+    info.isAvailable = true;
+    info.type = PlotDevicePlotterType;
+    info.pltFileDirectory = config.usetPltFileDirectory ? config.pltFileDirectory : QString();
+    info.papers = {config.paper};
+    info.frameSize = model.frameSize;
+    info.currentPaperIndex = 0;
+    info.brand = config.brand;
+    info.model = model.name;
+    info.scaleX = 1.0;
+    info.scaleY = 1.0;
+
+    QDomDocument doc;
+    if (!config.preference.isEmpty() && doc.setContent(config.preference)) {
+        const QDomElement root = doc.documentElement();
+        if (root.tagName() == QLatin1String("preference") && root.hasAttribute(QStringLiteral("XIntendValue"))) {
+            info.scaleX = calibrationRatio(numberAttribute(root, QStringLiteral("XIntendValue")),
+                                           numberAttribute(root, QStringLiteral("XActualValue")));
+            info.scaleY = calibrationRatio(numberAttribute(root, QStringLiteral("YIntendValue")),
+                                           numberAttribute(root, QStringLiteral("YActualValue")));
+        }
+    }
+    info.deviceXml = deviceFragment(info.name, info.brand, info.model);
+    return info;
+}
+
+PlotDeviceInfo PlotDevicePlotterMgr::getDeviceInfo(const QString& name, bool& ok)
+{
+    const PlotterConfig config = getPlotterConfig(name, ok);
+    if (!ok)
+        return PlotDeviceInfo();
+    const PlotterModel model = getPlotterModel(config.brand, config.model, ok);
+    if (!ok)
+        return PlotDeviceInfo();
+    QString error;
+    return createDeviceInfo(config, model, error);
+}
+
+PlotPaperInfo PlotDevicePlotterMgr::currentPaper(const PlotDeviceInfo& info)
+{
+    if (info.papers.isEmpty()) {
+        PlotPaperInfo empty;
+        empty.scale = GeoPoint2D(1.0, 1.0);
+        return empty;
+    }
+    if (info.currentPaperIndex >= 0 && info.currentPaperIndex < info.papers.size())
+        return info.papers.at(info.currentPaperIndex);
+    return info.papers.first();
+}
+
+bool PlotDevicePlotterMgr::paperFits(const PlotPaperInfo& devicePaper, const PlotPaperInfo& wanted)
+{
+    if ((devicePaper.sizeX > 0.0) != (wanted.sizeX > 0.0))
+        return false;
+    const double tolerance = PlotUtils::kPaperSizeTolerance;
+    auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance + 1e-9; };
+    return near(devicePaper.sizeX, wanted.sizeX) && near(devicePaper.sizeY, wanted.sizeY)
+        && near(devicePaper.marginLeft, wanted.marginLeft) && near(devicePaper.marginTop, wanted.marginTop)
+        && near(devicePaper.marginRight, wanted.marginRight) && near(devicePaper.marginBottom, wanted.marginBottom);
+}
+
+PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const QString& model,
+                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound)
+{
+    deviceFound = paperFound = false;
+    QMutexLocker lock(&m_mutex);
+    const QList<PlotDeviceInfo> infos = deviceInfos();
+    int exact = -1;
+    int exactLoad = 0;
+    int other = -1;
+    int otherLoad = 0;
+    for (int i = 0; i < infos.size(); ++i) {
+        const PlotDeviceInfo& info = infos.at(i);
+        if (info.brand != brand || info.model != model)
+            continue;
+        const PlotDevicePlotterPtr device = getWorkingDevice(info.name);
+        const int load = device ? device->waitingJobCount() : 0;
+        if (paperFits(currentPaper(info), paper)) {
+            if (exact < 0 || load < exactLoad) {
+                exact = i;
+                exactLoad = load;
+            }
+        } else if (other < 0 || load < otherLoad) {
+            other = i;
+            otherLoad = load;
+        }
+    }
+    if (exact >= 0) {
+        deviceFound = paperFound = true;
+        return infos.at(exact);
+    }
+    if (other >= 0) {
+        deviceFound = true;
+        return infos.at(other);
+    }
+    return PlotDeviceInfo();
+}
+
+PlotDevicePlotterPtr PlotDevicePlotterMgr::getWorkingDevice(const QString& name) const
+{
+    for (const PlotDevicePlotterPtr& device : m_workingDevices) {
+        if (device->name() == name)
+            return device;
+    }
+    return PlotDevicePlotterPtr();
+}
+
+bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                          QString& error)
+{
+    path.clear();
+    if (!VantrelImpl::instance()->isCapable(kFilePortCapability)) {
+        error = QStringLiteral("DEVICE_NOT_AVALIABLE");
+        return false;
+    }
+    if (config.isAutoSave)
+        return true;
+    // A dialog belongs to the GUI thread; the job service's threads must
+    // never open one (nobody may be there to answer it).
+    if (!isGuiThread()) {
+        PlotLogger::logErr(QStringLiteral("save dialog for plotter ") + config.name
+                           + QStringLiteral(" refused outside the GUI thread"));
+        error = QStringLiteral("cancelled");
+        return false;
+    }
+    ZanCoreApplication* app = ZanCoreApplication::instance();
+    const QString extension = config.model == kMicrodynamicModel ? QStringLiteral(".std") : QStringLiteral(".plt");
+    const QString proposed = (job.name.isEmpty() ? QStringLiteral("untitled") : job.name) + extension;
+    const QStringList filters = {tr("Plot Files (*%1)").arg(extension), tr("All Files (*.*)")};
+    const QString chosen = app ? app->getSaveFileName(filters, tr("Save Plot File as..."), proposed, nullptr, nullptr)
+                               : QString();
+    if (QFileInfo(chosen).baseName().isEmpty()) {
+        error = QStringLiteral("cancelled");
+        return false;
+    }
+    path = chosen;
+    return true;
+}
+
+PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const PlotClientInfo& client, QString& error)
+{
+    // The save dialog runs without the lock, so that other threads' jobs and
+    // lookups are not held up while the user chooses.
+    PlotterConfig config;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const PlotDevicePlotterPtr device = getWorkingDevice(job.plotterName)) {
+            config = device->config();
+        } else {
+            bool found = false;
+            config = getPlotterConfig(job.plotterName, found);
+            if (!found) {
+                error = QStringLiteral("plotter not found");
+                return PlotJobImplPtr();
+            }
+            getPlotterModel(config.brand, config.model, found);
+            if (!found) {
+                error = QStringLiteral("plotter model not found");
+                return PlotJobImplPtr();
+            }
+        }
+    }
+
+    const bool filePort = config.portType == PlotterConfig::PortFile;
+    bool settingsAutoSave = false;
+    QString settingsDirectory;
+    const bool cutProgram = filePort && isCutProgram();
+    if (cutProgram) {
+        const QSettings settings;
+        settingsAutoSave = settings.value(_PLOT_AUTOSAVE_ENABLE, false).toBool();
+        settingsDirectory = settings.value(_PLOT_AUTOSAVE_DIR, QString()).toString();
+        config.isAutoSave = settingsAutoSave;
+        config.directory = settingsDirectory;
+    }
+    QString plotFilePath;
+    if (filePort && !choosePlotFile(job, config, plotFilePath, error))
+        return PlotJobImplPtr();
+
+    QMutexLocker lock(&m_mutex);
+    PlotDevicePlotterPtr device = getWorkingDevice(job.plotterName);
+    bool created = false;
+    if (!device) {
+        bool found = false;
+        const PlotterConfig current = getPlotterConfig(job.plotterName, found);
+        if (!found) {
+            error = QStringLiteral("plotter not found");
+            return PlotJobImplPtr();
+        }
+        const PlotterModel model = getPlotterModel(current.brand, current.model, found);
+        if (!found) {
+            error = QStringLiteral("plotter model not found");
+            return PlotJobImplPtr();
+        }
+        QString infoError;
+        const PlotDeviceInfo info = createDeviceInfo(current, model, infoError);
+        if (!infoError.isEmpty()) {
+            error = QStringLiteral("can not create device info:") + infoError;
+            return PlotJobImplPtr();
+        }
+        device.reset(new PlotDevicePlotter(info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue), model, current));
+        // Made in a service thread without an event loop, it would never
+        // hear its queue run empty.
+        if (device->thread() != thread())
+            device->moveToThread(thread());
+        connect(device.get(), &PlotDevice::allJobDone, this, &PlotDevicePlotterMgr::onDeviceAllJobDone,
+                Qt::QueuedConnection);
+        created = true;
+    }
+    if (cutProgram)
+        device->setAutoSave(settingsAutoSave, settingsDirectory);
+
+    PlotJobImplPtr plotJob(new PlotJobPlotter(job, client, device, plotFilePath));
+    if (created)
+        m_workingDevices.append(device);
+    device->enqueue(plotJob);
+    return plotJob;
+}
+
+bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
+{
+    Q_UNUSED(job);
+    Q_UNUSED(parent);
+    // The print preview is not part of this build.
+    error = QCoreApplication::translate("ZanSystem::Plot::VantrelImpl", "preview is not supported for the device");
+    return false;
+}
+
+void PlotDevicePlotterMgr::onDeviceAllJobDone()
+{
+    QObject* source = sender();
+    if (!source)
+        return;
+    QMutexLocker lock(&m_mutex);
+    for (int i = m_workingDevices.size() - 1; i >= 0; --i) {
+        if (m_workingDevices.at(i).get() == source) {
+            disconnect(source, nullptr, this, nullptr);
+            m_workingDevices.removeAt(i);
+        }
+    }
+}
+
+} // namespace Plot
+} // namespace ZanSystem

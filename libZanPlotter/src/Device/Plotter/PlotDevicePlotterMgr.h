@@ -1,0 +1,81 @@
+#pragma once
+
+#include "PlotClientInfo.h"
+#include "PlotDeviceInfo.h"
+#include "PlotDevicePlotter.h"
+#include "PlotJobImpl.h"
+#include "PlotJobInfo.h"
+#include "PlotterConfig.h"
+#include "PlotterLookup.h"
+#include "PlotterModel.h"
+#include "PlotterSpec.h"
+
+#include <QList>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+
+class QWidget;
+
+namespace ZanSystem {
+namespace Plot {
+
+// The plotters configured on this workstation: their configurations and
+// specifications, their device records, and the devices that have jobs.
+// One lock guards the configuration list and the working devices, so that
+// the GUI, the job service's threads and the queues may all ask at once.
+class PlotDevicePlotterMgr : public QObject, public PlotterLookup
+{
+    Q_OBJECT
+public:
+    static PlotDevicePlotterMgr* instance();
+    // Builds the manager (in the calling thread, which must be the GUI's).
+    static PlotDevicePlotterMgr* init();
+
+    // Copies: the lists may change while the caller reads them.
+    QList<PlotterConfig> plotterConfigs() const;
+    QList<PlotterSpec> plotterSpecs() const;
+
+    PlotterConfig getPlotterConfig(const QString& name, bool& ok) override;
+    PlotterSpec getPlotterSpec(const QString& brand, bool& ok) const;
+    PlotterModel getPlotterModel(const QString& brand, const QString& model, bool& ok) override;
+
+    bool savePlotterConfig(const PlotterConfig& config);
+    bool removePlotterConfig(const QString& name);
+
+    QList<PlotDeviceInfo> deviceInfos();
+    PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
+    PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
+    PlotDeviceInfo bestDeviceInfo(const QString& brand, const QString& model, const PlotPaperInfo& paper,
+                                  bool& deviceFound, bool& paperFound);
+    // The caller holds the lock.
+    PlotDevicePlotterPtr getWorkingDevice(const QString& name) const;
+
+    PlotJobImplPtr addPlotJob(const PlotJobInfo& job, const PlotClientInfo& client, QString& error);
+    bool previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error);
+
+    // The paper a device record offers now: at its current index, else its
+    // first, else an empty one.
+    static PlotPaperInfo currentPaper(const PlotDeviceInfo& info);
+    // Both sheets or both rolls, sizes and margins each within 0.1 cm.
+    static bool paperFits(const PlotPaperInfo& devicePaper, const PlotPaperInfo& wanted);
+
+private slots:
+    void onDeviceAllJobDone();
+
+private:
+    PlotDevicePlotterMgr();
+    ~PlotDevicePlotterMgr() override;
+
+    // Where the plot file of a file-port plotter goes: empty for numbered
+    // files, else the chosen path; false with `error` when refused.
+    bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
+
+    QList<PlotterSpec> m_specs; // never changed after construction
+    QList<PlotterConfig> m_configs;
+    QList<PlotDevicePlotterPtr> m_workingDevices;
+    mutable QRecursiveMutex m_mutex;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

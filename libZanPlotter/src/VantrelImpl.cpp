@@ -1,0 +1,284 @@
+#include "VantrelImpl.h"
+
+#include "PlotDevicePlotterMgr.h"
+#include "PlotJobInfoParser.h"
+#include "PlotLogger.h"
+#include "VantrelFactory2.h"
+#include "ZanErrors.h"
+
+#include <QCoreApplication>
+
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+
+const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
+const QString kDeviceNotAvailable = QStringLiteral("DEVICE_NOT_AVALIABLE");
+const QString kPaperNotAvailable = QStringLiteral("PAPER_NOT_AVALIABLE");
+const QString kUnknownDeviceType = QStringLiteral("unknown device type");
+const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
+const QString kCancelled = QStringLiteral("cancelled");
+
+QString exceptionText()
+{
+    return currentExceptionText(QStringLiteral("unknown exception"));
+}
+
+// The printers' manager is not part of this build: every printer is one
+// that the printer list does not have.
+PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
+{
+    error = QStringLiteral("target printer:%1 not found").arg(info.printerName);
+    return PlotJobImplPtr();
+}
+
+// Neither are the managers of remote plot servers and of shared plotters:
+// their devices are not available.
+PlotJobImplPtr addUnavailableJob(QString& error)
+{
+    error = kDeviceNotAvailable;
+    return PlotJobImplPtr();
+}
+
+// Reads the job; false with `error` set to the reader's text.
+bool readJob(const QString& xml, const QSharedPointer<PlotJobInfo>& info, QString& error)
+{
+    try {
+        return PlotJobInfoParser::parse(xml, info, error);
+    } catch (...) {
+        error = exceptionText();
+        return false;
+    }
+}
+
+class VantrelFactoryImpl : public VantrelFactory2
+{
+public:
+    Vantrel2* createManager() override { return VantrelImpl::instance(); }
+};
+
+VantrelFactory2* factory()
+{
+    static VantrelFactoryImpl* const instance = new VantrelFactoryImpl;
+    return instance;
+}
+
+} // namespace
+
+VantrelImpl* VantrelImpl::instance()
+{
+    static VantrelImpl* const engine = new VantrelImpl;
+    return engine;
+}
+
+VantrelImpl::VantrelImpl()
+    : Vantrel2(nullptr)
+{
+    PlotLogger::init();
+    PlotDevicePlotterMgr::init();
+}
+
+VantrelImpl::~VantrelImpl() = default;
+
+void VantrelImpl::setCapablities(unsigned int mask)
+{
+    m_capabilities = mask | LocalDevices;
+}
+
+unsigned int VantrelImpl::capablities() const
+{
+    return m_capabilities;
+}
+
+bool VantrelImpl::isCapable(unsigned int mask) const
+{
+    return (m_capabilities & mask) != 0;
+}
+
+AbstractPlotJobPtr VantrelImpl::addPlotJob(const QString& xml, const PlotClientInfo& client, QString& error)
+{
+    return addJob(xml, client, false, error);
+}
+
+AbstractPlotJobPtr VantrelImpl::addPlotJobRemote(const QString& xml, const PlotClientInfo& client, QString& error)
+{
+    return addJob(xml, client, true, error);
+}
+
+AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error)
+{
+    const QSharedPointer<PlotJobInfo> info(new PlotJobInfo);
+    QString readError;
+    if (!readJob(xml, info, readError)) {
+        PlotLogger::logErr(readError);
+        error = kInvalidFormat;
+        return AbstractPlotJobPtr();
+    }
+    const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error);
+    if (!job && error.isEmpty())
+        error = remote ? kCancelled : kUnknownError;
+    return job;
+}
+
+PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
+                                            bool remote, QString& error)
+{
+    Q_UNUSED(xml);
+    // A manager's exception becomes the caller's message: hosts call this
+    // from service threads and event loops alike.
+    try {
+        switch (info.deviceType) {
+        case PlotDevicePrinterType:
+            return addPrinterJob(info, error);
+        case PlotDevicePlotterType:
+            if (remote)
+                return addUnavailableJob(error);
+            return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
+        case PlotDeviceNetworkType:
+            if (isCapable(RemoteDevices))
+                return addUnavailableJob(error);
+            return addNetworkPlotJobToLocalDevice(info, client, error);
+        default:
+            error = kUnknownDeviceType;
+            return PlotJobImplPtr();
+        }
+    } catch (...) {
+        error = exceptionText();
+        PlotLogger::logErr(QStringLiteral("exception while adding a plot job:") + error);
+        return PlotJobImplPtr();
+    }
+}
+
+PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, const PlotClientInfo& client,
+                                                           QString& error)
+{
+    PlotDevicePlotterMgr* manager = PlotDevicePlotterMgr::instance();
+    switch (info.networkDeviceType) {
+    case PlotDevicePlotterType: {
+        PlotDeviceInfo device;
+        if (!info.networkBrand.isEmpty() && !info.networkModel.isEmpty()) {
+            bool deviceFound = false;
+            bool paperFound = false;
+            device = manager->bestDeviceInfo(info.networkBrand, info.networkModel, info.paper, deviceFound,
+                                             paperFound);
+            if (!deviceFound) {
+                error = kDeviceNotAvailable;
+                return PlotJobImplPtr();
+            }
+            if (!paperFound) {
+                error = kPaperNotAvailable;
+                return PlotJobImplPtr();
+            }
+        } else {
+            bool found = false;
+            device = manager->getDeviceInfo(info.networkDeviceName, found);
+            if (!found) {
+                error = kDeviceNotAvailable;
+                return PlotJobImplPtr();
+            }
+            if (!PlotDevicePlotterMgr::paperFits(PlotDevicePlotterMgr::currentPaper(device), info.paper)) {
+                error = kPaperNotAvailable;
+                return PlotJobImplPtr();
+            }
+        }
+        info.deviceType = PlotDevicePlotterType;
+        info.plotterName = device.name;
+        info.paper = PlotDevicePlotterMgr::currentPaper(device);
+        return manager->addPlotJob(info, client, error);
+    }
+    case PlotDevicePrinterType:
+        info.deviceType = PlotDevicePrinterType;
+        info.printerName = info.networkDeviceName;
+        return addPrinterJob(info, error);
+    default:
+        error = kInvalidFormat;
+        return PlotJobImplPtr();
+    }
+}
+
+bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned int value, QString& error)
+{
+    Q_UNUSED(value);
+    const QSharedPointer<PlotJobInfo> info(new PlotJobInfo);
+    QString readError;
+    if (!readJob(xml, info, readError)) {
+        error = readError.isEmpty() ? tr("unknown parse error") : readError;
+        return false;
+    }
+    try {
+        if (info->deviceType == PlotDevicePlotterType)
+            return PlotDevicePlotterMgr::instance()->previewPlotJob(*info, parent, error);
+    } catch (...) {
+        error = exceptionText();
+        return false;
+    }
+    // Printers' and remote devices' previews are not part of this build.
+    error = tr("preview is not supported for the device");
+    return false;
+}
+
+SettingsWidget* VantrelImpl::settingsWidget()
+{
+    return nullptr;
+}
+
+PlotDeviceWidget* VantrelImpl::deviceWidget()
+{
+    return nullptr;
+}
+
+PlotDeviceWidget* VantrelImpl::deviceWidgetZanshare()
+{
+    return nullptr;
+}
+
+PlotJobListWidget* VantrelImpl::jobListWidget()
+{
+    return nullptr;
+}
+
+QList<PlotDeviceInfo> VantrelImpl::localDeviceInfos()
+{
+    return PlotDevicePlotterMgr::instance()->deviceInfos();
+}
+
+AbstractPlotJobPtr VantrelImpl::previewAddedPlotJob()
+{
+    std::lock_guard<std::mutex> lock(m_previewMutex);
+    return m_previewAddedJob;
+}
+
+void VantrelImpl::OnPreviewPlotJobAdded(PlotJobImplPtr job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_previewMutex);
+        m_previewAddedJob = std::move(job);
+    }
+    emit previewPlotJobAdded();
+}
+
+} // namespace Plot
+} // namespace ZanSystem
+
+// The core resolves one of these by name; all four hand out one factory.
+extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* plotterplugin()
+{
+    return ZanSystem::Plot::factory();
+}
+
+extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* cutplugin()
+{
+    return ZanSystem::Plot::factory();
+}
+
+extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* markerplugin()
+{
+    return ZanSystem::Plot::factory();
+}
+
+extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* patternplugin()
+{
+    return ZanSystem::Plot::factory();
+}

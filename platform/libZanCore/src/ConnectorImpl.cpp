@@ -1,0 +1,37 @@
+#include "ConnectorImpl.h"
+
+#include <atomic>
+
+namespace ZanSystem {
+
+namespace {
+std::atomic<ConnectorImpl*> s_connector{nullptr};
+}
+
+ConnectorImpl::~ConnectorImpl()
+{
+    ConnectorImpl* self = this;
+    s_connector.compare_exchange_strong(self, nullptr);
+}
+
+ConnectorImpl* ConnectorImpl::instance()
+{
+    return s_connector.load();
+}
+
+void ConnectorImpl::setInstance(ConnectorImpl* connector)
+{
+    s_connector.store(connector);
+}
+
+QByteArray ConnectorImpl::getPlotterList()
+{
+    return QByteArray();
+}
+
+bool ConnectorImpl::putPlotterJob(const QString&, const QString&, const QString&, const QByteArray&, const QString&)
+{
+    return false;
+}
+
+} // namespace ZanSystem
