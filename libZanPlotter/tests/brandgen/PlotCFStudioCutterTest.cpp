@@ -1,6 +1,7 @@
 // PlotCF (fixed move and line codes per tool) and StudioCutter (pen and
 // knife switched by one bare command).
 #include "BrandRun.h"
+#include "PlotCFProgGenCore.h"
 #include "StudioCutterProgGenCore.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,19 @@ TEST(PlotCF, WorkedPrograms)
           onePageOf({ object({ stroke(QStringLiteral("pen0"), 1) }) }),
           { QStringLiteral("IN;SP1;D2*X400,400;D1*X800,400;D2*X800,400;FN0;") } },
     });
+}
+
+TEST(PlotCF, StatementsAtMappedPoints)
+{
+    const PlotDefaultDriverConfig config = readConfig(hpgl(QStringLiteral("<knife>knife</knife>")));
+    PlotCFProgGenCore core(sheet(100, 50), PlotDefaultProgGenPref(), PlotDevicePlotterPref(), config, PlotterModel());
+    EXPECT_EQ(core.moveToStmt({ dotsPoint(100, 200) }), QStringLiteral("D2*X100,200;"));
+    EXPECT_EQ(core.lineToStmt({ dotsPoint(100, 200), dotsPoint(300, 200) }), QStringLiteral("D1*X100,200;D1*X300,200;"));
+    EXPECT_EQ(core.selectToolStmt(QStringLiteral("knife")), QStringLiteral("SPknife;"));
+    EXPECT_EQ(core.lineToStmt({ dotsPoint(100, 200), dotsPoint(300, 200) }), QStringLiteral("M14*X100,200;M14*X300,200;"));
+    EXPECT_EQ(core.moveToStmt({ dotsPoint(300, 200) }), QStringLiteral("M15*X300,200;"));
+    EXPECT_EQ(core.lineToStmt({}), QString());
+    EXPECT_EQ(core.moveToStmt({}), QString());
 }
 
 TEST(StudioCutter, WorkedPrograms)
