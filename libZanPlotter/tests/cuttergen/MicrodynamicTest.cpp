@@ -89,6 +89,18 @@ TEST(Microdynamic, NumbersAreBigEndianWithNegativeXInTwosComplementAndYInSixteen
               QStringList() << QStringLiteral("0F 0E 00 00 FF FF FF FF 00 00 FF FF FF FF 11 70"));
 }
 
+TEST(Microdynamic, FarPointsAreClampedToTheDeviceRangeBeforeRounding)
+{
+    const PlotGraphInfo g = graph(
+        { canvas(10, 10, { object({ path(QStringLiteral("pen0"), { move(0, 0), line(1e15, 0), line(qInf(), 0) }) }) }) });
+    const QStringList programs = generate(g, settings(kConfig, roll(10)));
+    ASSERT_EQ(programs.size(), 1);
+    // x = INT_MAX / 4 dots, the core's limit
+    EXPECT_EQ(lineBlocks(programs.first()),
+              QStringList() << QStringLiteral("0F 0E 00 00 00 00 00 00 00 00 1F FF FF FF 00 00")
+                            << QStringLiteral("0F 0E 00 00 1F FF FF FF 00 00 1F FF FF FF 00 00"));
+}
+
 TEST(Microdynamic, LinesAreStoredLeftEndFirstAndSortedByX)
 {
     // Drawn right to left: (5,1) -> (3,1) -> (1,2) -> (4,2).
