@@ -213,11 +213,13 @@ void PlotGraphPreprocessor::partitionToFit(PlotGraphInfo& graph, const GeoPoint2
         for (int r = 0; r < ny; ++r) {
             for (int c = 0; c < nx; ++c) {
                 CanvasInfo tile = prepared;
-                const double h = r == ny - 1 ? std::min(py, source.size.y() - (ny - 1) * py)
-                                             : std::min(source.size.y(), py);
+                // The last row and column take the whole rest, which exceeds
+                // the paper by no more than the tolerances above: capped at
+                // the paper, that strip would be clipped away and lost.
+                const double h = r == ny - 1 ? source.size.y() - (ny - 1) * py : std::min(source.size.y(), py);
                 double w = source.size.x();
                 if (px > 0.0)
-                    w = c == nx - 1 ? std::min(px, source.size.x() - c * px) : std::min(source.size.x(), px);
+                    w = c == nx - 1 ? source.size.x() - c * px : std::min(source.size.x(), px);
                 tile.size = GeoPoint2D(w, h);
                 if (c > 0)
                     tile.marginLeft = 0.0;

@@ -153,7 +153,12 @@ void PlotGraphPreprocessor::completeBackToStart(PlotGraphInfo& graph)
 
 PlotTextStages PlotGraphPreprocessor::textStages()
 {
-    return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths, m_settings.pixelsPerCm);
+    // A resolution that is no positive number would turn every system-font
+    // measure into infinity and the texts' places into NaN.
+    const double pixelsPerCm = m_settings.pixelsPerCm;
+    const bool usable = std::isfinite(pixelsPerCm) && pixelsPerCm > 0.0;
+    return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths,
+                          usable ? pixelsPerCm : Settings().pixelsPerCm);
 }
 
 void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)

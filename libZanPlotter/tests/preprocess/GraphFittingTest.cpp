@@ -70,6 +70,10 @@ TEST(GraphFitting, PartitionGrids)
           {0, 100, 100, 20}, {100, 100, 100, 20}, {200, 100, 50, 20}}},
         {"within the tolerances", 100.0005, 50.05, 100, 50, {{0, 0, 100.0005, 50.05}}},
         {"just beyond in length", 100.002, 50, 100, 50, {{0, 0, 100, 50}, {100, 0, 0.002, 50}}},
+        // What the tolerances let a canvas keep, its last row or column keeps.
+        {"last row within the width tolerance", 300, 100.05, -1, 50, {{0, 0, 300, 50}, {0, 50, 300, 50.05}}},
+        {"last column within the length tolerance", 200.0008, 50, 100, 50,
+         {{0, 0, 100, 50}, {100, 0, 100.0008, 50}}},
         {"roll", 300, 120, -1, 50, {{0, 0, 300, 50}, {0, 50, 300, 50}, {0, 100, 300, 20}}},
         {"roll of length 0", 300, 60, 0, 50, {{0, 0, 300, 50}, {0, 50, 300, 10}}},
     };
@@ -78,6 +82,20 @@ TEST(GraphFitting, PartitionGrids)
         partitioner().partitionToFit(g, GeoPoint2D(k.px, k.py));
         expectTiles(g, k.tiles, k.name);
     }
+}
+
+TEST(GraphFitting, LastRowKeepsTheStripBeyondThePaper)
+{
+    // 0.05 wider than two widths of the roll: not a third row, and not lost.
+    const ObjectInfo o = objectOf({polylinePath({{10, 0}, {10, 100.05}}), polylinePath({{0, 100.05}, {300, 100.05}})});
+    PlotGraphInfo g = graphOf({canvasOf(300, 100.05, {o})});
+    partitioner().partitionToFit(g, GeoPoint2D(-1, 50));
+    ASSERT_EQ(g.canvases.size(), 2);
+    ASSERT_EQ(g.canvases.at(1).objects.size(), 1);
+    const QList<PathInfo>& top = g.canvases.at(1).objects.first().paths;
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(describe(top.at(0).segments), "M 10,-0.001; L 10,50.05; ");
+    EXPECT_EQ(describe(top.at(1).segments), "M 0,50.05; L 300,50.05; ");
 }
 
 TEST(GraphFitting, TileContentsMoveToTheTileOrigin)

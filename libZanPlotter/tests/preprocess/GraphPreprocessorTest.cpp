@@ -311,6 +311,30 @@ TEST(GraphPreprocessor, NotANumberNeverReachesTheResult)
     }
 }
 
+TEST(GraphPreprocessor, UnusableResolutionMeasuresAtTheDefault)
+{
+    TextInfo t;
+    t.text = QStringLiteral("AB\nC");
+    t.x = 5;
+    t.y = 5;
+    ObjectInfo o;
+    o.texts = {t};
+    const PlotGraphInfo in = graphOf({canvasOf(30, 30, {o})});
+    PlotGraphPreprocessor::Settings s = noStages();
+    s.breakMultiLineTexts = true;
+    const double defaultHeight = PlotGraphPreprocessor(s).textLineHeight(QStringLiteral("Courier"), 20);
+    for (double pixelsPerCm : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
+        s.pixelsPerCm = pixelsPerCm;
+        PlotGraphPreprocessor pre(s);
+        EXPECT_DOUBLE_EQ(pre.textLineHeight(QStringLiteral("Courier"), 20), defaultHeight) << pixelsPerCm;
+        const PlotGraphInfo out = pre.preprocess(in, GeoPoint2D(100, 50));
+        const QList<TextInfo>& lines = out.canvases.first().objects.first().texts;
+        ASSERT_EQ(lines.size(), 2);
+        for (const TextInfo& line : lines)
+            EXPECT_TRUE(std::isfinite(line.x) && std::isfinite(line.y) && std::isfinite(line.width)) << pixelsPerCm;
+    }
+}
+
 } // namespace
 
 namespace {
