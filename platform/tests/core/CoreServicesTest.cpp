@@ -6,6 +6,7 @@
 #include "ZanCoreApplication.h"
 #include "ZanLocale.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -90,14 +91,19 @@ TEST(ZanLocale, ParseResultCarriesBothSuccessFlagsAndTheText)
 
 TEST(Vantrel2, LoadsThePlotPluginThroughItsEntryPoint)
 {
-    ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_TEST_PLUGIN_DIR));
+    // Where the build puts the plug-in, and where the core looks by default.
+    EXPECT_EQ(QDir(ZanCoreApplication::pluginsDirectory()).canonicalPath(),
+              QDir(QStringLiteral(ZAN_PLUGIN_DIR)).canonicalPath());
     Vantrel2* engine = Vantrel2::instance();
     ASSERT_TRUE(engine) << qPrintable(Vantrel2::loadError());
     EXPECT_EQ(Vantrel2::instance(), engine);
+    EXPECT_TRUE(Vantrel2::loadError().isEmpty());
+    EXPECT_STREQ(engine->metaObject()->className(), "ZanSystem::Plot::VantrelImpl");
     QString error;
-    EXPECT_FALSE(engine->addPlotJob(QStringLiteral("<plotJob/>"), PlotClientInfo(), error));
-    EXPECT_EQ(error, QStringLiteral("FAKE_ENGINE"));
+    EXPECT_FALSE(engine->addPlotJob(QStringLiteral("<plotJob"), PlotClientInfo(), error));
+    EXPECT_EQ(error, QStringLiteral("INVALID_FORMAT"));
     engine->setCapablities(0);
     EXPECT_EQ(engine->capablities(), 1u);
-    ZanCoreApplication::setPluginsDirectory(QString());
+    // No plotter is configured in this sandbox.
+    EXPECT_TRUE(engine->localDeviceInfos().isEmpty());
 }

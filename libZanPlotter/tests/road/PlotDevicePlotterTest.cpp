@@ -1,0 +1,277 @@
+#include "RoadFixture.h"
+
+#include "ConnectorImpl.h"
+#include "PlotDevicePlotter.h"
+#include "PlotJobPlotter.h"
+#include "PlotJobQueue.h"
+#include "PlotPort.h"
+#include "PlotUtils.h"
+#include "ZanCoreApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+using namespace ZanSystem;
+using namespace ZanSystem::Plot;
+using namespace RoadTest;
+
+namespace {
+
+// Records every call; fails or throws where told to.
+struct PortScript
+{
+    int failWriteInProgram = -1; // that program's second block is written short
+    int throwInProgram = -1;     // that program's first write throws
+    bool failOpen = false;
+    QStringList calls;
+    QList<QByteArray> programs;
+};
+
+class ScriptedPort : public PlotPort
+{
+public:
+    explicit ScriptedPort(PortScript& script) : m_script(script) {}
+    ~ScriptedPort() override { m_script.calls << QStringLiteral("delete"); }
+
+    bool open() override
+    {
+        m_script.calls << QStringLiteral("open");
+        return !m_script.failOpen;
+    }
+    bool beginProgram() override
+    {
+        m_script.calls << QStringLiteral("begin");
+        m_script.programs << QByteArray();
+        m_blocks = 0;
+        return true;
+    }
+    void endProgram() override { m_script.calls << QStringLiteral("end"); }
+    bool finishProgram() override
+    {
+        m_script.calls << QStringLiteral("finish");
+        return true;
+    }
+    void abortProgram() override { m_script.calls << QStringLiteral("abort"); }
+    qint64 write(const char* data, qint64 offset, qint64 length) override
+    {
+        const int program = m_script.programs.size() - 1;
+        if (program == m_script.throwInProgram)
+            throw std::runtime_error("cable pulled");
+        if (program == m_script.failWriteInProgram && ++m_blocks == 2) {
+            m_error = QStringLiteral("short write");
+            return length / 2;
+        }
+        m_script.programs.last().append(data + offset, int(length));
+        return length;
+    }
+    void close() override { m_script.calls << QStringLiteral("close"); }
+    QString lastError() override { return m_error.isEmpty() ? QStringLiteral("refused") : m_error; }
+
+private:
+    PortScript& m_script;
+    QString m_error;
+    int m_blocks = 0;
+};
+
+class ScriptedPlotter : public PlotDevicePlotter
+{
+public:
+    ScriptedPlotter(const PlotDeviceInfo& info, const PlotterModel& model, const PlotterConfig& config,
+                    PortScript& script)
+        : PlotDevicePlotter(info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue), model, config), m_script(script)
+    {
+    }
+    PlotPort* createPlotPort(const PlotJobPlotter*, const PlotterConfig&, const QString&) override
+    {
+        return new ScriptedPort(m_script);
+    }
+
+private:
+    PortScript& m_script;
+};
+
+class DeviceRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(engine());
+        bool found = false;
+        m_config = manager()->getPlotterConfig(Plotters::Sheet, found);
+        ASSERT_TRUE(found);
+        m_model = manager()->getPlotterModel(m_config.brand, m_config.model, found);
+        ASSERT_TRUE(found);
+        QString error;
+        m_info = manager()->createDeviceInfo(m_config, m_model, error);
+    }
+
+    // Three sheets of several blocks each.
+    PlotJobInfo threeSheets()
+    {
+        PlotJobInfo info;
+        info.name = QStringLiteral("three");
+        info.deviceType = PlotDevicePlotterType;
+        info.plotterName = Plotters::Sheet;
+        info.paper = sheetPaperA0();
+        info.fitMode = PlotJobInfo::FitNone;
+        info.mergeSmallCanvases = false;
+        for (int i = 0; i < 3; ++i) {
+            CanvasInfo canvas;
+            canvas.size = GeoPoint2D(100.0, 80.0);
+            ObjectInfo object;
+            PathInfo path;
+            path.tool = QStringLiteral("pen1");
+            PathSegmentInfo move;
+            move.points << QPointF(1, 1);
+            PathSegmentInfo line;
+            line.type = PathSegmentInfo::Line;
+            for (int p = 0; p < 400; ++p)
+                line.points << QPointF(1 + p * 0.2, (p % 2) ? 70.0 : 2.0 + i);
+            path.segments << move << line;
+            path.computeBounds();
+            object.paths << path;
+            canvas.objects << object;
+            info.canvases << canvas;
+        }
+        return info;
+    }
+
+    PlotJobStatus runJob(PortScript& script, const PlotJobInfo& info, QString* error = nullptr)
+    {
+        boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, script));
+        PlotJobImplPtr job(new PlotJobPlotter(info, PlotClientInfo(), device, QString()));
+        device->enqueue(job);
+        EXPECT_TRUE(waitDone(job));
+        if (error)
+            *error = job->errorMessage();
+        return job->status();
+    }
+
+    PlotterConfig m_config;
+    PlotterModel m_model;
+    PlotDeviceInfo m_info;
+};
+
+} // namespace
+
+TEST_F(DeviceRun, ProgramsGoOutWholeInBlocks)
+{
+    PortScript script;
+    EXPECT_EQ(runJob(script, threeSheets()), PlotJobFinished);
+    EXPECT_EQ(script.calls, (QStringList{"open", "begin", "finish", "begin", "finish", "begin", "finish", "close",
+                                         "close", "delete"}));
+    ASSERT_EQ(script.programs.size(), 3);
+    EXPECT_GT(script.programs.at(0).size(), 2 * PlotDevicePlotter::kMaxBlockSize);
+}
+
+TEST_F(DeviceRun, AfterAShortWriteNothingMoreIsSent)
+{
+    PortScript script;
+    script.failWriteInProgram = 0;
+    QString error;
+    EXPECT_EQ(runJob(script, threeSheets(), &error), PlotJobError);
+    EXPECT_EQ(error, QStringLiteral("short write"));
+    EXPECT_EQ(script.calls, (QStringList{"open", "begin", "abort", "close", "close", "delete"}));
+    EXPECT_EQ(script.programs.first().size(), PlotDevicePlotter::kMaxBlockSize);
+}
+
+TEST_F(DeviceRun, PortFailuresAndExceptionsEndTheJob)
+{
+    PortScript refused;
+    refused.failOpen = true;
+    QString error;
+    EXPECT_EQ(runJob(refused, threeSheets(), &error), PlotJobError);
+    EXPECT_EQ(error, QStringLiteral("refused"));
+    EXPECT_EQ(refused.calls, (QStringList{"open", "close", "close", "delete"}));
+
+    PortScript pulled;
+    pulled.throwInProgram = 1;
+    EXPECT_EQ(runJob(pulled, threeSheets(), &error), PlotJobError);
+    EXPECT_EQ(error, QStringLiteral("Plot Port Exception"));
+    EXPECT_EQ(pulled.calls, (QStringList{"open", "begin", "finish", "begin", "close", "delete"}));
+}
+
+TEST_F(DeviceRun, PlotAreaOfSheetsAndRolls)
+{
+    struct Case { PlotPaperInfo paper; double frame; double x; double y; };
+    const Case cases[] = {
+        {paper(100, 50, 1, 1, 1, 1), 80, 78, 48},
+        {paper(100, 50, 1, 1, 1, 1), 0, 98, 48},
+        {paper(-1, 50, 3, 1, 3, 1), 0, -1, 48},
+        {paper(-1, 50, 3, 1, 3, 1), 120, 120, 48},
+        {paper(-1, 10, 0, 5, 0, 5), -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const GeoPoint2D area = PlotDevicePlotter::plotArea(c.paper, c.frame);
+        EXPECT_DOUBLE_EQ(area.x(), c.x);
+        EXPECT_DOUBLE_EQ(area.y(), c.y);
+    }
+}
+
+namespace {
+
+class RecordingConnector : public ConnectorImpl
+{
+public:
+    bool putPlotterJob(const QString& key, const QString& plotterId, const QString& fileName,
+                       const QByteArray& programText, const QString& length) override
+    {
+        calls << QStringList{key, plotterId, fileName, QString::fromLatin1(programText), length};
+        return true;
+    }
+    QList<QStringList> calls;
+};
+
+} // namespace
+
+TEST_F(DeviceRun, SharedPlotterHandsEachProgramToTheShareService)
+{
+    QDir shared(ZanCoreApplication::instance()->appDataLocation());
+    shared.cdUp();
+    ASSERT_TRUE(shared.mkpath(QStringLiteral("ZAN Plotter/remote")));
+    shared.cd(QStringLiteral("ZAN Plotter/remote"));
+    const QString mapPath = PlotUtils::sharePlotterMapPath();
+    QDir().mkpath(QFileInfo(mapPath).absolutePath());
+    {
+        QSaveFile map(mapPath);
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("\"Other\"::\"id-0\"::\"" + Plotters::Sheet.toUtf8() + "\"::\"id-7\"::");
+        ASSERT_TRUE(map.commit());
+    }
+    RecordingConnector connector;
+    ConnectorImpl::setInstance(&connector);
+    setShareProgram(true);
+    m_config.pltFileDirectory = shared.path();
+
+    PlotJobInfo info = threeSheets();
+    info.name = QStringLiteral("front::order42::x");
+    PortScript script;
+    EXPECT_EQ(runJob(script, info), PlotJobFinished);
+    ASSERT_EQ(connector.calls.size(), 3);
+    const QStringList& first = connector.calls.first();
+    EXPECT_EQ(first.at(0), QStringLiteral("order42x"));
+    EXPECT_EQ(first.at(1), QStringLiteral("\"id-7\""));
+    EXPECT_EQ(first.at(2), QString::fromLatin1(QByteArray("front::-").toBase64()) + QStringLiteral(".plt"));
+    EXPECT_EQ(QByteArray::fromBase64(first.at(3).toLatin1()), script.programs.first());
+    EXPECT_EQ(first.at(4), QStringLiteral("100"));
+
+    // Not the shared folder: a plotter of this workstation, nothing handed over.
+    m_config.pltFileDirectory = shared.path() + QStringLiteral("/other");
+    connector.calls.clear();
+    PortScript local;
+    EXPECT_EQ(runJob(local, info), PlotJobFinished);
+    EXPECT_TRUE(connector.calls.isEmpty());
+
+    // No connector where one is needed: the job fails, the queue goes on.
+    m_config.pltFileDirectory = shared.path();
+    ConnectorImpl::setInstance(nullptr);
+    PortScript none;
+    QString error;
+    EXPECT_EQ(runJob(none, info, &error), PlotJobError);
+    EXPECT_EQ(error, QStringLiteral("Plot Port Exception"));
+    setShareProgram(false);
+}
