@@ -1,5 +1,6 @@
 #include "CutterGenSupport.h"
 #include "PlotDevice.h"
+#include "PlotDevicePlotter.h"
 #include "PlotJobImpl.h"
 #include "PlotJobQueue.h"
 #include "PlotProgGen.h"
@@ -90,5 +91,40 @@ TEST(CutterGenerationJob, AnAssertionInsideGenerationFailsItsJobWithItsTextAndTh
     EXPECT_EQ(broken->errorMessage(), QStringLiteral("Invalid Operation"));
     EXPECT_EQ(fine->status(), PlotJobFinished);
     EXPECT_EQ(device->programCount(), 1);
+    ASSERT_TRUE(ZanTest::waitFor([&] { return !queue->isRunning(); }));
+}
+
+TEST(CutterGenerationJob, ThePlotterDeviceFailsTheJobWithTheAssertionText)
+{
+    PlotterModel model;
+    model.generator = QStringLiteral("PlotterCutter");
+    model.driverConfig = driverConfig(QStringLiteral("<terminator>;</terminator><separatorXY>,</separatorXY>"
+                                                     "<moveTo>PU</moveTo><lineTo>PD</lineTo><knife>2</knife>"));
+    model.frameSize = -1;
+    PlotterConfig config;
+    config.name = QStringLiteral("cutter");
+    PlotDeviceInfo deviceInfo;
+    deviceInfo.name = config.name;
+    deviceInfo.location = QStringLiteral("test:cutter");
+    deviceInfo.type = PlotDevicePlotterType;
+    boost::shared_ptr<PlotJobQueue> queue(new PlotJobQueue);
+    boost::shared_ptr<PlotDevicePlotter> device(new PlotDevicePlotter(deviceInfo, queue, model, config));
+
+    PlotJobInfo info;
+    info.name = QStringLiteral("broken");
+    info.plotterName = config.name;
+    info.paper = sheet(20, 10);
+    info.fitMode = PlotJobInfo::FitNone;
+    info.mergeSmallCanvases = false;
+    // M 1 2 L: a line segment without points after the move.
+    PathInfo knife = path(QStringLiteral("knife"), { move(1, 2), line({}) });
+    knife.computeBounds();
+    info.canvases = { canvas(20, 10, { object({ knife }) }) };
+    const PlotJobImplPtr job(new PlotJobImpl(info, PlotClientInfo(), device));
+    ASSERT_TRUE(device->enqueue(job));
+
+    ASSERT_TRUE(ZanTest::waitFor([&] { return job->isDone(); }));
+    EXPECT_EQ(job->status(), PlotJobError);
+    EXPECT_TRUE(job->errorMessage().endsWith(QStringLiteral("Invalid Operation"))) << job->errorMessage().toStdString();
     ASSERT_TRUE(ZanTest::waitFor([&] { return !queue->isRunning(); }));
 }
