@@ -34,6 +34,8 @@ QString GraphtecGGTProgGenCore::setWindowStmt(const PlotGraphInfo&)
     return m_config.setWindow;
 }
 
+// The mapping is the one the statement itself makes: nothing it depends
+// on changes in between.
 void GraphtecGGTProgGenCore::widen(const QString& command, const QList<QPointF>& points)
 {
     if (command.isEmpty())
