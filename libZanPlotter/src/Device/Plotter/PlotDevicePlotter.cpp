@@ -6,6 +6,7 @@
 #include "PlotLogger.h"
 #include "PlotPort.h"
 #include "PlotPortFile.h"
+#include "PlotPortSerialFactory.h"
 #include "PlotProgGen.h"
 #include "PlotProgGenSettings.h"
 #include "PlotUtils.h"
@@ -144,8 +145,18 @@ GeoPoint2D PlotDevicePlotter::plotArea(const PlotPaperInfo& paper, double frameS
 PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const PlotterConfig& config,
                                             const QString& porter)
 {
-    Q_UNUSED(porter);
     switch (config.portType) {
+    case PlotterConfig::PortSerial: {
+        // A cancelled job stops a port's wait for the plotter as well.
+        std::function<bool()> stopRequested;
+        if (job)
+            stopRequested = [job] { return job->isCancelRequested(); };
+        PlotPort* port = createSerialPlotPort(porter, config.serial, m_model.manualFeedSheet, config.name,
+                                              stopRequested);
+        if (!port)
+            PlotLogger::logErr(QStringLiteral("no serial plot port for the porter:") + porter);
+        return port;
+    }
     case PlotterConfig::PortFile: {
         const QString extension =
             config.model == kMicrodynamicModel ? QStringLiteral("std") : QStringLiteral("plt");

@@ -1,5 +1,7 @@
 #include "PlotDevicePlotterMgr.h"
 
+#include "ManualFeedSheetNotifier.h"
+
 #include "PlotJobPlotter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
@@ -77,6 +79,7 @@ PlotDevicePlotterMgr* PlotDevicePlotterMgr::instance()
 
 PlotDevicePlotterMgr* PlotDevicePlotterMgr::init()
 {
+    ManualFeedSheetNotifier::init();
     return instance();
 }
 
