@@ -94,6 +94,17 @@ private:
     PortScript& m_script;
 };
 
+// A port that cannot even be made.
+class BrokenPlotter : public PlotDevicePlotter
+{
+public:
+    using PlotDevicePlotter::PlotDevicePlotter;
+    PlotPort* createPlotPort(const PlotJobPlotter*, const PlotterConfig&, const QString&) override
+    {
+        throw std::runtime_error("no such line");
+    }
+};
+
 class DeviceRun : public ::testing::Test
 {
 protected:
@@ -193,6 +204,21 @@ TEST_F(DeviceRun, PortFailuresAndExceptionsEndTheJob)
     EXPECT_EQ(runJob(pulled, threeSheets(), &error), PlotJobError);
     EXPECT_EQ(error, QStringLiteral("Plot Port Exception"));
     EXPECT_EQ(pulled.calls, (QStringList{"open", "begin", "finish", "begin", "close", "delete"}));
+}
+
+TEST_F(DeviceRun, AnExceptionBeforeThePortExistsFailsTheJobWithAText)
+{
+    boost::shared_ptr<BrokenPlotter> device(
+        new BrokenPlotter(m_info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue), m_model, m_config));
+    PlotJobImplPtr job(new PlotJobPlotter(threeSheets(), PlotClientInfo(), device, QString()));
+    PlotJobImplPtr next(new PlotJobPlotter(threeSheets(), PlotClientInfo(), device, QString()));
+    device->enqueue(job);
+    device->enqueue(next);
+    ASSERT_TRUE(waitDone(next));
+    EXPECT_EQ(job->status(), PlotJobError);
+    EXPECT_EQ(job->errorMessage(), QStringLiteral("Cannot Create Plot Port"));
+    // The queue goes on with the next job.
+    EXPECT_EQ(next->status(), PlotJobError);
 }
 
 TEST_F(DeviceRun, PlotAreaOfSheetsAndRolls)
