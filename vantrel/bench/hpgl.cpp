@@ -1,4 +1,5 @@
 // Reading and interpreting an HPGL plot file of long pen-down polylines.
+#include "HpglJobImport.h"
 #include "HpglStreamExplainer.h"
 #include "PlotShapeList.h"
 
@@ -85,6 +86,28 @@ void BM_ReadAndInterpret(benchmark::State& state)
     state.counters["MB"] = double(bytes) / (1024.0 * 1024.0);
 }
 
+// Labels through to the job description: the time per character must not
+// grow with the label's length.
+void BM_ImportLongLabels(benchmark::State& state)
+{
+    const int chars = int(state.range(0));
+    QString text = QStringLiteral("IN;SP1;PU0,0;");
+    const QString label = QString(chars, QLatin1Char('A')) + QChar(3);
+    for (int i = 0; i < 10; ++i)
+        text += QStringLiteral("LB") + label;
+    for (auto _ : state) {
+        QDomDocument job;
+        QString error;
+        if (!HpglJobImport::importText(text, QStringLiteral("labels"), 1.0, 1.0, job, error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        benchmark::DoNotOptimize(job);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10 * chars);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadAndInterpret)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportLongLabels)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -26,16 +26,18 @@ PlotChar& PlotChar::operator=(const PlotChar& other)
     return *this;
 }
 
+// Grows by a share of the size as well, so that laying out a long label
+// stays linear.
 void PlotChar::reservePoints(size_t points)
 {
     if (points * 2 >= m_points.capacity())
-        m_points.reserve((points + kPointStep) * 2);
+        m_points.reserve((points + std::max(kPointStep, points / 2)) * 2);
 }
 
 void PlotChar::reservePolylines(size_t polylines)
 {
     if (polylines >= m_plCounts.capacity())
-        m_plCounts.reserve(polylines + kPolylineStep);
+        m_plCounts.reserve(polylines + std::max(kPolylineStep, polylines / 2));
 }
 
 void PlotChar::AddPoint(float x, float y, bool newPolyline)

@@ -34,6 +34,16 @@ public:
     void SetChar(ushort code) { m_code = code; }
     // First point (x, y pairs) of polyline `index`; null and count 0 when out of range.
     const float* GetPl(qint64 index, long& count) const;
+    // Calls f(points, count) for every polyline in order, in one pass.
+    template <typename F>
+    void ForEachPl(F f) const
+    {
+        const float* p = m_points.data();
+        for (qint64 n : m_plCounts) {
+            f(p, long(n));
+            p += 2 * n;
+        }
+    }
     bool GetStartPt(float& x, float& y) const;
     bool GetLastPt(float& x, float& y) const;
 

@@ -3,6 +3,7 @@
 #include "HybFont.h"
 #include "PlotChar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,7 +45,9 @@ void ShxExplainer::Attach(const char* bytes, int length, ushort code)
 int ShxExplainer::Explain(PlotChar& glyph)
 {
     DrawInfo info;
+    info.workLimit = std::min(kMaxGlyphWork, kMaxWork - m_spent);
     ExplainSub(glyph, info);
+    m_spent += info.work + glyph.GetTolPtNum();
     if (glyph.GetPlNum() > 0)
         glyph.AddPoint(info.x, info.y, true);
     glyph.FreeUsedSpace();
@@ -109,6 +112,8 @@ int ShxExplainer::ExplainSub(PlotChar& glyph, DrawInfo& info)
     for (;;) {
         const int len = GetNextCmd(pos);
         if (len <= 0)
+            break;
+        if (++info.work + glyph.GetTolPtNum() > info.workLimit)
             break;
         const uchar code = byteAt(pos);
         switch (code) {

@@ -14,6 +14,11 @@ public:
     static constexpr int kStackPositions = 500;
     // Shapes may call each other; a cycle must not recurse for ever.
     static constexpr int kMaxSubshapeDepth = 16;
+    // Commands carried out plus points drawn, over all shapes one interpreter
+    // explains: shapes that call each other many times over stop here instead
+    // of growing without end.
+    static constexpr long long kMaxWork = 20000000;
+    static constexpr long long kMaxGlyphWork = 200000; // the same for one glyph
 
     struct DrawInfo
     {
@@ -24,6 +29,8 @@ public:
         float stack[kStackPositions * 2];
         int stackDepth = 0; // floats in use
         int nesting = 0;    // subshape depth
+        long long work = 0; // commands carried out
+        long long workLimit = kMaxWork;
     };
 
     explicit ShxExplainer(CHybFont& font) : m_font(font) {}
@@ -47,6 +54,7 @@ private:
     int m_length = 0;
     ushort m_code = 0;
     int m_cursor = 0;
+    long long m_spent = 0; // work of the shapes explained so far
 };
 
 } // namespace ZanSystem

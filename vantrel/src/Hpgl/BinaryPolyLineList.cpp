@@ -143,11 +143,10 @@ void CBinaryPolyLineList::CreateFrom(PlotShapeList& list)
 
 void CBinaryPolyLineList::AppendPlotShape(const PlotShape& shape)
 {
-    for (qint64 i = 0; i < shape.GetPlNum(); ++i) {
-        long n = 0;
-        const PlotPoint* pts = shape.GetPl(i, n);
+    shape.ForEachPl([this, &shape](const PlotPoint* pts, long long size) {
+        const long n = long(size);
         if (!pts || n < 1)
-            continue;
+            return;
         // A polyline longer than the 16-bit point count goes in pieces that
         // share their joints, so nothing of it is lost.
         long start = 0;
@@ -161,7 +160,7 @@ void CBinaryPolyLineList::AppendPlotShape(const PlotShape& shape)
                 break;
             start += count - 1;
         }
-    }
+    });
 }
 
 CArea* CBinaryPolyLineList::CalArea()

@@ -206,12 +206,10 @@ void PlotShape::Append(const PlotShape* s)
 
 void PlotShape::Append(const PlotChar& c)
 {
-    for (qint64 i = 0; i < c.GetPlNum(); ++i) {
-        long n = 0;
-        const float* xy = c.GetPl(i, n);
+    c.ForEachPl([this](const float* xy, long n) {
         for (long k = 0; k < n; ++k)
             AddPoint(xy[2 * k], xy[2 * k + 1], k == 0);
-    }
+    });
     CalArea();
 }
 

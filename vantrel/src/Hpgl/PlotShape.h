@@ -122,7 +122,7 @@ public:
     static double calcAngle(QPointF a, QPointF b, QPointF c);
     static double length(QPointF a, QPointF b, const structDash& d);
 
-private:
+    // Calls f(points, count) for every polyline in order, in one pass.
     template <typename F>
     void ForEachPl(F f) const
     {
@@ -132,6 +132,8 @@ private:
             start += m_plSizes[pl];
         }
     }
+
+private:
     void DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const;
     void Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* high) const;
     PlotShape* NewPiece() const;

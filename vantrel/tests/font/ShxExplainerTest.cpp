@@ -143,3 +143,33 @@ TEST(ShxExplainer, SubshapesSharePositionAndStopOnCycles)
     ASSERT_TRUE(absent);
     expectLines(polylines(explain(font, QByteArray(absent, len), 4)), {{{0, 0}, {1, 0}}, {{1, 0}}});
 }
+
+// A shape that calls itself several times per level would multiply without
+// end within the depth limit; the work budget stops it, and the next glyph
+// of the same build is still drawn.
+TEST(ShxExplainer, SubshapeFanOutIsBounded)
+{
+    const QByteArray file = makeFont({
+        {5, shape({0, 8, 1, 0, 7, 5, 7, 5, 7, 5, 7, 5, 0})}, // 4 calls per level
+        {6, shape({0, 8, 3, 0, 0})},
+    });
+    CHybFont font;
+    font.setContent(file);
+    ShxExplainer ex(font);
+
+    int len = 0;
+    const char* bomb = font.indexOf(5, len);
+    ASSERT_TRUE(bomb);
+    ex.Attach(bomb, len, 5);
+    PlotChar g;
+    ex.Explain(g);
+    EXPECT_GT(g.GetTolPtNum(), 1000);
+    EXPECT_LE(g.GetTolPtNum(), ShxExplainer::kMaxGlyphWork + 1);
+
+    const char* plain = font.indexOf(6, len);
+    ASSERT_TRUE(plain);
+    ex.Attach(plain, len, 6);
+    PlotChar h;
+    ex.Explain(h);
+    expectLines(polylines(h), {{{0, 0}, {3, 0}}, {{3, 0}}});
+}
