@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
@@ -119,6 +120,51 @@ void BM_QJsonWrite(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// Both parsers and both writers timed in the same run, so the ratio is
+// read off one line: MB/s of each and ours over Qt's (above 1: faster).
+struct Timed
+{
+    qint64 ns = 0;
+    qint64 bytes = 0;
+    double mbps() const { return ns ? bytes * 1e3 / double(ns) / 1.048576 : 0; }
+};
+
+template <typename Run>
+void timeOnce(Timed& t, Run run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    t.bytes += run();
+    t.ns += timer.nsecsElapsed();
+}
+
+void BM_SideBySide(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    const bool parse = state.range(0) == 0;
+    Timed ours;
+    Timed qt;
+    for (auto _ : state) {
+        if (parse) {
+            timeOnce(ours, [&f] {
+                benchmark::DoNotOptimize(XJsonDocument::fromJson(f.dialect));
+                return f.dialect.size();
+            });
+            timeOnce(qt, [&f] {
+                benchmark::DoNotOptimize(QJsonDocument::fromJson(f.standard));
+                return f.standard.size();
+            });
+        } else {
+            timeOnce(ours, [&f] { return f.doc.toJson(XJsonDocument::Compact).size(); });
+            timeOnce(qt, [&f] { return f.qdoc.toJson(QJsonDocument::Compact).size(); });
+        }
+    }
+    state.counters["xjson_MBps"] = ours.mbps();
+    state.counters["qjson_MBps"] = qt.mbps();
+    state.counters["ratio"] = qt.mbps() > 0 ? ours.mbps() / qt.mbps() : 0;
+    state.SetLabel(parse ? "parse" : "write compact");
+}
+
 } // namespace
 
 BENCHMARK(BM_XJsonParse)->Unit(benchmark::kMillisecond);
@@ -126,3 +172,5 @@ BENCHMARK(BM_QJsonParse)->Unit(benchmark::kMillisecond);
 // 0 indented, 1 compact in both classes
 BENCHMARK(BM_XJsonWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// 0 parse, 1 compact write
+BENCHMARK(BM_SideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -81,7 +81,9 @@ char Parser::nextToken()
     return token;
 }
 
-int Parser::reserveSpace(int space)
+// Sizes come in as 64-bit numbers: a table or string of a text near 1 GB
+// would pass the int range here.
+int Parser::reserveSpace(qint64 space)
 {
     if (qint64(current) + space >= dataLength) {
         qint64 newLength = 2 * qint64(dataLength) + space;
@@ -206,7 +208,7 @@ bool Parser::parseObject()
     const int n = parsedObject.offsets.size();
     int table = objectOffset;
     if (n) {
-        table = reserveSpace(4 * n);
+        table = reserveSpace(4 * qint64(n));
         if (table < 0)
             return false;
         memcpy(data + table, parsedObject.offsets.constData(), 4 * size_t(n));
@@ -312,7 +314,7 @@ bool Parser::parseArray()
     const int n = values.size();
     int table = arrayOffset;
     if (n) {
-        table = reserveSpace(4 * n);
+        table = reserveSpace(4 * qint64(n));
         if (table < 0)
             return false;
         memcpy(data + table, values.constData(), 4 * size_t(n));
@@ -515,7 +517,7 @@ bool Parser::scanString(const char* start, bool latin1Attempt, char terminator, 
             ++run;
         if (run > json) {
             const int n = int(run - json);
-            const int pos = reserveSpace(latin1Attempt ? n : 2 * n);
+            const int pos = reserveSpace(latin1Attempt ? qint64(n) : 2 * qint64(n));
             if (pos < 0)
                 return false;
             if (latin1Attempt) {

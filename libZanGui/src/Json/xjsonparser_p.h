@@ -48,7 +48,7 @@ private:
     bool parseNumber(Value* val, int baseOffset);
     bool scanString(const char* start, bool latin1Attempt, char terminator, bool* fits);
 
-    int reserveSpace(int space);
+    int reserveSpace(qint64 space);
     void skipBlanks();
     char nextToken();
     bool fail(XJsonParseError::ParseError code, const char* at = nullptr);

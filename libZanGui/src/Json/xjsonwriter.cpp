@@ -4,12 +4,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <new>
 
 namespace XJsonPrivate {
 
 namespace {
 
 constexpr int kIndentWidth = 4; // blanks per level
+// bytes of the longest text a byte array holds, its header left out
+constexpr qint64 kMaxText = std::numeric_limits<int>::max() - 64;
 
 // Appends into a byte array with one size check per piece.
 class Out
@@ -25,8 +29,13 @@ public:
 
     char* room(int n)
     {
-        if (m_len + n > m_ba.size()) {
-            m_ba.resize(qMax(m_ba.size() * 2, m_len + n + 64));
+        if (qint64(m_len) + n > m_ba.size()) {
+            // Sizes in 64 bits: near the byte array's limit a doubled size
+            // would wrap and shrink the array under the write position.
+            const qint64 needed = qint64(m_len) + n;
+            if (needed > kMaxText)
+                throw std::bad_alloc();
+            m_ba.resize(int(qMin(qMax(2 * qint64(m_ba.size()), needed + 64), kMaxText)));
             m_p = m_ba.data();
         }
         return m_p + m_len;
