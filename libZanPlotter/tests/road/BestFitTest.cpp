@@ -1,7 +1,9 @@
 #include "RoadFixture.h"
 
 #include <QDomDocument>
-#include <QThread>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Plot;
@@ -49,18 +51,9 @@ protected:
         canvas.paths << zigzag(4, canvas.sizeX, canvas.sizeY);
         job.canvases << canvas;
         const QString xml = jobXml(job);
-        // A paused job at the head holds the worker.
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            QString error;
-            AbstractPlotJobPtr head = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
-            ASSERT_TRUE(head) << error.toStdString();
-            head->pause();
-            m_held << head;
-            if (head->status() == PlotJobPaused)
-                break;
-            ASSERT_TRUE(waitDone(head));
-        }
-        ASSERT_EQ(m_held.last()->status(), PlotJobPaused);
+        const AbstractPlotJobPtr head = holdQueue(xml);
+        ASSERT_TRUE(head);
+        m_held << head;
         for (int i = 0; i < count; ++i) {
             QString error;
             AbstractPlotJobPtr waiting = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
@@ -225,9 +218,9 @@ TEST(PlotterManager, SavingReplacesTheConfigurationWhileOthersReadIt)
 
     std::atomic<bool> stop{false};
     std::atomic<int> reads{0};
-    QList<QThread*> readers;
+    std::vector<std::thread> readers;
     for (int t = 0; t < 3; ++t) {
-        readers << QThread::create([&] {
+        readers.emplace_back([&] {
             while (!stop) {
                 bool found = false;
                 const PlotterConfig read = mgr->getPlotterConfig(Plotters::Micro, found);
@@ -240,7 +233,6 @@ TEST(PlotterManager, SavingReplacesTheConfigurationWhileOthersReadIt)
                 ++reads;
             }
         });
-        readers.last()->start();
     }
     for (int i = 0; i < 20; ++i) {
         config.paper.sizeY = 100.0 + i;
@@ -248,10 +240,8 @@ TEST(PlotterManager, SavingReplacesTheConfigurationWhileOthersReadIt)
     }
     ZanTest::waitFor([&] { return reads > 30; });
     stop = true;
-    for (QThread* reader : readers) {
-        reader->wait();
-        delete reader;
-    }
+    for (std::thread& reader : readers)
+        reader.join();
     EXPECT_EQ(mgr->plotterConfigs().size(), before);
     EXPECT_DOUBLE_EQ(mgr->getPlotterConfig(Plotters::Micro, ok).paper.sizeY, 119.0);
     // What was saved is what the next process reads.

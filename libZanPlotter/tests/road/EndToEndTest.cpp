@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
+#include <vector>
+#include <mutex>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Plot;
@@ -199,6 +202,11 @@ TEST_F(EndToEnd, CancelDuringALongJobKeepsFinishedProgramsWholeAndNothingHalfWri
     ASSERT_EQ(expected.size(), 6);
     ASSERT_GT(expected.at(2).size(), 4 * PlotDevicePlotter::kMaxBlockSize);
 
+    // The queue waits until the watch below is in place.
+    Job small = job;
+    small.canvases = {canvas(20, 20, 4)};
+    const AbstractPlotJobPtr blocker = holdQueue(jobXml(small));
+    ASSERT_TRUE(blocker);
     QString error;
     const AbstractPlotJobPtr submitted = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
     ASSERT_TRUE(submitted) << error.toStdString();
@@ -213,7 +221,9 @@ TEST_F(EndToEnd, CancelDuringALongJobKeepsFinishedProgramsWholeAndNothingHalfWri
         if (program == 2 && value > 0.5)
             raw->cancel();
     }, Qt::DirectConnection);
+    blocker->cancel();
     ASSERT_TRUE(waitDone(submitted));
+    EXPECT_EQ(blocker->status(), PlotJobCancelled);
     EXPECT_EQ(submitted->status(), PlotJobCancelled);
 
     const QString dir = outputDir(Plotters::Sheet);
@@ -300,12 +310,10 @@ TEST_F(EndToEnd, SaveDialogChoosesTheFileOnTheGuiThreadOnly)
     ZanTest::LogCapture log;
     QString threadError;
     AbstractPlotJobPtr fromThread;
-    QThread* worker = QThread::create([&] {
+    std::thread worker([&] {
         fromThread = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), threadError);
     });
-    worker->start();
-    ASSERT_TRUE(ZanTest::waitFor([worker] { return worker->isFinished(); }));
-    delete worker;
+    worker.join();
     EXPECT_FALSE(fromThread);
     EXPECT_EQ(threadError, QStringLiteral("cancelled"));
     EXPECT_TRUE(log.lines(LogError).contains(
@@ -321,27 +329,20 @@ TEST_F(EndToEnd, JobsFromServiceThreadsRunAndTheirDeviceGoesWhenDone)
     constexpr int kThreads = 4;
     constexpr int kJobsEach = 3;
     QList<AbstractPlotJobPtr> jobs;
-    QMutex jobsMutex;
-    QList<QThread*> threads;
+    std::mutex jobsMutex;
+    std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads << QThread::create([&] {
+        threads.emplace_back([&] {
             for (int i = 0; i < kJobsEach; ++i) {
                 QString error;
                 AbstractPlotJobPtr added = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
-                QMutexLocker lock(&jobsMutex);
+                std::lock_guard<std::mutex> lock(jobsMutex);
                 jobs << added;
             }
         });
-        threads.last()->start();
     }
-    ASSERT_TRUE(ZanTest::waitFor([&] {
-        for (QThread* thread : threads) {
-            if (!thread->isFinished())
-                return false;
-        }
-        return true;
-    }));
-    qDeleteAll(threads);
+    for (std::thread& thread : threads)
+        thread.join();
     ASSERT_EQ(jobs.size(), kThreads * kJobsEach);
     for (const AbstractPlotJobPtr& added : jobs) {
         ASSERT_TRUE(added);

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QSaveFile>
 
 #include <stdexcept>

@@ -205,6 +205,24 @@ void clearOutput(const QString& plotter)
     QDir().mkpath(dir.path());
 }
 
+AbstractPlotJobPtr holdQueue(const QString& xml)
+{
+    constexpr int kTries = 50;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        QString error;
+        const AbstractPlotJobPtr head = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+        if (!head) {
+            ADD_FAILURE() << error.toStdString();
+            return head;
+        }
+        head->pause();
+        if (head->status() == PlotJobPaused)
+            return head;
+        waitDone(head);
+    }
+    return AbstractPlotJobPtr();
+}
+
 bool waitDone(const AbstractPlotJobPtr& job, int timeoutMs)
 {
     return job && ZanTest::waitFor([&job] { return job->isDone(); }, timeoutMs);

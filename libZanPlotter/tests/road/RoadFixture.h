@@ -91,6 +91,11 @@ QByteArray fileBytes(const QString& path);
 // Empties a plotter's output folder.
 void clearOutput(const QString& plotter);
 
+// Submits the job until one copy is paused before its plotter's worker
+// started it: that copy then holds the plotter's queue until it is
+// continued or cancelled. Null when none could be paused.
+ZanSystem::AbstractPlotJobPtr holdQueue(const QString& xml);
+
 bool waitDone(const ZanSystem::AbstractPlotJobPtr& job, int timeoutMs = 20000);
 
 } // namespace RoadTest

@@ -2,7 +2,7 @@
 
 #include "PtyLine.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <atomic>
 
@@ -37,12 +37,12 @@ TEST(SerialRoad, ProgramsReachThePlotterOverTheLine)
 
     // The plotter's end, read while the job runs.
     std::atomic<bool> stop{false};
-    QMutex mutex;
+    std::mutex mutex;
     QByteArray received;
     ZanTest::PlotterThread plotter([&] {
         while (!stop) {
             const QByteArray part = line.read(64 * 1024, 20);
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::mutex> lock(mutex);
             received += part;
         }
     });
@@ -58,7 +58,7 @@ TEST(SerialRoad, ProgramsReachThePlotterOverTheLine)
     EXPECT_TRUE(waitDone(submitted));
     EXPECT_EQ(submitted->status(), PlotJobFinished) << submitted->errorMessage().toStdString();
     EXPECT_TRUE(ZanTest::waitFor([&] {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         return received.size() >= expected.size();
     }));
     stop = true;

@@ -16,7 +16,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -114,19 +113,19 @@ PlotDevicePlotter::PlotDevicePlotter(const PlotDeviceInfo& info, boost::shared_p
 
 void PlotDevicePlotter::setConfig(const PlotterConfig& config)
 {
-    QMutexLocker lock(&m_configMutex);
+    std::lock_guard<std::mutex> lock(m_configMutex);
     m_config = config;
 }
 
 PlotterConfig PlotDevicePlotter::config() const
 {
-    QMutexLocker lock(&m_configMutex);
+    std::lock_guard<std::mutex> lock(m_configMutex);
     return m_config;
 }
 
 void PlotDevicePlotter::setAutoSave(bool autoSave, const QString& directory)
 {
-    QMutexLocker lock(&m_configMutex);
+    std::lock_guard<std::mutex> lock(m_configMutex);
     m_config.isAutoSave = autoSave;
     m_config.directory = directory;
 }

@@ -7,7 +7,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QMutex>
+
+#include <mutex>
 
 namespace ZanSystem {
 namespace Plot {
@@ -61,7 +62,7 @@ private:
 
     const PlotterModel m_model;
     PlotterConfig m_config;
-    mutable QMutex m_configMutex;
+    mutable std::mutex m_configMutex;
 };
 
 typedef boost::shared_ptr<PlotDevicePlotter> PlotDevicePlotterPtr;

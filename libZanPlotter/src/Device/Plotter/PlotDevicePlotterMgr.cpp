@@ -5,6 +5,7 @@
 #include "PlotJobPlotter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
+#include "PlotPortFile.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
 #include "ZanCoreApplication.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
 
@@ -106,7 +106,7 @@ PlotDevicePlotterMgr::~PlotDevicePlotterMgr() = default;
 
 QList<PlotterConfig> PlotDevicePlotterMgr::plotterConfigs() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_configs;
 }
 
@@ -117,7 +117,7 @@ QList<PlotterSpec> PlotDevicePlotterMgr::plotterSpecs() const
 
 PlotterConfig PlotDevicePlotterMgr::getPlotterConfig(const QString& name, bool& ok)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const PlotterConfig& config : m_configs) {
         if (config.name == name) {
             ok = true;
@@ -171,7 +171,7 @@ bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config)
         PlotLogger::logErr(QStringLiteral("can not save plotter config file"));
         return false;
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (int i = m_configs.size() - 1; i >= 0; --i) {
         if (m_configs.at(i).name == config.name)
             m_configs.removeAt(i);
@@ -187,7 +187,7 @@ bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config)
 bool PlotDevicePlotterMgr::removePlotterConfig(const QString& name)
 {
     PlotterConfig::remove(name);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (int i = m_configs.size() - 1; i >= 0; --i) {
         if (m_configs.at(i).name == name)
             m_configs.removeAt(i);
@@ -302,7 +302,7 @@ PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const 
                                                     const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound)
 {
     deviceFound = paperFound = false;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const QList<PlotDeviceInfo> infos = deviceInfos();
     int exact = -1;
     int exactLoad = 0;
@@ -364,7 +364,8 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     }
     ZanCoreApplication* app = ZanCoreApplication::instance();
     const QString extension = config.model == kMicrodynamicModel ? QStringLiteral(".std") : QStringLiteral(".plt");
-    const QString proposed = (job.name.isEmpty() ? QStringLiteral("untitled") : job.name) + extension;
+    // A name from outside proposes no folder of its own.
+    const QString proposed = PlotPortFile::safeJobName(job.name) + extension;
     const QStringList filters = {tr("Plot Files (*%1)").arg(extension), tr("All Files (*.*)")};
     const QString chosen = app ? app->getSaveFileName(filters, tr("Save Plot File as..."), proposed, nullptr, nullptr)
                                : QString();
@@ -382,7 +383,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
     // lookups are not held up while the user chooses.
     PlotterConfig config;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (const PlotDevicePlotterPtr device = getWorkingDevice(job.plotterName)) {
             config = device->config();
         } else {
@@ -415,7 +416,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
     if (filePort && !choosePlotFile(job, config, plotFilePath, error))
         return PlotJobImplPtr();
 
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     PlotDevicePlotterPtr device = getWorkingDevice(job.plotterName);
     bool created = false;
     if (!device) {
@@ -469,7 +470,7 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     QObject* source = sender();
     if (!source)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (int i = m_workingDevices.size() - 1; i >= 0; --i) {
         if (m_workingDevices.at(i).get() == source) {
             disconnect(source, nullptr, this, nullptr);

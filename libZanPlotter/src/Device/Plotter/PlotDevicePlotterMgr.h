@@ -12,8 +12,9 @@
 
 #include <QList>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
+
+#include <mutex>
 
 class QWidget;
 
@@ -74,7 +75,8 @@ private:
     QList<PlotterSpec> m_specs; // never changed after construction
     QList<PlotterConfig> m_configs;
     QList<PlotDevicePlotterPtr> m_workingDevices;
-    mutable QRecursiveMutex m_mutex;
+    // Standard rather than Qt's, so that thread checkers see it.
+    mutable std::recursive_mutex m_mutex;
 };
 
 } // namespace Plot
