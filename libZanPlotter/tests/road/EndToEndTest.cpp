@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLibrary>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -145,10 +146,7 @@ TEST_F(EndToEnd, RollJobOfABrandModelIsOneProgramOfItsGenerator)
         ASSERT_TRUE(found);
         const PlotterModel model = manager()->getPlotterModel(config.brand, config.model, found);
         ASSERT_TRUE(found);
-        if (!PlotProgGen::getGenerator(model.generator)) {
-            // That make's generator is not in this build yet.
-            continue;
-        }
+        ASSERT_TRUE(PlotProgGen::getGenerator(model.generator)) << model.generator.toStdString();
         clearOutput(c.plotter);
         Job job;
         job.name = QStringLiteral("marker 38");
@@ -352,4 +350,63 @@ TEST_F(EndToEnd, JobsFromServiceThreadsRunAndTheirDeviceGoesWhenDone)
     EXPECT_EQ(fileNames(outputDir(Plotters::Roll)).size(), kThreads * kJobsEach);
     // The queue ran empty: the manager lets the device go.
     EXPECT_TRUE(ZanTest::waitFor([] { return !manager()->getWorkingDevice(Plotters::Roll); }));
+}
+
+TEST_F(EndToEnd, OneDevicePerPlotterWhileItHasJobs)
+{
+    clearOutput(Plotters::Roll);
+    Job job;
+    job.canvases << canvas(30, 20, 10);
+    const QString xml = jobXml(job);
+    const AbstractPlotJobPtr head = holdQueue(xml);
+    ASSERT_TRUE(head);
+    QString error;
+    const AbstractPlotJobPtr second = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+    ASSERT_TRUE(second) << error.toStdString();
+    const PlotJobImplPtr headImpl = boost::dynamic_pointer_cast<PlotJobImpl>(head);
+    const PlotJobImplPtr secondImpl = boost::dynamic_pointer_cast<PlotJobImpl>(second);
+    ASSERT_TRUE(headImpl && secondImpl);
+    EXPECT_EQ(headImpl->device(), secondImpl->device());
+    EXPECT_EQ(second->status(), PlotJobWaiting);
+    head->continuee();
+    ASSERT_TRUE(waitDone(head));
+    ASSERT_TRUE(waitDone(second));
+    EXPECT_EQ(second->status(), PlotJobFinished);
+    // The queue ran empty and the device went: the next job gets a new one.
+    ASSERT_TRUE(ZanTest::waitFor([] { return !manager()->getWorkingDevice(Plotters::Roll); }));
+    const AbstractPlotJobPtr third = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+    ASSERT_TRUE(third) << error.toStdString();
+    EXPECT_NE(boost::dynamic_pointer_cast<PlotJobImpl>(third)->device(), headImpl->device());
+    ASSERT_TRUE(waitDone(third));
+    EXPECT_EQ(fileNames(outputDir(Plotters::Roll)).size(), 3);
+}
+
+TEST_F(EndToEnd, CutterProgramsTakeTheirAutoSaveFolderFromTheSettings)
+{
+    ZanCoreApplication* app = ZanCoreApplication::instance();
+    const QString shortName = app->applicationShortName();
+    const QString folder = ZanTest::sandboxDir() + QStringLiteral("/auto-saved");
+    QDir(folder).removeRecursively();
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("auto_save"), true);
+        settings.setValue(QStringLiteral("auto_save_dir"), folder);
+    }
+    // Any letter case of "Cut" in the program's short name.
+    app->setApplicationShortName(QStringLiteral("ZanCUTroom"));
+    Job job;
+    job.name = QStringLiteral("no dialog");
+    job.device = plotterDevice(Plotters::Asking);
+    job.canvases << canvas(30, 20, 10);
+    QString error;
+    const AbstractPlotJobPtr done = Vantrel2::instance()->addPlotJob(jobXml(job), PlotClientInfo(), error);
+    app->setApplicationShortName(shortName);
+    QSettings().remove(QStringLiteral("auto_save"));
+    QSettings().remove(QStringLiteral("auto_save_dir"));
+    ASSERT_TRUE(done) << error.toStdString();
+    ASSERT_TRUE(waitDone(done));
+    EXPECT_EQ(done->status(), PlotJobFinished) << done->errorMessage().toStdString();
+    EXPECT_EQ(fileNames(folder), QStringList{QStringLiteral("001_no_dialog.plt")});
+    // Its device keeps the settings' folder until its queue runs empty.
+    EXPECT_TRUE(ZanTest::waitFor([] { return !manager()->getWorkingDevice(Plotters::Asking); }));
 }
