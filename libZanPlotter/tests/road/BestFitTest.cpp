@@ -1,5 +1,9 @@
 #include "RoadFixture.h"
 
+#include "CredentialStore.h"
+#include "LogCapture.h"
+
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <atomic>
 #include <thread>
@@ -259,4 +263,55 @@ TEST(PlotterManager, SavingReplacesTheConfigurationWhileOthersReadIt)
     orphan.model = QStringLiteral("No Such Model");
     EXPECT_FALSE(mgr->savePlotterConfig(orphan));
     EXPECT_EQ(mgr->getPlotterConfig(Plotters::Micro, ok).model, config.model);
+}
+
+namespace {
+
+// A credential store that cannot be reached.
+class UnreachableStore : public CredentialStore
+{
+public:
+    bool readSecret(const QString&, QString&, bool&, QString& error) override { return fail(error); }
+    bool writeSecret(const QString&, const QString&, QString& error) override { return fail(error); }
+    bool removeSecret(const QString&, QString& error) override { return fail(error); }
+
+private:
+    static bool fail(QString& error)
+    {
+        error = QStringLiteral("store locked");
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(PlotterManager, AFailedSaveKeepsTheConfigurationItWouldReplace)
+{
+    ASSERT_TRUE(engine());
+    PlotDevicePlotterMgr* mgr = manager();
+    bool ok = false;
+    const PlotterConfig old = mgr->getPlotterConfig(Plotters::TcpIp, ok);
+    ASSERT_TRUE(ok);
+    PlotterConfig changed = old;
+    changed.paper.sizeY = 77.0;
+    changed.tcpip.password = QStringLiteral("new secret");
+
+    QCoreApplication::processEvents(); // lines of earlier tests
+    ZanTest::LogCapture log;
+    UnreachableStore store;
+    CredentialStore::setInstance(&store);
+    EXPECT_FALSE(mgr->savePlotterConfig(changed));
+    CredentialStore::setInstance(nullptr);
+
+    EXPECT_DOUBLE_EQ(mgr->getPlotterConfig(Plotters::TcpIp, ok).paper.sizeY, old.paper.sizeY);
+    EXPECT_TRUE(ok);
+    bool onDisk = false;
+    for (const PlotterConfig& stored : PlotterConfig::loadAll()) {
+        if (stored.name == Plotters::TcpIp) {
+            onDisk = true;
+            EXPECT_DOUBLE_EQ(stored.paper.sizeY, old.paper.sizeY);
+        }
+    }
+    EXPECT_TRUE(onDisk);
+    EXPECT_TRUE(log.lines(LogError).contains(QStringLiteral("can not save plotter config file")));
 }
