@@ -122,9 +122,10 @@ bool CPolyLine::IsIntersect(const CArea& a)
 
 float CPolyLine::PointDistance(QPoint a, QPoint b)
 {
-    const qint32 dx = a.x() - b.x();
-    const qint32 dy = a.y() - b.y();
-    return std::sqrt(float(qint32(dx * dx + dy * dy)));
+    // In 64 bits: points a metre apart already pass 32-bit squares.
+    const double dx = double(a.x()) - b.x();
+    const double dy = double(a.y()) - b.y();
+    return float(std::sqrt(dx * dx + dy * dy));
 }
 
 void CPolyLine::Reverse()

@@ -200,6 +200,15 @@ TEST(CBinaryPolyLineList, NearestAndOptimisedOrder)
     // From the end of the head, the nearest start each time.
     list.Optimize();
     EXPECT_EQ(points(list), (std::vector<std::vector<long>>{{5000, 0, 6000, 0}, {2100, 0, 3000, 0}, {1000, 0, 2000, 0}}));
+
+    // Distances across a marker (metres of plot units) do not wrap.
+    EXPECT_FLOAT_EQ(CPolyLine::PointDistance(QPoint(0, 0), QPoint(120000, 50000)), 130000.0f);
+    CBinaryPolyLineList wide;
+    wide.OL_List::AddTail(line({0, 0, 10, 0}));
+    wide.OL_List::AddTail(line({200000, 0, 200010, 0}));
+    wide.OL_List::AddTail(line({60000, 0, 60010, 0}));
+    wide.Optimize();
+    EXPECT_EQ(points(wide), (std::vector<std::vector<long>>{{0, 0, 10, 0}, {60000, 0, 60010, 0}, {200000, 0, 200010, 0}}));
 }
 
 TEST(CBinaryPolyLineList, ReadsHpglText)
