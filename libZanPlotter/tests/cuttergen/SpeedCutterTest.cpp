@@ -69,6 +69,12 @@ TEST(SpeedCutterPreference, ReadingTheText)
         { "no maximumA, a word in another case",
           QStringLiteral("<preferenceSpeed contourSpeed=\"1\" maximumSpeed=\"2\" contourA=\"3\" reduceFrameSize=\"True\"/>"),
           QString(), 1, 2, 3, 0, false },
+        // Tenths beyond a signed 16-bit field are not wrapped: the default is sent.
+        { "beyond the fields",
+          QStringLiteral("<preferenceSpeed contourSpeed=\"3276.8\" maximumSpeed=\"-3276.8\" contourA=\"nan\" "
+                         "maximumA=\"3276.7\"/>"),
+          QStringLiteral("contourSpeed out of range, the default is used contourA out of range, the default is used"),
+          110, -3276.8, 10, 3276.7, false },
     };
     for (const Case& c : cases) {
         QString error;

@@ -45,8 +45,6 @@ public:
     // which leaves records of equal x1 where its gaps put them.
     static void sortLines(lineRecord* records, int count);
 
-    int lineCount() const { return int(Plot_Lignes_Traceur_Microdynamic.size()); }
-
     static constexpr int Indice_Max_Buffer_Lignes_Fichier_STD = 524288; // bytes of one buffer block
     static constexpr int kBytesPerRecord = 48;                          // as the buffer counts a record
 

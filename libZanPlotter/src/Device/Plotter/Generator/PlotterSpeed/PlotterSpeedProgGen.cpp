@@ -35,10 +35,30 @@ PlotterSpeedProgGenPref PlotterSpeedProgGen::parseProgGenPref(const QString& xml
     const QDomElement e = PlotDefaultProgGen::preferenceElement(xml, QStringLiteral("preferenceSpeed"), doc, error);
     if (e.isNull())
         return pref;
-    pref.contourSpeed = e.attribute(QStringLiteral("contourSpeed")).toDouble();
-    pref.maximumSpeed = e.attribute(QStringLiteral("maximumSpeed")).toDouble();
-    pref.contourA = e.attribute(QStringLiteral("contourA")).toDouble();
-    pref.maximumA = e.attribute(QStringLiteral("maximumA")).toDouble();
+    struct Field
+    {
+        const char* name;
+        double* value;
+        double byDefault;
+    };
+    const Field fields[] = {
+        { "contourSpeed", &pref.contourSpeed, PlotterSpeedProgGenPref::kDefaultContourSpeed },
+        { "maximumSpeed", &pref.maximumSpeed, PlotterSpeedProgGenPref::kDefaultMaximumSpeed },
+        { "contourA", &pref.contourA, PlotterSpeedProgGenPref::kDefaultContourA },
+        { "maximumA", &pref.maximumA, PlotterSpeedProgGenPref::kDefaultMaximumA },
+    };
+    for (const Field& f : fields) {
+        const QString name = QString::fromLatin1(f.name);
+        *f.value = e.attribute(name).toDouble();
+        // The cutter gets 16 bits of tenths: a value beyond them is not
+        // wrapped but replaced by the default.
+        if (!PlotterSpeedProgGenPref::fitsField(*f.value)) {
+            if (!error.isEmpty())
+                error += QLatin1Char(' ');
+            error += name + QStringLiteral(" out of range, the default is used");
+            *f.value = f.byDefault;
+        }
+    }
     pref.reduceFrameSize = e.attribute(QStringLiteral("reduceFrameSize")) == QLatin1String("true");
     return pref;
 }

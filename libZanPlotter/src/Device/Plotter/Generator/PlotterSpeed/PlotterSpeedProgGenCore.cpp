@@ -30,7 +30,7 @@ const unsigned char kFrameLength[] = { 0x2F, 0x00 };
 const unsigned char kEnd[] = { 0x9F };
 const unsigned char kCoordHead[] = { 0x00 };
 
-const double kTenths = 10.0; // speeds in 0.1 m/min, accelerations in 0.1 m/s²
+const double kTenths = PlotterSpeedProgGenPref::kTenthsPerUnit;
 
 } // namespace
 
