@@ -21,6 +21,7 @@ struct LoadedEngine
 {
     Vantrel2* engine = nullptr;
     QString error;
+    QLibrary* library = nullptr; // kept, so that it is still reachable at exit
 };
 
 LoadedEngine loadEngine()
@@ -39,6 +40,7 @@ LoadedEngine loadEngine()
         delete lib;
         return result;
     }
+    result.library = lib;
     auto entry = reinterpret_cast<VantrelPluginEntry>(lib->resolve(kEntryPoint));
     if (!entry) {
         result.error = lib->errorString();
