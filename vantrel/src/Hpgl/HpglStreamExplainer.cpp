@@ -346,7 +346,11 @@ void HpglStreamExplainer::Arc(float cx, float cy, float sweepDegrees)
 void HpglStreamExplainer::_ExLB(const QString& cmd)
 {
     PlotShape* shape = new PlotShape();
-    LayoutLabel(cmd.mid(2), *shape);
+    // The reader ends every label with its terminator; a terminator set by
+    // DT may be printable, and plotters do not draw it.
+    QString text = cmd.mid(2);
+    text.chop(1);
+    LayoutLabel(text, *shape);
     // Moved before its area is taken, so that an empty label keeps an
     // empty area.
     if (m_pageOffsetX != 0)

@@ -59,4 +59,9 @@ TEST(HpglLabels, FollowCellSizeAndDirection)
     const CArea kept = labelArea(QStringLiteral("PU1000,1000;SI1,1;DI0,0;LBABC\x03"));
     EXPECT_EQ(kept.left, along.left);
     EXPECT_EQ(kept.right, along.right);
+
+    // A printable terminator set by DT ends the label and is not drawn.
+    const CArea star = labelArea(QStringLiteral("DT*;PU1000,1000;SI1,1;LBABC*"));
+    EXPECT_EQ(star.left, along.left);
+    EXPECT_EQ(star.right, along.right);
 }
