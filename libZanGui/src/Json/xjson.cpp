@@ -345,17 +345,20 @@ int Object::indexOf(const QString& key, bool* exists) const
     return min;
 }
 
+// A table or an entry over the base itself would be rewritten by the
+// first edit of the base (size, length, table offset), so both must lie
+// behind it.
 bool Object::isValid(int depth, qint64* budget) const
 {
     const quint64 len = length();
-    if (quint64(tableOffset) + 4 * len > size || (tableOffset & 3u))
+    if (quint64(tableOffset) + 4 * len > size || (tableOffset & 3u) || (len && tableOffset < kBaseSize))
         return false;
     if (budget && (*budget -= qint64(4 * len)) < 0)
         return false;
     const quint32* tbl = table();
     for (quint64 i = 0; i < len; ++i) {
         const quint64 w = tbl[i];
-        if ((w & 3u) || w + 4 >= tableOffset)
+        if ((w & 3u) || w < kBaseSize || w + 4 >= tableOffset)
             return false;
         const Entry* e = reinterpret_cast<const Entry*>(reinterpret_cast<const char*>(this) + w);
         const int kl = e->keyLength();
@@ -375,7 +378,7 @@ bool Object::isValid(int depth, qint64* budget) const
 bool Array::isValid(int depth, qint64* budget) const
 {
     const quint64 len = length();
-    if (quint64(tableOffset) + 4 * len > size || (tableOffset & 3u))
+    if (quint64(tableOffset) + 4 * len > size || (tableOffset & 3u) || (len && tableOffset < kBaseSize))
         return false;
     if (budget && (*budget -= qint64(4 * len)) < 0)
         return false;

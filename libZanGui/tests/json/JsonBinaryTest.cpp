@@ -198,6 +198,26 @@ TEST(JsonBinary, MismatchedContainerFlagIsRefused)
     EXPECT_FALSE(XJsonDocument::fromBinaryData(fixed).isNull());
 }
 
+// A member entry or a table lying over the container's own 12-byte base
+// reads as sound, but the first edit rewrites the base under it (size,
+// length, table offset) and later reads walk off the block.
+TEST(JsonBinary, EntriesAndTablesOverTheBaseAreRefused)
+{
+    // object {size 16, length 1, table at 12}, its one table word 0: the
+    // entry is the base itself, a null value with a 3-byte Latin-1 key
+    const QByteArray entryOnBase = QByteArray("qbjs") + words({1, 16, 3, 12}) + words({0});
+    // array {size 12, length 1, table at 8}: its one element is the table offset field
+    const QByteArray tableOnBase = QByteArray("qbjs") + words({1, 12, 2, 8});
+    for (const QByteArray& blob : {entryOnBase, tableOnBase}) {
+        EXPECT_TRUE(XJsonDocument::fromBinaryData(blob).isNull()) << blob.toHex(' ').constData();
+        std::vector<quint32> aligned(size_t(blob.size()) / 4);
+        memcpy(aligned.data(), blob.constData(), size_t(blob.size()));
+        EXPECT_TRUE(XJsonDocument::fromRawData(reinterpret_cast<const char*>(aligned.data()), blob.size()).isNull());
+    }
+    // an empty container's table offset stays free, as the parser writes it
+    EXPECT_FALSE(XJsonDocument::fromBinaryData(QByteArray("qbjs") + words({1, 12, 0, 0})).isNull());
+}
+
 TEST(JsonRawData, AlignmentAndCallerBytes)
 {
     const QByteArray bin = XJsonDocument::fromJson("{a:1,b:[T],}").toBinaryData();
