@@ -217,6 +217,16 @@ bool PlotterConfig::save(const PlotterConfig& config, QString& error)
         return false;
     }
 
+    // A file its own reader refuses would lose the plotter at the next
+    // start (a serial port without name, a tcpip port 0, ...).
+    const QString text = PlotterConfigParser::toXml(config);
+    PlotterConfigParser check;
+    if (!check.readText(text)) {
+        error = QStringLiteral("attempt to save an invalid plotter config:") + check.errorString();
+        PlotLogger::logErr(error);
+        return false;
+    }
+
     const QString key = passwordKey(config.name);
     bool hadOld = false;
     QString oldSecret;
@@ -228,7 +238,7 @@ bool PlotterConfig::save(const PlotterConfig& config, QString& error)
         return false;
     }
     QString writeError;
-    if (!writeWhole(path, PlotterConfigParser::toXml(config), writeError)) {
+    if (!writeWhole(path, text, writeError)) {
         restoreSecret(key, hadOld, oldSecret);
         error = QStringLiteral("can save file ") + fileName;
         PlotLogger::logErr(error + QStringLiteral(":") + writeError);

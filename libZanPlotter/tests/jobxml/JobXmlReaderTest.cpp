@@ -595,7 +595,8 @@ TEST(JobXmlReader, CutAndMangledJobsAreReadOrRefused)
         QString error;
         bool ok = false;
         read(text, &error, &ok);
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(error.contains(QStringLiteral(" line:"))) << round << qPrintable(error);
+        }
     }
 }

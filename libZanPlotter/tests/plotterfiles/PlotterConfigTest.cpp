@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem;
@@ -370,6 +372,61 @@ TEST_F(PlotterFilesTest, FailedSaveLosesNothing)
     EXPECT_TRUE(capture.lines(LogError).at(0).startsWith(QStringLiteral("can save file ")));
     for (const QString& line : capture.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << qPrintable(line);
+}
+
+TEST_F(PlotterFilesTest, RecordsTheReaderWouldRefuseAreNotSaved)
+{
+    // A file that the next start can not read loses the plotter: such a
+    // record is refused before anything is written, and the old file stays.
+    PlotLogger::init();
+    const PlotterConfig good = sampleConfig();
+    ASSERT_TRUE(PlotterConfig::save(good));
+    const QString path = QDir(configFolder()).filePath(configNameToFilename(good.name));
+    const QString before = readAll(path);
+
+    struct Case
+    {
+        const char* reason;
+        std::function<void(PlotterConfig&)> change;
+    };
+    const Case cases[] = {
+        {"missing name attr in [serial]", [](PlotterConfig& c) { c.serial.name.clear(); }},
+        {"missing ip attr in [tcpip]", [](PlotterConfig& c) { c.portType = PlotterConfig::PortTcpIp; }},
+        {"invalid port attr in [tcpip]",
+         [](PlotterConfig& c) {
+             c.portType = PlotterConfig::PortTcpIp;
+             c.tcpip.ip = QStringLiteral("192.0.2.1");
+             c.tcpip.port = 0;
+         }},
+        {"missing directory attr in [file]",
+         [](PlotterConfig& c) {
+             c.portType = PlotterConfig::PortFile;
+             c.isAutoSave = true;
+         }},
+        {"invalid sizeX attr in [paper]", [](PlotterConfig& c) { c.paper.sizeX = 0; }},
+        {"invalid sizeY attr in [paper]", [](PlotterConfig& c) { c.paper.sizeY = 0; }},
+    };
+    for (const Case& k : cases) {
+        PlotterConfig bad = good;
+        bad.tcpip.password = QStringLiteral("never-stored");
+        k.change(bad);
+        ZanTest::LogCapture capture;
+        QString error;
+        EXPECT_FALSE(PlotterConfig::save(bad, error)) << k.reason;
+        EXPECT_TRUE(error.contains(QLatin1String(k.reason))) << k.reason << " / " << qPrintable(error);
+        EXPECT_EQ(capture.lines(LogError), QStringList{error}) << k.reason;
+        EXPECT_EQ(readAll(path), before) << k.reason;
+        EXPECT_EQ(storedSecret(PlotterConfig::passwordKey(good.name)), QStringLiteral("<none>")) << k.reason;
+    }
+    // A fresh record names no serial port: it is refused too.
+    PlotterConfig fresh;
+    fresh.name = QStringLiteral("Fresh");
+    fresh.brand = good.brand;
+    fresh.model = good.model;
+    EXPECT_FALSE(PlotterConfig::save(fresh));
+    const QList<PlotterConfig> loaded = PlotterConfig::loadAll();
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.at(0).name, good.name);
 }
 
 TEST_F(PlotterFilesTest, NamesSharingAFileAreRefused)
