@@ -64,6 +64,12 @@ int PlotJobQueue::waitingJobCount(const PlotDevice* device) const
                              [device](const PlotJobImplPtr& job) { return job->device().get() == device; }));
 }
 
+bool PlotJobQueue::isIdle() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_finished;
+}
+
 void PlotJobQueue::updateJobsPriority()
 {
     {

@@ -28,6 +28,9 @@ public:
     bool enqueue(PlotJobImplPtr job);
     // Waiting jobs of that device; of every device when it is null.
     int waitingJobCount(const PlotDevice* device) const;
+    // The worker found the list empty and no job joined since: the
+    // allJobDone it sent still holds.
+    bool isIdle() const;
     // The waiting jobs become 1 .. n in list order.
     void updateJobsPriority();
     // Takes a waiting job out of the list as cancelled.

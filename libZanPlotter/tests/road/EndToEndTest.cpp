@@ -1,6 +1,7 @@
 #include "RoadFixture.h"
 
 #include "LogCapture.h"
+#include "PlotJobQueue.h"
 #include "PlotProgGen.h"
 #include "VantrelFactory2.h"
 #include "ZanCoreApplication.h"
@@ -409,4 +410,44 @@ TEST_F(EndToEnd, CutterProgramsTakeTheirAutoSaveFolderFromTheSettings)
     EXPECT_EQ(fileNames(folder), QStringList{QStringLiteral("001_no_dialog.plt")});
     // Its device keeps the settings' folder until its queue runs empty.
     EXPECT_TRUE(ZanTest::waitFor([] { return !manager()->getWorkingDevice(Plotters::Asking); }));
+}
+
+TEST_F(EndToEnd, AJobQueuedBeforeTheEmptyQueueIsHeardKeepsItsDevice)
+{
+    clearOutput(Plotters::Roll);
+    Job job;
+    job.canvases << canvas(30, 20, 10);
+    const QString xml = jobXml(job);
+    // Each copy runs out before the GUI thread hears that its queue ran
+    // empty: no event is processed until a copy stays paused in the queue.
+    PlotJobImplPtr held;
+    for (int attempt = 0; attempt < 50 && !held; ++attempt) {
+        const bool mayHold = attempt > 0;
+        QString error;
+        const PlotJobImplPtr copy =
+            boost::dynamic_pointer_cast<PlotJobImpl>(Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error));
+        ASSERT_TRUE(copy) << error.toStdString();
+        if (mayHold)
+            copy->pause();
+        if (copy->status() == PlotJobPaused)
+            held = copy;
+        else
+            ASSERT_TRUE(copy->device()->jobQueue()->wait(20000));
+    }
+    ASSERT_TRUE(held);
+    // Now the news of the earlier empty queues arrives.
+    for (int hop = 0; hop < 3; ++hop)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(manager()->getWorkingDevice(Plotters::Roll), held->device());
+    QString error;
+    const PlotJobImplPtr next =
+        boost::dynamic_pointer_cast<PlotJobImpl>(Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error));
+    ASSERT_TRUE(next) << error.toStdString();
+    // Two devices of one plotter would run its jobs side by side.
+    EXPECT_EQ(next->device(), held->device());
+    held->continuee();
+    ASSERT_TRUE(waitDone(held));
+    ASSERT_TRUE(waitDone(next));
+    EXPECT_EQ(next->status(), PlotJobFinished);
+    EXPECT_TRUE(ZanTest::waitFor([] { return !manager()->getWorkingDevice(Plotters::Roll); }));
 }
