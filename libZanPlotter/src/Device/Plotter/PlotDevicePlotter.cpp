@@ -271,13 +271,15 @@ PlotJobStatus PlotDevicePlotter::runOnPort(PlotJobImpl& job, PlotPort* port, con
         }
         const QByteArray data = program.toLatin1();
         handOverToShare(job, config, data, firstCanvasLength);
+        // A port that gave up because the job was cancelled failed nothing.
         if (!port->beginProgram()) {
-            job.setErrorMessage(port->lastError());
-            status = PlotJobError;
+            status = job.isCancelRequested() ? PlotJobCancelled : PlotJobError;
+            if (status == PlotJobError)
+                job.setErrorMessage(port->lastError());
             break;
         }
         const SendResult sent = sendProgram(job, port, data);
-        if (sent == SendResult::Cancelled) {
+        if (sent == SendResult::Cancelled || (sent == SendResult::Failed && job.isCancelRequested())) {
             port->abortProgram();
             status = PlotJobCancelled;
             break;
@@ -290,8 +292,9 @@ PlotJobStatus PlotDevicePlotter::runOnPort(PlotJobImpl& job, PlotPort* port, con
             break;
         }
         if (!port->finishProgram()) {
-            job.setErrorMessage(port->lastError());
-            status = PlotJobError;
+            status = job.isCancelRequested() ? PlotJobCancelled : PlotJobError;
+            if (status == PlotJobError)
+                job.setErrorMessage(port->lastError());
             break;
         }
     }
