@@ -59,6 +59,10 @@ public:
     Vantrel2* createManager() override { return VantrelImpl::instance(); }
 };
 
+// Each entry point keeps a factory of its own; all of them hand out the one engine.
+enum class Entry { Plotter, Cut, Marker, Pattern };
+
+template <Entry>
 VantrelFactory2* factory()
 {
     static VantrelFactoryImpl* const instance = new VantrelFactoryImpl;
@@ -262,23 +266,23 @@ void VantrelImpl::OnPreviewPlotJobAdded(PlotJobImplPtr job)
 } // namespace Plot
 } // namespace ZanSystem
 
-// The core resolves one of these by name; all four hand out one factory.
+// The core resolves one of these by name; all four behave alike.
 extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* plotterplugin()
 {
-    return ZanSystem::Plot::factory();
+    return ZanSystem::Plot::factory<ZanSystem::Plot::Entry::Plotter>();
 }
 
 extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* cutplugin()
 {
-    return ZanSystem::Plot::factory();
+    return ZanSystem::Plot::factory<ZanSystem::Plot::Entry::Cut>();
 }
 
 extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* markerplugin()
 {
-    return ZanSystem::Plot::factory();
+    return ZanSystem::Plot::factory<ZanSystem::Plot::Entry::Marker>();
 }
 
 extern "C" Q_DECL_EXPORT ZanSystem::VantrelFactory2* patternplugin()
 {
-    return ZanSystem::Plot::factory();
+    return ZanSystem::Plot::factory<ZanSystem::Plot::Entry::Pattern>();
 }

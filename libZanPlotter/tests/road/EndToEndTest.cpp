@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLibrary>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
@@ -63,21 +64,21 @@ Canvas canvas(double sizeX, double sizeY, int points, double phase = 0.0)
 
 } // namespace
 
-TEST_F(EndToEnd, EntryPointsHandOutOneFactoryAndOneEngine)
+TEST_F(EndToEnd, EntryPointsHandOutTheirOwnFactoryAndOneEngine)
 {
     QLibrary library(ZanCoreApplication::pluginsDirectory().absoluteFilePath(QStringLiteral("plot/ZanPlotter")));
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    VantrelFactory2* first = nullptr;
+    QSet<VantrelFactory2*> factories;
     for (const char* entry : {"plotterplugin", "cutplugin", "markerplugin", "patternplugin"}) {
         auto function = reinterpret_cast<VantrelPluginEntry>(library.resolve(entry));
         ASSERT_TRUE(function) << entry;
         VantrelFactory2* factory = function();
         ASSERT_TRUE(factory);
-        if (!first)
-            first = factory;
-        EXPECT_EQ(factory, first) << entry;
+        EXPECT_EQ(function(), factory) << entry << ": a later call returns the same factory";
+        factories.insert(factory);
         EXPECT_EQ(factory->createManager(), Vantrel2::instance()) << entry;
     }
+    EXPECT_EQ(factories.size(), 4);
     EXPECT_EQ(Vantrel2::instance(), m_engine);
     EXPECT_EQ(m_engine->deviceWidgetZanshare(), nullptr);
 }
