@@ -1,25 +1,21 @@
 #pragma once
 
-#include "PlotDefaultProgGenCore.h"
+#include "PlotCutterLoopCore.h"
 
 namespace ZanSystem {
 namespace Plot {
 
 // The program loop of the Graphtec G-series cutters, shared by GraphtecG
-// and GraphtecGGT: pen 0 before every later frame and at the end, paths
-// without segments still get their tool statements, knife paths are cut
-// with plain line statements, and frames end without end-of-frame text.
-class GraphtecGLoopCore : public PlotDefaultProgGenCore
+// and GraphtecGGT: the cutters' loop (pen 0 before every later frame and
+// at the end, tool statements also for paths without segments, no
+// end-of-frame text), with knife paths cut by plain line statements.
+class GraphtecGLoopCore : public PlotCutterLoopCore
 {
 public:
-    using PlotDefaultProgGenCore::PlotDefaultProgGenCore;
+    using PlotCutterLoopCore::PlotCutterLoopCore;
 
 protected:
-    bool selectsPenBeforeLaterFrame(bool separateCutPass) const override;
-    bool passNeedsSegments(PathPass pass) const override;
     QString knifeLineStmt(const PathInfo& path, int segmentIndex) override;
-    void endFrame(QString& program, bool separateCutPass) override;
-    void endProgram(QString& program) override;
 };
 
 } // namespace Plot
