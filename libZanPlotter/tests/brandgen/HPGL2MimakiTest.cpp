@@ -112,7 +112,7 @@ TEST(MimakiAPR, WorkedPrograms)
         { "unlimited roll: only the first canvas gets a frame statement", "MimakiAPR", job(mimaki(), roll(50)),
           graph({ canvas(10, 50, { object({ stroke(QStringLiteral("pen0"), 1) }) }),
                   canvas(20, 50, { object({ stroke(QStringLiteral("pen0"), 1) }) }) }),
-          { QStringLiteral("IN;LN100;FS4000;PU400,400;PD800,400;FE100;PU0,0;PU4401,400;PD4801,400;FE200;"
+          { QStringLiteral("IN;LN100;FS4000;PU400,400;PD800,400;FE100;PU800,400;PU4401,400;PD4801,400;FE200;"
                            "PU4801,400;SP0;") } },
         { "plot order 0: pen 0 before the later frame and at the end of the last", "MimakiAPR",
           job(mimaki(knife), roll(50), 0, 50), twoRollFrames,

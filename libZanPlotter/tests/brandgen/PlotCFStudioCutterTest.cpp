@@ -118,7 +118,7 @@ TEST(StudioCutter, WorkedPrograms)
         { "every frame starts with the pen", "StudioCutter", limitedRoll,
           graph({ canvas(10, 50, { object({ stroke(QStringLiteral("knife"), 1) }) }),
                   canvas(10, 50, { object({ stroke(QStringLiteral("pen0"), 1) }) }) }),
-          { QStringLiteral("IN;FR20002;SP;PU400,400;PD800,400;FR20002;PU0,0;PU400,400;PD800,400;") } },
+          { QStringLiteral("IN;FR20002;SP;PU400,400;PD800,400;FR20002;PU800,400;PU400,400;PD800,400;") } },
     });
 }
 

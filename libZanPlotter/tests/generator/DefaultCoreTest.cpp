@@ -132,10 +132,10 @@ TEST(DefaultCore, RollWithoutFrameSizeLaysCanvasesEndToEnd)
     // 10 cm = nearest(4000.5) = 4001 dots, 20 cm = 8001 dots; widest canvas 30 cm = 12002 dots.
     const PlotGraphInfo g = graph({ canvas(10, 30, { object({ p }) }), canvas(20, 20, { object({ p }) }) });
     const QString program = runOne(c, roll(50), g);
-    // Frames of a roll end without a tool-up, and each canvas restarts
-    // from (0, 0): the next path lifts the tool there first.
+    // Frames of a roll end without a tool-up: the next path lifts the
+    // tool where the last one left it, never back at the roll's start.
     EXPECT_EQ(program, QStringLiteral("IN;PS12002,12002;SP1;PU0,400;PD400,400;"
-                                      "PU0,0;PU4001,400;PD4401,400;FI4401;END"));
+                                      "PU400,400;PU4001,400;PD4401,400;FI4401;END"));
 }
 
 TEST(DefaultCore, RollWithFrameSizeUsesFramesAndWindows)

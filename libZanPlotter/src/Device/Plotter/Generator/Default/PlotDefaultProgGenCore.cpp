@@ -631,7 +631,10 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
     for (int c = 0; c < graph.canvases.size(); ++c) {
         m_canvasIndex = c;
         const CanvasInfo& canvas = graph.canvases.at(c);
-        m_currentPoint = QPoint(0, 0);
+        // A tool still down (a roll's frames end without a tool-up) is
+        // lifted where it is, not after a trip back to the roll's start.
+        if (m_toolIsUp)
+            m_currentPoint = QPoint(0, 0);
 
         if (c == 0) {
             program += frameStatements(canvas, m_config.windowFirstNeeded, m_config.nextFrameFirstNeeded);
