@@ -105,6 +105,14 @@ TEST(MimakiAPR, WorkedPrograms)
         { "plot scale 0.5, lengths rounded away from zero", "MimakiAPR", job(mimaki(), halfScale),
           onePage({ stroke(QStringLiteral("pen0"), 1) }, 25.5),
           { QStringLiteral("IN;LN128;FS5100;PU400,400;PD800,400;PU800,400;FE128;SP0;") } },
+        { "PCL escapes around the program are no place markers", "MimakiAPR",
+          job(hpgl(QStringLiteral("<init>\\027E\\027%0BIN;LN%1</init><nextFrame>FS%2</nextFrame>"
+                                  "<finish>FE</finish><end>SP0;\\027%0A</end>"),
+                   { QStringLiteral("<init>IN</init>") }),
+              sheet(100, 50)),
+          onePage({ stroke(QStringLiteral("pen0"), 1) }),
+          { QStringLiteral("\x1b" "E" "\x1b" "%0BIN;LN1000;FS40000;PU400,400;PD800,400;PU800,400;FE1000;SP0;"
+                           "\x1b" "%0A") } },
         { "empty finish text still ends the frame with its length", "MimakiAPR",
           job(mimaki(QString(), false), sheet(100, 50)),
           onePage({ stroke(QStringLiteral("pen0"), 1) }),

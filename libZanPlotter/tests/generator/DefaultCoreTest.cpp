@@ -2,6 +2,8 @@
 #include "PlotDefaultProgGen.h"
 #include "PlotDefaultProgGenCore.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem;
@@ -417,15 +419,19 @@ TEST(DefaultCore, PlaceMarkersFollowQStringArg)
         { "100%", "100%" },
         { "%L1", "x" },
         { "%10%9", "%10x" },
-        { "\\033%0B", "\\033xB" },
         { "%%1", "%x" },
         { "%L", "%L" },
+        { "%01;%1", "x;x" },
+        // %0 is no marker: the PCL escapes around HP-GL/2 stay as written.
+        { "\x1b%0BIN;LN%1;PG;\x1b%0A", "\x1b%0BIN;LNx;PG;\x1b%0A" },
+        { "\x1b%0B%00", "\x1b%0B%00" },
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(PlotDefaultProgGenCore::fillPlaceMarker(text, QStringLiteral("x")), QString::fromLatin1(c.filled))
             << c.text;
-        if (PlotDefaultProgGenCore::hasPlaceMarker(text)) {
+        const bool holdsZero = text.contains(QRegularExpression(QStringLiteral("%L?0(?![0-9])|%L?00")));
+        if (PlotDefaultProgGenCore::hasPlaceMarker(text) && !holdsZero) {
             EXPECT_EQ(text.arg(QStringLiteral("x")), QString::fromLatin1(c.filled)) << c.text;
         }
     }

@@ -87,8 +87,14 @@ int PlotDefaultProgGenCore::truncated(double value)
     return int(inIntRange(value));
 }
 
-// The marker rules of QString::arg: '%', an optional 'L', one or two digits.
-bool PlotDefaultProgGenCore::hasPlaceMarker(const QString& text)
+namespace {
+
+// Calls `f(start, length, number)` for every place marker of `text`, read
+// as QString::arg reads them ('%', an optional 'L', one or two digits),
+// except that a number 0 is none: markers run from 1 to 99, and the
+// escape ESC%0B that enters HP-GL/2 must reach the plotter as written.
+template <class F>
+void forEachPlaceMarker(const QString& text, F f)
 {
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
@@ -97,15 +103,51 @@ bool PlotDefaultProgGenCore::hasPlaceMarker(const QString& text)
         int j = i + 1;
         if (j < n && text.at(j) == QLatin1Char('L'))
             ++j;
+        if (j >= n || text.at(j).digitValue() == -1)
+            continue;
+        int number = text.at(j++).digitValue();
         if (j < n && text.at(j).digitValue() != -1)
-            return true;
+            number = number * 10 + text.at(j++).digitValue();
+        if (number > 0)
+            f(i, j - i, number);
+        i = j - 1;
     }
-    return false;
+}
+
+int lowestPlaceMarker(const QString& text)
+{
+    int lowest = 0;
+    forEachPlaceMarker(text, [&lowest](int, int, int number) {
+        if (lowest == 0 || number < lowest)
+            lowest = number;
+    });
+    return lowest;
+}
+
+} // namespace
+
+bool PlotDefaultProgGenCore::hasPlaceMarker(const QString& text)
+{
+    return lowestPlaceMarker(text) > 0;
 }
 
 QString PlotDefaultProgGenCore::fillPlaceMarker(const QString& text, const QString& value)
 {
-    return hasPlaceMarker(text) ? text.arg(value) : text;
+    const int lowest = lowestPlaceMarker(text);
+    if (lowest == 0)
+        return text;
+    QString s;
+    s.reserve(text.size() + value.size());
+    int done = 0;
+    forEachPlaceMarker(text, [&](int start, int length, int number) {
+        if (number != lowest)
+            return;
+        s += text.midRef(done, start - done);
+        s += value;
+        done = start + length;
+    });
+    s += text.midRef(done);
+    return s;
 }
 
 void PlotDefaultProgGenCore::init()

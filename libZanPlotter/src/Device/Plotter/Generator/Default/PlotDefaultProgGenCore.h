@@ -85,7 +85,8 @@ public:
     // Cut toward zero, kept inside +-kMaxDots (NaN gives 0).
     static int truncated(double value);
     // Fills every occurrence of the lowest-numbered place marker (%1 to
-    // %99) as QString::arg does; a text without marker stays as it is.
+    // %99) as QString::arg does, but leaves %0 alone; a text without
+    // marker stays as it is.
     static bool hasPlaceMarker(const QString& text);
     static QString fillPlaceMarker(const QString& text, const QString& value);
 

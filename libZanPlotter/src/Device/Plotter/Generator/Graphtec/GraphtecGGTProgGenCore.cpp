@@ -62,10 +62,9 @@ QString GraphtecGGTProgGenCore::lineToStmt(const QList<QPointF>& points)
 void GraphtecGGTProgGenCore::checkFrameStmt(QString& program)
 {
     const double extent = (double(m_minX) + double(m_maxX)) * m_paper.scale.x(); // dots
-    if (hasPlaceMarker(program))
-        program = program.arg(extent, 0, 'g', -1);
-    if (hasPlaceMarker(program))
-        program = program.arg(m_paperWidthDots);
+    // As QString::arg(extent) would write it: six significant digits.
+    program = fillPlaceMarker(program, QString::number(extent, 'g', 6));
+    program = fillPlaceMarker(program, QString::number(m_paperWidthDots));
 }
 
 void GraphtecGGTProgGenCore::endFrame(QString& program, bool)
