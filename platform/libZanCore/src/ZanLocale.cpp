@@ -52,48 +52,42 @@ private:
             ++m_pos;
     }
 
-    bool sum(double& v)
+    // One precedence level: operands joined by two operators of that level.
+    template <class Operand, class Apply>
+    bool level(double& v, Operand operand, char op1, char op2, Apply apply)
     {
-        if (!product(v))
+        if (!(this->*operand)(v))
             return false;
         for (;;) {
             skipBlanks();
             if (m_pos >= m_text.size())
                 return true;
             const QChar op = m_text.at(m_pos);
-            if (op != QLatin1Char('+') && op != QLatin1Char('-'))
+            if (op != QLatin1Char(op1) && op != QLatin1Char(op2))
                 return true;
             ++m_pos;
             double rhs = 0.0;
-            if (!product(rhs))
+            if (!(this->*operand)(rhs) || !apply(op == QLatin1Char(op1), v, rhs))
                 return false;
-            v = op == QLatin1Char('+') ? v + rhs : v - rhs;
         }
+    }
+
+    bool sum(double& v)
+    {
+        return level(v, &ExpressionReader::product, '+', '-', [](bool plus, double& a, double b) {
+            a = plus ? a + b : a - b;
+            return true;
+        });
     }
 
     bool product(double& v)
     {
-        if (!factor(v))
-            return false;
-        for (;;) {
-            skipBlanks();
-            if (m_pos >= m_text.size())
-                return true;
-            const QChar op = m_text.at(m_pos);
-            if (op != QLatin1Char('*') && op != QLatin1Char('/'))
-                return true;
-            ++m_pos;
-            double rhs = 0.0;
-            if (!factor(rhs))
+        return level(v, &ExpressionReader::factor, '*', '/', [](bool times, double& a, double b) {
+            if (!times && b == 0.0)
                 return false;
-            if (op == QLatin1Char('/')) {
-                if (rhs == 0.0)
-                    return false;
-                v /= rhs;
-            } else {
-                v *= rhs;
-            }
-        }
+            a = times ? a * b : a / b;
+            return true;
+        });
     }
 
     bool factor(double& v)
