@@ -19,13 +19,20 @@ public:
     CustomXmlCollector(const CustomXmlCollector&) = delete;
     CustomXmlCollector& operator=(const CustomXmlCollector&) = delete;
 
+    // Forgets any capture and stops capturing.
     void reset();
+    // Starts capturing a new subtree at this element.
+    void begin(const QString& qName, const QXmlAttributes& attributes);
+    bool isCapturing() const { return m_depth > 0; }
     void startElement(const QString& qName, const QXmlAttributes& attributes);
-    void endElement();
+    // True when this closes the element that began the capture; a nested
+    // element of the same name stays inside.
+    bool endElement();
     void characters(const QString& text);
     QString toXml() const;
 
 private:
+    int m_depth = 0;
     QString m_buffer;
     std::unique_ptr<QXmlStreamWriter> m_writer;
 };

@@ -43,8 +43,7 @@ PlotterConfigParser::~PlotterConfigParser() = default;
 bool PlotterConfigParser::startDocument()
 {
     m_config = PlotterConfig();
-    m_capturing = false;
-    m_captureDepth = 0;
+    m_collector.reset();
     m_tcpipSeen = false;
     m_passwordInDocument = false;
     beginDocument();
@@ -56,9 +55,8 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
 {
     if (!enterElement())
         return false;
-    if (m_capturing) {
+    if (m_collector.isCapturing()) {
         m_collector.startElement(qName, attributes);
-        ++m_captureDepth;
         return true;
     }
     if (localName == QLatin1String("plotterConfig"))
@@ -76,10 +74,7 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
     if (localName == QLatin1String("file"))
         return readFilePort(attributes);
     if (isPreferenceElement(localName)) {
-        m_capturing = true;
-        m_captureDepth = 1;
-        m_collector.reset();
-        m_collector.startElement(qName, attributes);
+        m_collector.begin(qName, attributes);
     }
     return true;
 }
@@ -182,21 +177,14 @@ bool PlotterConfigParser::readFilePort(const QXmlAttributes& attributes)
 bool PlotterConfigParser::endElement(const QString&, const QString&, const QString&)
 {
     leaveElement();
-    if (!m_capturing)
-        return true;
-    m_collector.endElement();
-    // The capture ends with the element that began it, so that a nested
-    // element of the same name stays inside.
-    if (--m_captureDepth == 0) {
-        m_capturing = false;
+    if (m_collector.isCapturing() && m_collector.endElement())
         m_config.preference = m_collector.toXml();
-    }
     return true;
 }
 
 bool PlotterConfigParser::characters(const QString& text)
 {
-    if (m_capturing)
+    if (m_collector.isCapturing())
         m_collector.characters(text);
     return true;
 }

@@ -43,8 +43,6 @@ private:
 
     PlotterConfig m_config;
     CustomXmlCollector m_collector;
-    bool m_capturing = false;
-    int m_captureDepth = 0;
     bool m_tcpipSeen = false;
     bool m_passwordInDocument = false;
 };

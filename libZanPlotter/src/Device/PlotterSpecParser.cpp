@@ -19,8 +19,7 @@ bool PlotterSpecParser::startDocument()
 {
     m_spec.brand.clear();
     m_spec.models.clear();
-    m_capturing = false;
-    m_captureDepth = 0;
+    m_collector.reset();
     beginDocument();
     return true;
 }
@@ -30,9 +29,8 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
 {
     if (!enterElement())
         return false;
-    if (m_capturing) {
+    if (m_collector.isCapturing()) {
         m_collector.startElement(qName, attributes);
-        ++m_captureDepth;
         return true;
     }
     if (localName == QLatin1String("plotterSpec")) {
@@ -48,10 +46,7 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("driverConfig")) {
         m_model.generator = value(attributes, QStringLiteral("generator"));
         m_model.porter = value(attributes, QStringLiteral("porter"));
-        m_capturing = true;
-        m_captureDepth = 1;
-        m_collector.reset();
-        m_collector.startElement(qName, attributes);
+        m_collector.begin(qName, attributes);
     }
     return true;
 }
@@ -100,12 +95,9 @@ bool PlotterSpecParser::readPaper(const QXmlAttributes& attributes)
 bool PlotterSpecParser::endElement(const QString&, const QString& localName, const QString&)
 {
     leaveElement();
-    if (m_capturing) {
-        m_collector.endElement();
-        if (--m_captureDepth == 0) {
-            m_capturing = false;
+    if (m_collector.isCapturing()) {
+        if (m_collector.endElement())
             m_model.driverConfig = m_collector.toXml();
-        }
         return true;
     }
     if (localName == QLatin1String("plotterModel")) {
@@ -119,7 +111,7 @@ bool PlotterSpecParser::endElement(const QString&, const QString& localName, con
 
 bool PlotterSpecParser::characters(const QString& text)
 {
-    if (m_capturing)
+    if (m_collector.isCapturing())
         m_collector.characters(text);
     return true;
 }

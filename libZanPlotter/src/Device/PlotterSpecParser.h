@@ -30,8 +30,6 @@ private:
     PlotterSpec m_spec;
     PlotterModel m_model;
     CustomXmlCollector m_collector;
-    bool m_capturing = false;
-    int m_captureDepth = 0;
 };
 
 } // namespace Plot
