@@ -49,17 +49,13 @@ QString elementName(const QString& localName, const QString& qName)
     return localName.isEmpty() ? qName : localName;
 }
 
-QString withLine(const QXmlParseException& exception)
-{
-    return exception.message() + QLatin1String(" line:") + QString::number(exception.lineNumber());
-}
-
 } // namespace
 
 PlotDefaultDriverConfigParser::PlotDefaultDriverConfigParser() = default;
 
 bool PlotDefaultDriverConfigParser::startDocument()
 {
+    beginDocument();
     m_config = PlotDefaultDriverConfig();
     m_currentElement.clear();
     m_text.clear();
@@ -74,17 +70,14 @@ bool PlotDefaultDriverConfigParser::readResolution(const QXmlAttributes& attribu
     dpi = attributes.value(name).toDouble(&ok);
     if (ok && dpi > 0.0 && qIsFinite(dpi))
         return true;
-    m_error = QStringLiteral("invalid %1 attr in [coordSystem]").arg(name);
-    return false;
+    return fail(QStringLiteral("invalid %1 attr in [coordSystem]").arg(name));
 }
 
 bool PlotDefaultDriverConfigParser::readCoordSystem(const QXmlAttributes& attributes)
 {
     const QString origin = attributes.value(QStringLiteral("origin"));
-    if (origin.isEmpty()) {
-        m_error = QStringLiteral("missing origin attr in [coordSystem]");
-        return false;
-    }
+    if (origin.isEmpty())
+        return fail(QStringLiteral("missing origin attr in [coordSystem]"));
     if (origin == QLatin1String("topLeft")) {
         m_config.origin = PlotDefaultDriverConfig::TopLeft;
     } else if (origin == QLatin1String("centerLeft")) {
@@ -92,8 +85,7 @@ bool PlotDefaultDriverConfigParser::readCoordSystem(const QXmlAttributes& attrib
     } else if (origin == QLatin1String("bottomLeft")) {
         m_config.origin = PlotDefaultDriverConfig::BottomLeft;
     } else {
-        m_error = QStringLiteral("invalid origin attr in [coordSystem]");
-        return false;
+        return fail(QStringLiteral("invalid origin attr in [coordSystem]"));
     }
 
     if (!readResolution(attributes, QStringLiteral("dpiX"), m_config.dpiX)
@@ -184,24 +176,12 @@ bool PlotDefaultDriverConfigParser::endElement(const QString&, const QString& lo
     return true;
 }
 
-QString PlotDefaultDriverConfigParser::errorString() const
-{
-    return m_error;
-}
-
-bool PlotDefaultDriverConfigParser::error(const QXmlParseException& exception)
-{
-    m_error = withLine(exception);
-    return false;
-}
-
-// A document that is not well-formed must not fail without a reason; a
-// refusal of our own (invalid coordSystem) keeps its text.
+// A document that is not well-formed must not fail without a reason.
 bool PlotDefaultDriverConfigParser::fatalError(const QXmlParseException& exception)
 {
-    if (m_error.isEmpty())
-        m_error = withLine(exception);
-    return false;
+    if (!errorString().isEmpty())
+        return false;
+    return PlotXmlHandler::fatalError(exception);
 }
 
 } // namespace Plot

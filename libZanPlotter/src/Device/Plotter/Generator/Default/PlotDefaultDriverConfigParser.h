@@ -1,8 +1,7 @@
 #pragma once
 
 #include "PlotDefaultDriverConfig.h"
-
-#include <QXmlDefaultHandler>
+#include "PlotXmlHandler.h"
 
 namespace ZanSystem {
 namespace Plot {
@@ -10,7 +9,7 @@ namespace Plot {
 // Reads a driverConfig element into its record. Elements are recognised by
 // name wherever they stand; the statement elements keep their text with
 // \ddd escapes expanded.
-class PlotDefaultDriverConfigParser : public QXmlDefaultHandler
+class PlotDefaultDriverConfigParser : public PlotXmlHandler
 {
 public:
     PlotDefaultDriverConfigParser();
@@ -20,8 +19,7 @@ public:
                       const QXmlAttributes& attributes) override;
     bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
     bool characters(const QString& text) override;
-    QString errorString() const override;
-    bool error(const QXmlParseException& exception) override;
+    // A refusal of our own (an invalid coordSystem) keeps its text as it is.
     bool fatalError(const QXmlParseException& exception) override;
 
     const PlotDefaultDriverConfig& result() const { return m_config; }
@@ -35,7 +33,6 @@ private:
     QString m_currentElement;
     QString m_text;
     bool m_hasText = false;
-    QString m_error;
 };
 
 } // namespace Plot

@@ -5,8 +5,6 @@
 #include "PlotterDefaultPrefWidgetImpl.h"
 
 #include <QDomDocument>
-#include <QXmlInputSource>
-#include <QXmlSimpleReader>
 
 #include <exception>
 
@@ -57,12 +55,7 @@ PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml
 {
     try {
         PlotDefaultDriverConfigParser parser;
-        QXmlSimpleReader reader;
-        reader.setContentHandler(&parser);
-        reader.setErrorHandler(&parser);
-        QXmlInputSource source;
-        source.setData(xml);
-        if (reader.parse(&source, false))
+        if (parser.readText(xml))
             return parser.result();
         error = QStringLiteral("driverConfig parse error:") + parser.errorString();
     } catch (const std::exception&) {
