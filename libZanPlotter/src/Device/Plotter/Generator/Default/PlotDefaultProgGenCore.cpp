@@ -333,14 +333,20 @@ QString PlotDefaultProgGenCore::endFrameStmt(bool separateCutPass)
     return s;
 }
 
-QString PlotDefaultProgGenCore::moveToStmt(const QList<QPointF>& points)
+QList<QPoint> PlotDefaultProgGenCore::mapPoints(const QList<QPointF>& points) const
 {
-    if (m_config.moveTo.isEmpty() || points.isEmpty())
-        return QString();
     QList<QPoint> mapped;
     mapped.reserve(points.size());
     for (const QPointF& p : points)
         mapped.append(mapPoint(p));
+    return mapped;
+}
+
+QString PlotDefaultProgGenCore::moveToStmt(const QList<QPointF>& points)
+{
+    if (m_config.moveTo.isEmpty() || points.isEmpty())
+        return QString();
+    const QList<QPoint> mapped = mapPoints(points);
     m_toolIsUp = true;
     m_currentPoint = mapped.last();
     return joined(m_config.moveTo, pointListLexical(mapped), m_config.terminator);

@@ -70,6 +70,7 @@ public:
     // Centimetres to device dots, clamped to the paper (and its margins
     // while clampToMargins is set).
     QPoint mapPoint(const QPointF& point) const;
+    QList<QPoint> mapPoints(const QList<QPointF>& points) const;
     double mapSizeX(double length) const { return length * m_scaleX; }
     double mapSizeY(double length) const { return length * m_scaleY; }
     // Splits a polyline at corners sharper than minCutAngle; neighbouring

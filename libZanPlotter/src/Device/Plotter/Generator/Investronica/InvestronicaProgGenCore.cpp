@@ -26,9 +26,7 @@ QString InvestronicaProgGenCore::moveToStmt(const QList<QPointF>& points)
 {
     if (m_config.moveTo.isEmpty() || points.isEmpty())
         return QString();
-    QPoint last;
-    for (const QPointF& p : points)
-        last = mapPoint(p);
+    const QPoint last = mapPoint(points.last());
     m_toolIsUp = true;
     m_currentPoint = last;
     const int values[2] = { last.x(), last.y() };
@@ -39,10 +37,7 @@ QString InvestronicaProgGenCore::lineToStmt(const QList<QPointF>& points)
 {
     if (m_config.lineTo.isEmpty() || points.isEmpty())
         return QString();
-    QList<QPoint> mapped;
-    mapped.reserve(points.size());
-    for (const QPointF& p : points)
-        mapped.append(mapPoint(p));
+    const QList<QPoint> mapped = mapPoints(points);
     m_toolIsUp = false;
     m_currentPoint = mapped.last();
     return pointListLexical(mapped) + m_config.terminator;

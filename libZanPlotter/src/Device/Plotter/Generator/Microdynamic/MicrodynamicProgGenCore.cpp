@@ -93,9 +93,7 @@ QString MicrodynamicProgGenCore::moveToStmt(const QList<QPointF>& points)
 {
     if (points.isEmpty())
         return QString();
-    QPoint last;
-    for (const QPointF& p : points)
-        last = mapPoint(p);
+    const QPoint last = mapPoint(points.last());
     m_toolIsUp = true;
     m_currentPoint = last;
     return QString();
@@ -105,10 +103,7 @@ QString MicrodynamicProgGenCore::lineToStmt(const QList<QPointF>& points)
 {
     if (points.isEmpty())
         return QString();
-    QList<QPoint> mapped;
-    mapped.reserve(points.size());
-    for (const QPointF& p : points)
-        mapped.append(mapPoint(p));
+    const QList<QPoint> mapped = mapPoints(points);
     m_toolIsUp = false;
     pointListLexical(mapped);
     m_currentPoint = mapped.last();
