@@ -28,14 +28,7 @@ bool PlotLogger::event(QEvent* e)
     if (e->type() != PlotLogEvent::kType)
         return true;
     const auto* logEvent = static_cast<PlotLogEvent*>(e);
-    TextLineComposer<char>* composer = DefaultLogger(logEvent->level());
-    if (!composer)
-        return true;
-    if (composer->isOutputOn()) {
-        Private::printQString(composer->stream(), logEvent->message(), !composer->isAtLineStart());
-        composer->setAtLineStart(false);
-    }
-    composer->flush();
+    writeLogLine(logEvent->level(), logEvent->message());
     return true;
 }
 

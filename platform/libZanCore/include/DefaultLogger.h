@@ -49,7 +49,8 @@ void printQString(std::ostream& stream, const QString& text, bool continued);
 // The line writer of a level, or null for a level nobody writes.
 TextLineComposer<char>* DefaultLogger(LogLevel level);
 
-// Writes one whole line at that level (composes and flushes).
+// Writes one whole line at that level: composes it (while output is on)
+// and flushes.
 void writeLogLine(LogLevel level, const QString& line);
 
 // Lines are written to standard error and, when set, appended to this file.

@@ -96,8 +96,10 @@ void writeLogLine(LogLevel level, const QString& line)
     TextLineComposer<char>* logger = DefaultLogger(level);
     if (!logger)
         return;
-    Private::printQString(logger->stream(), line, !logger->isAtLineStart());
-    logger->setAtLineStart(false);
+    if (logger->isOutputOn()) {
+        Private::printQString(logger->stream(), line, !logger->isAtLineStart());
+        logger->setAtLineStart(false);
+    }
     logger->flush();
 }
 
