@@ -29,14 +29,7 @@ bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY
                                                                           : tr("cannot read the plot file");
         return false;
     }
-    PlotShapeList shapes;
-    const bool complete = explainer.Transform(shapes);
-    if (!complete) {
-        shapes.DeleteAll();
-        error = tr("the plot file holds too many points");
-        return false;
-    }
-    return write(shapes, path, scaleX, scaleY, job, error);
+    return write(explainer, path, scaleX, scaleY, job, error);
 }
 
 bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
@@ -44,18 +37,18 @@ bool HpglJobImport::importText(const QString& text, const QString& name, double 
 {
     HpglStreamExplainer explainer;
     explainer.LoadHpglText(text);
+    return write(explainer, name, scaleX, scaleY, job, error);
+}
+
+bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
+                          QDomDocument& job, QString& error)
+{
     PlotShapeList shapes;
     if (!explainer.Transform(shapes)) {
         shapes.DeleteAll();
         error = tr("the plot file holds too many points");
         return false;
     }
-    return write(shapes, name, scaleX, scaleY, job, error);
-}
-
-bool HpglJobImport::write(PlotShapeList& shapes, const QString& name, double scaleX, double scaleY,
-                          QDomDocument& job, QString& error)
-{
     if (!shapes.DashLineTypes(kImportDash)) {
         shapes.DeleteAll();
         error = tr("the dashed lines of the plot file hold too many points");

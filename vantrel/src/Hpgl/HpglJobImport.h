@@ -5,7 +5,7 @@
 
 namespace ZanSystem {
 
-class PlotShapeList;
+class HpglStreamExplainer;
 
 // Turns an HPGL plot file into a plot-job description: interpreted, dashed,
 // joined into integer polylines, moved onto the canvas and written with
@@ -23,7 +23,8 @@ public:
                            QDomDocument& job, QString& error);
 
 private:
-    static bool write(PlotShapeList& shapes, const QString& name, double scaleX, double scaleY,
+    // Interprets what the explainer holds and writes the job.
+    static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                       QDomDocument& job, QString& error);
 };
 
