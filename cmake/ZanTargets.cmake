@@ -11,8 +11,28 @@ function(zan_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# What several test folders of a deliverable share lives in its
+# tests/support/, built as the static library <prefix>TestSupport; its
+# headers are included by path from tests/ ("support/...").
+function(zan_add_test_support prefix)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  # Fake plug-ins and libraries are loaded by tests, never linked.
+  list(FILTER srcs EXCLUDE REGEX "/fake[^/]*/")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${prefix}TestSupport STATIC ${srcs})
+  target_include_directories(${prefix}TestSupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN} ZanTestSupport)
+  target_compile_definitions(${prefix}TestSupport PRIVATE
+    ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 # Every sub-folder of <deliverable>/tests that holds .cpp files becomes one
-# test executable <prefix>_<folder>_tests linked to the given libraries.
+# test executable <prefix>_<folder>_tests linked to the given libraries and
+# to the deliverable's tests/support/ library, if it has one.
 # A folder may add to its target with an extra.cmake of its own (it sees
 # ZAN_TEST_TARGET).
 function(zan_add_test_folders prefix)
@@ -20,11 +40,17 @@ function(zan_add_test_folders prefix)
     return()
   endif()
   set(libs ${ARGN})
+  zan_add_test_support(${prefix} ${libs})
+  set(support)
+  if(TARGET ${prefix}TestSupport)
+    # Whole, so that what nothing calls by name (sanitizer suppressions) stays.
+    set(support "$<LINK_LIBRARY:WHOLE_ARCHIVE,${prefix}TestSupport>")
+  endif()
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
   foreach(child ${children})
     if(IS_DIRECTORY ${child})
       get_filename_component(name ${child} NAME)
-      if(name STREQUAL "data" OR name STREQUAL "fuzz")
+      if(name STREQUAL "data" OR name STREQUAL "fuzz" OR name STREQUAL "support")
         continue()
       endif()
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${child}/*.cpp ${child}/*.h ${child}/*.ui ${child}/*.qrc)
@@ -34,11 +60,10 @@ function(zan_add_test_folders prefix)
       endif()
       set(target ${prefix}_${name}_tests)
       add_executable(${target} ${srcs})
-      target_link_libraries(${target} PRIVATE ${libs} ZanTestSupport)
+      target_link_libraries(${target} PRIVATE ${libs} ${support} ZanTestSupport)
       target_compile_definitions(${target} PRIVATE
         ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
-      target_include_directories(${target} PRIVATE ${child})
       set(ZAN_TEST_TARGET ${target})
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)

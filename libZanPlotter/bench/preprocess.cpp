@@ -1,6 +1,6 @@
 // Preprocessing of a cutting-room marker: 200 pieces laid out on a 180 cm
 // roll, once for the roll itself and once partitioned onto small sheets.
-#include "PlotGraphPreprocessor.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 
 #include "PlotLimits.h"
 #include "PlotLogger.h"
-#include "PlotterLookup.h"
+#include "Device/PlotterLookup.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "VantrelImpl.h"
 
-#include "PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "VantrelFactory2.h"

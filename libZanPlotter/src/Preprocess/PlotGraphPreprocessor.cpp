@@ -1,11 +1,11 @@
 #include "PlotGraphPreprocessor.h"
 
-#include "InkjetProgGenPref.h"
+#include "Device/Plotter/Generator/Inkjet/InkjetProgGenPref.h"
 #include "PlotCanvasClipper.h"
 #include "PlotGraphSanitizer.h"
 #include "PlotLogger.h"
-#include "PlotTextStages.h"
-#include "PlotterLookup.h"
+#include "Font/PlotTextStages.h"
+#include "Device/PlotterLookup.h"
 #include "PreprocessConstants.h"
 
 #include <QTransform>

@@ -1,10 +1,10 @@
-#include "GeneratorFixtures.h"
+#include "support/GeneratorFixtures.h"
 #include "LogCapture.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotDefaultProgGenCore.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "PlotUtils.h"
-#include "PlotterSpec.h"
+#include "Device/PlotterSpec.h"
 
 #include <QDir>
 #include <QSet>

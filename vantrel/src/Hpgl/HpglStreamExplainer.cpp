@@ -2,8 +2,8 @@
 
 #include "2dVector.h"
 #include "HpglConstants.h"
-#include "PlotChar.h"
-#include "PlotFontLib.h"
+#include "Font/PlotChar.h"
+#include "Font/PlotFontLib.h"
 #include "PlotShape.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "PlotJobPlotter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
-#include "PlotPortFile.h"
+#include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
 #include "ZanCoreApplication.h"

@@ -5,10 +5,10 @@
 #include "PlotDevicePlotter.h"
 #include "PlotJobImpl.h"
 #include "PlotJobInfo.h"
-#include "PlotterConfig.h"
-#include "PlotterLookup.h"
-#include "PlotterModel.h"
-#include "PlotterSpec.h"
+#include "Device/PlotterConfig.h"
+#include "Device/PlotterLookup.h"
+#include "Device/PlotterModel.h"
+#include "Device/PlotterSpec.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "PlotDefaultDriverConfig.h"
 #include "PlotDefaultProgGenPref.h"
 #include "PlotLogger.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GraphtecGGT300ProgGenCore.h"
-#include "PlotDefaultCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotDefaultCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HPGL2ProgGenCore.h"
-#include "PlotDefaultCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotDefaultCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -1,6 +1,6 @@
 #include "PlotterCutterProgGen.h"
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 #include "PlotterCutterPrefWidgetImpl.h"
 #include "PlotterCutterProgGenCore.h"
 

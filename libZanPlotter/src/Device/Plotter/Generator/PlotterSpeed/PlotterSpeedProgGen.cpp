@@ -1,6 +1,6 @@
 #include "PlotterSpeedProgGen.h"
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 #include "PlotterSpeedPrefWidgetImpl.h"
 #include "PlotterSpeedProgGenCore.h"
 

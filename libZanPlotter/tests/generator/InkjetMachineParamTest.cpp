@@ -1,4 +1,4 @@
-#include "InkjetProgGenPref.h"
+#include "Device/Plotter/Generator/Inkjet/InkjetProgGenPref.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "HpglJobImport.h"
+#include "Hpgl/HpglJobImport.h"
 
 #include <QStringList>
 
