@@ -1,16 +1,21 @@
 #pragma once
 
-#include "HPGL2ProgGenCore.h"
-#include "Device/Plotter/Generator/PlotDefaultCoreProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {
 
 // The generator of the driver name "HPGL2".
-class HPGL2ProgGen : public PlotDefaultCoreProgGen<HPGL2ProgGenCore>
+class HPGL2ProgGen : public PlotDefaultProgGen
 {
 public:
     constexpr HPGL2ProgGen() = default;
+
+    using PlotDefaultProgGen::generatePrograms;
+    // Runs a HPGL2ProgGenCore on the inputs the default generator read.
+    QStringList generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
+                                 const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
+                                 const PlotterModel& model, const PlotGraphInfo& graph, QString& error) override;
 };
 
 } // namespace Plot
