@@ -330,6 +330,9 @@ bool PlotJobInfoParser::readImage(const QXmlAttributes& attributes)
     const QImage decoded = size.isValid() ? reader.read() : QImage();
     if (!decoded.isNull()) {
         QImage opaque(decoded.size(), QImage::Format_RGB32);
+        // The printed size follows the image's own resolution.
+        opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
+        opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
         opaque.fill(Qt::white);
         QPainter painter(&opaque);
         painter.drawImage(0, 0, decoded);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "InkjetProgGenPref.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+
+#include <QString>
+
+namespace ZanSystem {
+namespace Plot {
+
+// The generator of the driver name "Inkjet Printer": the default
+// generator's job-level call running an InkjetProgGenCore, and the one
+// reader of the inkjet machine parameters.
+class InkjetProgGen : public PlotDefaultProgGen
+{
+public:
+    constexpr InkjetProgGen() = default;
+
+    using PlotDefaultProgGen::generatePrograms;
+    QStringList generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
+                                 const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
+                                 const PlotterModel& model, const PlotGraphInfo& graph, QString& error) override;
+    // Null for now; an unreadable driverConfig is logged.
+    AbstractPlotterPrefWidget* createPrefWidget(const PlotterModel& model, const PlotterConfig& config) override;
+
+    // The machine parameters of a preference text; `error` is set only for
+    // a text that is not XML or has another root, and is else left alone.
+    static InkjetProgGenPref parseProgGenPref(const QString& xml, QString& error);
+
+    // The machine parameters of a configuration's `preference` text; never
+    // fails: text that is empty, not XML or without a `preference` root
+    // gives the defaults.
+    static InkjetProgGenPref getMachineParamter(const QString& xml);
+};
+
+} // namespace Plot
+} // namespace ZanSystem
