@@ -96,6 +96,12 @@ void ShareTestServer::script(const QList<Action>& actions)
     m_script = actions;
 }
 
+void ShareTestServer::setAcknowledgeAll(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_acknowledgeAll = on;
+}
+
 QList<ShareTestServer::Frame> ShareTestServer::frames() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -208,6 +214,11 @@ bool ShareTestServer::handleFrame(int fd, const QByteArray& body)
         m_key = shared + QByteArray(kKeyBlock - shared.size() % kKeyBlock, '0');
         lock.unlock();
         sendFrame(fd, "{Y: " + QByteArray::number(ours) + ", }", false);
+        return true;
+    }
+    if (m_acknowledgeAll) {
+        lock.unlock();
+        sendFrame(fd, kSessionMarker, true);
         return true;
     }
     frame.encrypted = !m_key.isEmpty();

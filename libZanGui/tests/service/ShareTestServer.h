@@ -43,6 +43,10 @@ public:
     // Replies to the frames after the key agreement, in order; then defaults.
     void script(const QList<Action>& actions);
 
+    // Answers every request frame with an acknowledgement without reading
+    // it or keeping a record: the server then costs the client nothing.
+    void setAcknowledgeAll(bool on);
+
     QList<Frame> frames() const;
     QList<QByteArray> plainTexts() const;
     QByteArray key() const;
@@ -65,6 +69,7 @@ private:
     Greeting m_greeting = Greeting::Normal;
     QByteArray m_keyReply;
     bool m_keyReplySet = false;
+    bool m_acknowledgeAll = false;
     QList<Action> m_script;
     QList<Frame> m_frames;
     QByteArray m_key;
