@@ -223,5 +223,9 @@ TEST_F(ShareServiceTest, SendAfterTimeoutFails)
     EXPECT_FALSE(service->request()->isConnected());
     EXPECT_TRUE(service->sendReqToServer("b", QByteArray(), kChunkSize).startsWith(kErrorMarker));
     EXPECT_EQ(service->request()->sendRequest({}), QByteArray(kErrorMarker));
+    // The first failed write ends the request: one reason, not one per packet.
+    const QByteArray one = service->request()->sendRequest({"a"});
+    ASSERT_GT(one.size(), int(sizeof kErrorMarker) - 1);
+    EXPECT_EQ(service->request()->sendRequest({"a", "b", "c"}), one);
     EXPECT_EQ(service->disconnect(), QByteArray());
 }
