@@ -4,6 +4,8 @@
 #include "PlotLogger.h"
 #include "PlotProgGen.h"
 
+#include <type_traits>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -42,11 +44,16 @@ struct PlotOrderIgnored
 // the model's driverConfig is read (its error ends the call), the
 // preference is read by `PrefReader`, and a `Core` built on them writes the
 // programs. A make deriving from this template works like the default
-// generator at the job level and offers the default plot-order page; the
-// makes deriving from PlotDefaultProgGen call its static members.
-template <class Core, class PrefReader = PlotOrderPreference>
+// generator at the job level and offers the default plot-order page; a make
+// with a job-level call of its own calls the static members.
+//
+// With `Base` PlotDefaultProgGen (see below) the make keeps the default
+// generator's job-level call and runs `Core` in its third slot.
+template <class Core, class PrefReader = PlotOrderPreference, class Base = PlotProgGen>
 class PlotCoreProgGen : public PlotProgGen
 {
+    static_assert(std::is_same<Base, PlotProgGen>::value, "a make derives from PlotProgGen or PlotDefaultProgGen");
+
 public:
     using Pref = typename PrefReader::Pref;
 
@@ -105,6 +112,24 @@ public:
 
 protected:
     ~PlotCoreProgGen() = default;
+};
+
+// A PlotDefaultProgGen make: the default generator reads the inputs as it
+// reads its own and hands them to the third slot, where `Core` runs.
+template <class Core>
+class PlotCoreProgGen<Core, PlotOrderPreference, PlotDefaultProgGen> : public PlotDefaultProgGen
+{
+public:
+    constexpr PlotCoreProgGen() = default;
+
+    using PlotDefaultProgGen::generatePrograms;
+
+    QStringList generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
+                                 const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
+                                 const PlotterModel& model, const PlotGraphInfo& graph, QString& error) override
+    {
+        return PlotCoreProgGen<Core>::runCore(paper, pref, plotterPref, driverConfig, model, graph, error);
+    }
 };
 
 } // namespace Plot

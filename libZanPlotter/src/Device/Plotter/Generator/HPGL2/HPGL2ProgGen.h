@@ -1,21 +1,16 @@
 #pragma once
 
-#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "HPGL2ProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {
 
 // The generator of the driver name "HPGL2".
-class HPGL2ProgGen : public PlotDefaultProgGen
+class HPGL2ProgGen : public PlotCoreProgGen<HPGL2ProgGenCore, PlotOrderPreference, PlotDefaultProgGen>
 {
 public:
     constexpr HPGL2ProgGen() = default;
-
-    using PlotDefaultProgGen::generatePrograms;
-    // Runs a HPGL2ProgGenCore on the inputs the default generator read.
-    QStringList generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
-                                 const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
-                                 const PlotterModel& model, const PlotGraphInfo& graph, QString& error) override;
 };
 
 } // namespace Plot

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "InkjetProgGenCore.h"
 #include "InkjetProgGenPref.h"
-#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 #include <QString>
 
@@ -10,16 +11,13 @@ namespace Plot {
 
 // The generator of the driver name "Inkjet Printer": the default
 // generator's job-level call running an InkjetProgGenCore, and the one
-// reader of the inkjet machine parameters.
-class InkjetProgGen : public PlotDefaultProgGen
+// reader of the inkjet machine parameters, which other parts of the engine
+// call without a generator object.
+class InkjetProgGen : public PlotCoreProgGen<InkjetProgGenCore, PlotOrderPreference, PlotDefaultProgGen>
 {
 public:
     constexpr InkjetProgGen() = default;
 
-    using PlotDefaultProgGen::generatePrograms;
-    QStringList generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
-                                 const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
-                                 const PlotterModel& model, const PlotGraphInfo& graph, QString& error) override;
     // Null for now; an unreadable driverConfig is logged.
     AbstractPlotterPrefWidget* createPrefWidget(const PlotterModel& model, const PlotterConfig& config) override;
 
