@@ -37,6 +37,7 @@ TEST(InkjetSizeStatement, TemplateTakesWidthWithRightMarginAndHeightTogether)
         { "\033%0BPS%1;", ",", 0.0, 0, 0, "\033%0BPS200,0;" },
         { "PS%1,%1", ",", 0.0, 1, 2, "PS201,2,201,2" },
         { "PS;", ",", 1.0, 1000, 500, "PS;" },
+        { "PS%1;", ",", 1e300, 1000, 500, "PS536871911,500;" }, // stops at the device range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setPlotSize);

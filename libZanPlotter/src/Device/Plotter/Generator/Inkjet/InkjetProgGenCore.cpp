@@ -78,7 +78,9 @@ QVector<QRgb> InkjetProgGenCore::greyTable()
 QString InkjetProgGenCore::makeSizeStatement(int width, int height)
 {
     const double margin = qMax(m_paper.marginRight, kMinRightMargin); // cm
-    const qint64 marginDots = qint64(std::floor(mapSizeX(margin) + 0.5));
+    // Halves round up (the margin is positive); a margin from outside
+    // stops at the edge of the device range.
+    const qint64 marginDots = nearest(mapSizeX(margin));
     const QString size = QStringLiteral("%1%2%3").arg(QString::number(qint64(width) + marginDots),
                                                       m_config.separatorXY, QString::number(height));
     QString statement = m_config.setPlotSize;
