@@ -34,9 +34,10 @@ function(zan_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# What several test folders of a deliverable share lives in its
-# tests/support/, built as the static library <prefix>TestSupport; its
-# headers are included by path from tests/ ("support/...").
+# What several test folders (or tests and benchmarks) of a deliverable share
+# lives in its tests/support/, built as the static library
+# <prefix>TestSupport; its headers are included by path from tests/
+# ("support/...").
 function(zan_add_test_support prefix)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
@@ -47,7 +48,8 @@ function(zan_add_test_support prefix)
   endif()
   add_library(${prefix}TestSupport STATIC ${srcs})
   target_include_directories(${prefix}TestSupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN} ZanTestSupport)
+  # Not the test main: benchmarks may share what is here too.
+  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN})
   target_compile_definitions(${prefix}TestSupport PRIVATE
     ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
@@ -59,12 +61,14 @@ endfunction()
 # A folder may add to its target with an extra.cmake of its own (it sees
 # ZAN_TEST_TARGET).
 function(zan_add_test_folders prefix)
+  set(libs ${ARGN})
+  zan_require_folder(tests)
+  if(VANTREL_TESTS OR VANTREL_BENCHMARKS)
+    zan_add_test_support(${prefix} ${libs})
+  endif()
   if(NOT VANTREL_TESTS)
     return()
   endif()
-  set(libs ${ARGN})
-  zan_require_folder(tests)
-  zan_add_test_support(${prefix} ${libs})
   set(support)
   if(TARGET ${prefix}TestSupport)
     # Whole, so that what nothing calls by name (sanitizer suppressions) stays.
