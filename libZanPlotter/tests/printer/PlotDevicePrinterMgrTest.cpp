@@ -122,7 +122,7 @@ TEST_F(PrinterMgrTest, AJobThroughTheEnginePrintsAPagePerCanvasWithObjects)
 {
     const QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob>\n"
-        " <jobHeader name=\"Shirt\" fitMode=\"0\" mergeSmallCanvases=\"false\">\n"
+        " <jobHeader name=\"EndToEndShirt\" fitMode=\"0\" mergeSmallCanvases=\"false\">\n"
         "  <paper sizeX=\"29.7\" sizeY=\"21\" marginLeft=\"1\" marginTop=\"1\" marginRight=\"1\" marginBottom=\"1\"/>\n"
         "  <device><printer name=\"ZanPdf\"/></device>\n </jobHeader>\n <jobBody>\n"
         "  <canvas sizeX=\"20\" sizeY=\"15\"><object name=\"a\"><path tool=\"pen1\">M 1 1 L 10 10</path></object></canvas>\n"
@@ -135,7 +135,7 @@ TEST_F(PrinterMgrTest, AJobThroughTheEnginePrintsAPagePerCanvasWithObjects)
     ASSERT_TRUE(job) << error.toStdString();
     ASSERT_TRUE(ZanTest::waitFor([&] { return job->isDone(); }, 20000));
     EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
-    const QString document = ZanTest::waitForNewSpoolDocument(before);
+    const QString document = ZanTest::waitForNewSpoolDocument(before, QStringLiteral("EndToEndShirt"));
     ASSERT_FALSE(document.isEmpty());
     int pages = 0;
     QSizeF points;

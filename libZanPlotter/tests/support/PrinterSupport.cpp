@@ -14,11 +14,6 @@ namespace ZanTest {
 
 namespace {
 
-QString cupsDir()
-{
-    return qEnvironmentVariable("ZAN_CUPS_DIR");
-}
-
 bool run(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
@@ -32,11 +27,10 @@ bool run(const QString& program, const QStringList& arguments, QByteArray* outpu
 
 } // namespace
 
-QString cupsUnavailableReason()
+QString cupsUnavailableReason(const QString& dir)
 {
-    const QString dir = cupsDir();
     if (dir.isEmpty())
-        return QStringLiteral("no private CUPS server: run the tests through ctest, which starts it");
+        return QStringLiteral("no private CUPS server for this test executable");
     QFile unavailable(dir + QStringLiteral("/unavailable"));
     if (unavailable.open(QIODevice::ReadOnly))
         return QString::fromLocal8Bit(unavailable.readAll()).trimmed();
@@ -46,22 +40,29 @@ QString cupsUnavailableReason()
     return QString();
 }
 
-QStringList cupsSpoolDocuments()
+QStringList cupsSpoolDocuments(const QString& dir)
 {
-    QDir spool(cupsDir() + QStringLiteral("/spool"));
+    QDir spool(dir + QStringLiteral("/spool"));
     QStringList documents;
     for (const QString& name : spool.entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Name))
         documents.append(spool.filePath(name));
     return documents;
 }
 
-QString waitForNewSpoolDocument(const QStringList& before, int timeoutMs)
+QString waitForNewSpoolDocument(const QStringList& before, const QString& jobName, int timeoutMs,
+                                const QString& dir)
 {
+    // The job's control file "c<id>" beside its document "d<id>-001" holds its name.
+    const auto ofJob = [&](const QString& document) {
+        const QFileInfo info(document);
+        QFile control(info.dir().filePath(QLatin1Char('c') + info.fileName().mid(1).section(QLatin1Char('-'), 0, 0)));
+        return control.open(QIODevice::ReadOnly) && control.readAll().contains(jobName.toUtf8());
+    };
     QString found;
     waitFor(
         [&] {
-            for (const QString& document : cupsSpoolDocuments()) {
-                if (!before.contains(document) && QFileInfo(document).size() > 0) {
+            for (const QString& document : cupsSpoolDocuments(dir)) {
+                if (!before.contains(document) && QFileInfo(document).size() > 0 && ofJob(document)) {
                     found = document;
                     return true;
                 }

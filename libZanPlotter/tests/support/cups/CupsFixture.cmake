@@ -1,7 +1,8 @@
 # The private CUPS server of the printer tests, as a CTest fixture: a test
-# folder's extra.cmake includes this file and its tests then run against
-# that server (CUPS_SERVER) once it is up; ZAN_CUPS_DIR holds its spool and,
-# when no server could be started, the file "unavailable" saying why.
+# folder's extra.cmake includes this file and its tests then run once the
+# server is up. ZAN_CUPS_DIR (compiled in; see support/PrinterSupport.h)
+# holds its socket, its spool and, when no server could be started, the
+# file "unavailable" saying why.
 set(ZAN_CUPS_DIR ${CMAKE_BINARY_DIR}/cups-fixture)
 set(ZAN_CUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/cups-fixture.sh)
 if(NOT TEST ZanCupsServerStart)
@@ -10,5 +11,5 @@ if(NOT TEST ZanCupsServerStart)
   set_tests_properties(ZanCupsServerStart PROPERTIES FIXTURES_SETUP ZanCups TIMEOUT 60)
   set_tests_properties(ZanCupsServerStop PROPERTIES FIXTURES_CLEANUP ZanCups TIMEOUT 60)
 endif()
-list(APPEND ZAN_TEST_ENVIRONMENT "CUPS_SERVER=${ZAN_CUPS_DIR}/cups.sock" "ZAN_CUPS_DIR=${ZAN_CUPS_DIR}")
+target_compile_definitions(${ZAN_TEST_TARGET} PRIVATE ZAN_CUPS_DIR="${ZAN_CUPS_DIR}")
 list(APPEND ZAN_TEST_PROPERTIES FIXTURES_REQUIRED ZanCups)
