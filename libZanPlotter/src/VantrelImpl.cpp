@@ -1,5 +1,6 @@
 #include "VantrelImpl.h"
 
+#include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
@@ -18,14 +19,6 @@ namespace {
 const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
-
-// The printers' manager is not part of this build: every printer is one
-// that the printer list does not have.
-PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
-{
-    error = QStringLiteral("target printer:%1 not found").arg(info.printerName);
-    return PlotJobImplPtr();
-}
 
 // Neither are the managers of remote plot servers and of shared plotters:
 // their devices are not available.
@@ -128,7 +121,7 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
     try {
         switch (info.deviceType) {
         case PlotDevicePrinterType:
-            return addPrinterJob(info, error);
+            return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
         case PlotDevicePlotterType:
             if (remote)
                 return addUnavailableJob(error);
@@ -188,7 +181,7 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
     case PlotDevicePrinterType:
         info.deviceType = PlotDevicePrinterType;
         info.printerName = info.networkDeviceName;
-        return addPrinterJob(info, error);
+        return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
     default:
         error = kInvalidFormat;
         return PlotJobImplPtr();

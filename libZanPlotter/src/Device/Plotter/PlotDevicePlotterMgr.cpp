@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
 #include "ZanCoreApplication.h"
@@ -470,17 +471,7 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     if (!source)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (int i = m_workingDevices.size() - 1; i >= 0; --i) {
-        if (m_workingDevices.at(i).get() == source) {
-            // The news comes late: a job queued on the device since then
-            // keeps it, or a second device of this plotter would run beside it.
-            const boost::shared_ptr<const PlotJobQueue> queue = m_workingDevices.at(i)->jobQueue();
-            if (queue && !queue->isIdle())
-                continue;
-            disconnect(source, nullptr, this, nullptr);
-            m_workingDevices.removeAt(i);
-        }
-    }
+    dropIdleWorkingDevice(m_workingDevices, source, this);
 }
 
 } // namespace Plot
