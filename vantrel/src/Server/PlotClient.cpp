@@ -79,7 +79,10 @@ void PlotClient::process(QByteArray* data)
     m_socket = &socket;
     {
         QMutexLocker locker(&m_infoMutex);
-        m_clientInfo.address = socket.peerAddress().toString();
+        // The service listens on both stacks: an IPv4 peer is named as one.
+        bool isIPv4 = false;
+        const quint32 ipv4 = socket.peerAddress().toIPv4Address(&isIPv4);
+        m_clientInfo.address = isIPv4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
         m_clientInfo.isNetworkClient = true;
     }
     emit infoChanged();

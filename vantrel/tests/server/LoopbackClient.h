@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QTcpSocket>
 
 // A workstation of the test's own: speaks the service's frames in literal
