@@ -5,6 +5,7 @@
 #include "CredentialStore.h"
 #include "DefaultLogger.h"
 #include "Vantrel2.h"
+#include "ZanCoreApplication.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -97,9 +98,13 @@ bool PlotServer::init()
     instance();
     Vantrel2* engine = Vantrel2::instance();
     if (!engine) {
-        QMessageBox::critical(nullptr, QCoreApplication::translate("ZanSystem::Vantrel::PlotServer", "Fatal Error"),
-                              QCoreApplication::translate("ZanSystem::Vantrel::PlotServer", "Missing Plot Module"),
-                              QMessageBox::Ok);
+        const QString title = tr("Fatal Error");
+        const QString text = tr("Missing Plot Module");
+        // The core's box (critical, one OK button) goes to the log where none can be shown.
+        if (ZanCoreApplication* app = ZanCoreApplication::instance())
+            app->displayError(text, title, nullptr);
+        else
+            QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
         return false;
     }
     engine->setCapablities(ServerLimits::kEngineCapabilities);
