@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "GeoRectangle.h"
 #include "PlotPaperInfo.h"
+#include "ZanTypes.h"
 
 #include <QColor>
 #include <QImage>
@@ -109,10 +110,10 @@ struct PlotJobInfo
     bool convertImagesToPaths = false;
     bool mergeSmallCanvases = true;
     bool isInkjetModel = false;
-    int deviceType = 0;
+    int deviceType = PlotDevicePrinterType; // a PlotDeviceType
     QString printerName;
     QString plotterName;
-    int networkDeviceType = 1;
+    int networkDeviceType = PlotDevicePlotterType; // a PlotDeviceType
     QString networkDeviceName;
     QString networkBrand;
     QString networkModel;

@@ -3,8 +3,9 @@
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
+#include "PlotRefusal.h"
+#include "PlotTr.h"
 #include "VantrelFactory2.h"
-#include "ZanErrors.h"
 
 #include <QCoreApplication>
 
@@ -15,16 +16,8 @@ namespace Plot {
 namespace {
 
 const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
-const QString kDeviceNotAvailable = QStringLiteral("DEVICE_NOT_AVALIABLE");
-const QString kPaperNotAvailable = QStringLiteral("PAPER_NOT_AVALIABLE");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
-const QString kCancelled = QStringLiteral("cancelled");
-
-QString exceptionText()
-{
-    return currentExceptionText(QStringLiteral("unknown exception"));
-}
 
 // The printers' manager is not part of this build: every printer is one
 // that the printer list does not have.
@@ -38,7 +31,7 @@ PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
 // their devices are not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
-    error = kDeviceNotAvailable;
+    error = PlotRefusal::kDeviceNotAvailable;
     return PlotJobImplPtr();
 }
 
@@ -48,7 +41,7 @@ bool readJob(const QString& xml, const QSharedPointer<PlotJobInfo>& info, QStrin
     try {
         return PlotJobInfoParser::parse(xml, info, error);
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         return false;
     }
 }
@@ -129,7 +122,7 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
     }
     const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error, allowed);
     if (!job && error.isEmpty())
-        error = remote ? kCancelled : kUnknownError;
+        error = remote ? PlotRefusal::kCancelled : kUnknownError;
     return job;
 }
 
@@ -158,7 +151,7 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
             return PlotJobImplPtr();
         }
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         PlotLogger::logErr(QStringLiteral("exception while adding a plot job:") + error);
         return PlotJobImplPtr();
     }
@@ -177,22 +170,22 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
             device = manager->bestDeviceInfo(info.networkBrand, info.networkModel, info.paper, deviceFound,
                                              paperFound, allowed);
             if (!deviceFound) {
-                error = kDeviceNotAvailable;
+                error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
             }
             if (!paperFound) {
-                error = kPaperNotAvailable;
+                error = PlotRefusal::kPaperNotAvailable;
                 return PlotJobImplPtr();
             }
         } else {
             bool found = false;
             device = manager->getDeviceInfo(info.networkDeviceName, found);
             if (!found || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, device.name)) {
-                error = kDeviceNotAvailable;
+                error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
             }
             if (!PlotDevicePlotterMgr::paperFits(PlotDevicePlotterMgr::currentPaper(device), info.paper)) {
-                error = kPaperNotAvailable;
+                error = PlotRefusal::kPaperNotAvailable;
                 return PlotJobImplPtr();
             }
         }
@@ -226,7 +219,7 @@ bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned i
         if (info->deviceType == PlotDevicePlotterType)
             return PlotDevicePlotterMgr::instance()->previewPlotJob(*info, parent, error);
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         return false;
     }
     // Printers' and remote devices' previews are not part of this build.

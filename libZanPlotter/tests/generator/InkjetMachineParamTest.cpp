@@ -1,4 +1,4 @@
-#include "Device/Plotter/Generator/Inkjet/InkjetProgGenPref.h"
+#include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void expectPrintCutDefaults(const InkjetProgGenPref::PrintCutSet& s)
 TEST(InkjetMachineParameters, TextsWithoutPreferenceGiveTheDefaults)
 {
     for (const char* text : {"", "not xml <", "<other XActualValue='5'/>", "<preference"}) {
-        const InkjetProgGenPref p = InkjetProgGenPref::fromPreferenceXml(QString::fromLatin1(text));
+        const InkjetProgGenPref p = InkjetProgGen::getMachineParamter(QString::fromLatin1(text));
         expectPrintDefaults(p.printSet);
         expectPrintCutDefaults(p.printCutSet);
     }
@@ -43,7 +43,7 @@ TEST(InkjetMachineParameters, TextsWithoutPreferenceGiveTheDefaults)
 
 TEST(InkjetMachineParameters, BarePreferenceZeroesThePrintSet)
 {
-    const InkjetProgGenPref p = InkjetProgGenPref::fromPreferenceXml(QStringLiteral("<preference/>"));
+    const InkjetProgGenPref p = InkjetProgGen::getMachineParamter(QStringLiteral("<preference/>"));
     EXPECT_EQ(p.printSet.lineQuality, 0);
     EXPECT_EQ(p.printSet.carruageSpeed, 0);
     EXPECT_EQ(p.printSet.XStep1, 0);
@@ -58,7 +58,7 @@ TEST(InkjetMachineParameters, BarePreferenceZeroesThePrintSet)
 
 TEST(InkjetMachineParameters, PrintReading)
 {
-    const InkjetProgGenPref p = InkjetProgGenPref::fromPreferenceXml(QStringLiteral(
+    const InkjetProgGenPref p = InkjetProgGen::getMachineParamter(QStringLiteral(
         "<preference carruageSpeed='2' lineWidth='2' saveInk='TRUE' cleanNozzle='true' Enabled1='1'"
         " rightMargin='60.5' paperWidth='1830.5' XStep3='3.5e1' motionFactor12='9' Cartridge16='44'"
         " scanningBu='77' XIntendValue='1000' YIntendValue='900' YActualValue='901.5'>"
@@ -84,7 +84,7 @@ TEST(InkjetMachineParameters, PrintReading)
 
 TEST(InkjetMachineParameters, PrintCutReading)
 {
-    const InkjetProgGenPref p = InkjetProgGenPref::fromPreferenceXml(QStringLiteral(
+    const InkjetProgGenPref p = InkjetProgGen::getMachineParamter(QStringLiteral(
         "<preference is_print_cut='0' SegmentLength='12.9' CutStart='10' DotOut='true' lineWidth='0'"
         " XActualValue='5' paperWidth='3' scanningBu='30' Cartridge2='7'/>"));
     const InkjetProgGenPref::PrintCutSet& s = p.printCutSet;
@@ -101,10 +101,10 @@ TEST(InkjetMachineParameters, PrintCutReading)
     // The print set keeps every default, the calibration included.
     expectPrintDefaults(p.printSet);
 
-    EXPECT_EQ(InkjetProgGenPref::fromPreferenceXml(QStringLiteral("<preference is_print_cut='1' SegmentLength='-3.7'/>"))
+    EXPECT_EQ(InkjetProgGen::getMachineParamter(QStringLiteral("<preference is_print_cut='1' SegmentLength='-3.7'/>"))
                   .printCutSet.SegmentLength,
               -3);
-    EXPECT_EQ(InkjetProgGenPref::fromPreferenceXml(QStringLiteral("<preference is_print_cut='1' SegmentLength='1e30'/>"))
+    EXPECT_EQ(InkjetProgGen::getMachineParamter(QStringLiteral("<preference is_print_cut='1' SegmentLength='1e30'/>"))
                   .printCutSet.SegmentLength,
               2147483647);
 }

@@ -5,6 +5,7 @@
 #include "PlotJobPlotter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
+#include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
@@ -27,8 +28,6 @@ const QString _PLOT_AUTOSAVE_ENABLE = QStringLiteral("auto_save");
 const QString _PLOT_AUTOSAVE_DIR = QStringLiteral("auto_save_dir");
 const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
 const QString kCutProgramMark = QStringLiteral("Cut");
-// Plotters that write files need this capability of the engine.
-constexpr unsigned int kFilePortCapability = 4;
 
 QString deviceFragment(const QString& name, const QString& brand, const QString& model)
 {
@@ -360,8 +359,8 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
                                           QString& error)
 {
     path.clear();
-    if (!VantrelImpl::instance()->isCapable(kFilePortCapability)) {
-        error = QStringLiteral("DEVICE_NOT_AVALIABLE");
+    if (!VantrelImpl::instance()->isCapable(VantrelImpl::FilePorts)) {
+        error = PlotRefusal::kDeviceNotAvailable;
         return false;
     }
     if (config.isAutoSave)
@@ -371,7 +370,7 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     if (!isGuiThread()) {
         PlotLogger::logErr(QStringLiteral("save dialog for plotter ") + config.name
                            + QStringLiteral(" refused outside the GUI thread"));
-        error = QStringLiteral("cancelled");
+        error = PlotRefusal::kCancelled;
         return false;
     }
     ZanCoreApplication* app = ZanCoreApplication::instance();
@@ -382,7 +381,7 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     const QString chosen = app ? app->getSaveFileName(filters, tr("Save Plot File as..."), proposed, nullptr, nullptr)
                                : QString();
     if (QFileInfo(chosen).baseName().isEmpty()) {
-        error = QStringLiteral("cancelled");
+        error = PlotRefusal::kCancelled;
         return false;
     }
     path = chosen;

@@ -8,7 +8,7 @@ namespace Plot {
 
 // The generator of the driver name "PlotCF". Its cutters always draw a
 // canvas whole before cutting it, so the stored plot order is not read.
-class PlotCFProgGen : public PlotCoreProgGen<PlotCFProgGenCore, PlotDefaultProgGen::IgnorePreference>
+class PlotCFProgGen : public PlotCoreProgGen<PlotCFProgGenCore, PlotOrderIgnored>
 {
 public:
     constexpr PlotCFProgGen() = default;

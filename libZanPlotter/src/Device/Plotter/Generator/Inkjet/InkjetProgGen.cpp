@@ -1,4 +1,4 @@
-#include "InkjetProgGenPref.h"
+#include "InkjetProgGen.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -125,7 +125,7 @@ void readPrintCutSet(InkjetProgGenPref::PrintCutSet& s, const QDomElement& e)
 
 } // namespace
 
-InkjetProgGenPref InkjetProgGenPref::fromPreferenceXml(const QString& xml)
+InkjetProgGenPref InkjetProgGen::getMachineParamter(const QString& xml)
 {
     InkjetProgGenPref pref;
     if (xml.isEmpty())
