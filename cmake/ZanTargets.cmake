@@ -59,7 +59,9 @@ endfunction()
 # test executable <prefix>_<folder>_tests linked to the given libraries and
 # to the deliverable's tests/support/ library, if it has one.
 # A folder may add to its target with an extra.cmake of its own (it sees
-# ZAN_TEST_TARGET).
+# ZAN_TEST_TARGET); there it may also append CTest property and value pairs
+# with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
+# for the folder's tests.
 function(zan_add_test_folders prefix)
   set(libs ${ARGN})
   zan_require_folder(tests)
@@ -93,11 +95,14 @@ function(zan_add_test_folders prefix)
         ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
       set(ZAN_TEST_TARGET ${target})
+      set(ZAN_TEST_PROPERTIES)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
+        # Last: discovery splits this list, so only its first entry is set.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
     endif()
   endforeach()
 endfunction()

@@ -9,6 +9,7 @@ PACKAGES=(
   libzmq3-dev libusb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data
+  cups-daemon cups-client poppler-utils
 )
 
 # Says which packages are needed and why they cannot be installed here; stops.
