@@ -34,10 +34,9 @@ function(zan_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# What several test folders (or tests and benchmarks) of a deliverable share
-# lives in its tests/support/, built as the static library
-# <prefix>TestSupport; its headers are included by path from tests/
-# ("support/...").
+# What several test folders of a deliverable share lives in its
+# tests/support/, built as the static library <prefix>TestSupport; its
+# headers are included by path from tests/ ("support/...").
 function(zan_add_test_support prefix)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
@@ -48,8 +47,7 @@ function(zan_add_test_support prefix)
   endif()
   add_library(${prefix}TestSupport STATIC ${srcs})
   target_include_directories(${prefix}TestSupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  # Not the test main: benchmarks may share what is here too.
-  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN})
+  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN} ZanTestSupport)
   target_compile_definitions(${prefix}TestSupport PRIVATE
     ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
@@ -63,14 +61,12 @@ endfunction()
 # with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
 # for the folder's tests.
 function(zan_add_test_folders prefix)
-  set(libs ${ARGN})
-  zan_require_folder(tests)
-  if(VANTREL_TESTS OR VANTREL_BENCHMARKS)
-    zan_add_test_support(${prefix} ${libs})
-  endif()
   if(NOT VANTREL_TESTS)
     return()
   endif()
+  set(libs ${ARGN})
+  zan_require_folder(tests)
+  zan_add_test_support(${prefix} ${libs})
   set(support)
   if(TARGET ${prefix}TestSupport)
     # Whole, so that what nothing calls by name (sanitizer suppressions) stays.
