@@ -1,11 +1,34 @@
 # Helpers shared by every deliverable.
 
-# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders.
+# A folder the build expects: a missing one fails the configure, so that a
+# checkout without it never builds less without a word.
+function(zan_require_folder dir)
+  get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT IS_DIRECTORY ${abs})
+    message(FATAL_ERROR "The folder ${abs} is missing: the checkout is incomplete.")
+  endif()
+endfunction()
+
+# A deliverable or other folder with a CMakeLists.txt of its own.
+function(zan_add_folder dir)
+  zan_require_folder(${dir})
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: the checkout is incomplete.")
+  endif()
+  add_subdirectory(${dir})
+endfunction()
+
+# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders, each
+# of which must exist and hold sources.
 function(zan_glob_sources out)
   set(files)
   foreach(dir ${ARGN})
+    zan_require_folder(${dir})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+    if(NOT found)
+      message(FATAL_ERROR "The folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} holds no sources.")
+    endif()
     list(APPEND files ${found})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
@@ -34,12 +57,15 @@ endfunction()
 # test executable <prefix>_<folder>_tests linked to the given libraries and
 # to the deliverable's tests/support/ library, if it has one.
 # A folder may add to its target with an extra.cmake of its own (it sees
-# ZAN_TEST_TARGET).
+# ZAN_TEST_TARGET); there it may also append CTest property and value pairs
+# with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
+# for the folder's tests.
 function(zan_add_test_folders prefix)
   if(NOT VANTREL_TESTS)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(tests)
   zan_add_test_support(${prefix} ${libs})
   set(support)
   if(TARGET ${prefix}TestSupport)
@@ -65,11 +91,14 @@ function(zan_add_test_folders prefix)
         ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
       set(ZAN_TEST_TARGET ${target})
+      set(ZAN_TEST_PROPERTIES)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
+        # Last: discovery splits this list, so only its first entry is set.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
     endif()
   endforeach()
 endfunction()
@@ -80,6 +109,7 @@ function(zan_add_benchmarks prefix)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(bench)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   foreach(src ${benches})
     get_filename_component(name ${src} NAME_WE)

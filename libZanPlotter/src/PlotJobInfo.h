@@ -83,6 +83,8 @@ struct ObjectInfo
 
 struct CanvasInfo
 {
+    // Turned a quarter turn for a printer's page; a job is turned only once.
+    bool rotated = false;
     double marginTop = 0.0;
     double marginLeft = 0.0;
     double marginRight = 0.0;

@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
 #include "ZanCoreApplication.h"
@@ -297,8 +298,20 @@ bool PlotDevicePlotterMgr::paperFits(const PlotPaperInfo& devicePaper, const Plo
         && near(devicePaper.marginRight, wanted.marginRight) && near(devicePaper.marginBottom, wanted.marginBottom);
 }
 
+bool PlotDevicePlotterMgr::isAllowed(const QList<PlotDeviceInfo>* allowed, int type, const QString& name)
+{
+    if (!allowed)
+        return true;
+    for (const PlotDeviceInfo& device : *allowed) {
+        if (device.type == type && device.name == name)
+            return true;
+    }
+    return false;
+}
+
 PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const QString& model,
-                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound)
+                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound,
+                                                    const QList<PlotDeviceInfo>* allowed)
 {
     deviceFound = paperFound = false;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -309,7 +322,7 @@ PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const 
     int otherLoad = 0;
     for (int i = 0; i < infos.size(); ++i) {
         const PlotDeviceInfo& info = infos.at(i);
-        if (info.brand != brand || info.model != model)
+        if (info.brand != brand || info.model != model || !isAllowed(allowed, PlotDevicePlotterType, info.name))
             continue;
         const PlotDevicePlotterPtr device = getWorkingDevice(info.name);
         const int load = device ? device->waitingJobCount() : 0;
@@ -470,17 +483,7 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     if (!source)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (int i = m_workingDevices.size() - 1; i >= 0; --i) {
-        if (m_workingDevices.at(i).get() == source) {
-            // The news comes late: a job queued on the device since then
-            // keeps it, or a second device of this plotter would run beside it.
-            const boost::shared_ptr<const PlotJobQueue> queue = m_workingDevices.at(i)->jobQueue();
-            if (queue && !queue->isIdle())
-                continue;
-            disconnect(source, nullptr, this, nullptr);
-            m_workingDevices.removeAt(i);
-        }
-    }
+    dropIdleWorkingDevice(m_workingDevices, source, this);
 }
 
 } // namespace Plot
