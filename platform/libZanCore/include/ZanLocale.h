@@ -16,6 +16,9 @@ struct LengthUnit
     static const LengthUnit inch;
 
     bool operator==(const LengthUnit& o) const { return cmPerUnit == o.cmPerUnit; }
+
+    double toCentimeter(double value) const { return value * cmPerUnit; }
+    double fromCentimeter(double cm) const { return cm / cmPerUnit; }
 };
 
 // Result of reading user input: `ok` when the whole text is a value,
@@ -49,6 +52,9 @@ public:
     // Unit of lengths shown to the user (centimetres unless set otherwise).
     static const LengthUnit& userUnit();
     static void setUserUnit(const LengthUnit& unit);
+    // The same process-wide unit, reached through any locale object.
+    const LengthUnit& lengthUnit() const { return userUnit(); }
+    void setLengthUnit(const LengthUnit& unit) { setUserUnit(unit); }
 
     bool unitInlined() const { return m_unitInlined; }
     void setUnitInlined(bool inlined) { m_unitInlined = inlined; }
