@@ -160,6 +160,72 @@ bool BaseFrame::canBeDestroyed(bool ask)
     return false;
 }
 
+bool BaseFrame::canBeDestroyedUnlessMentioned(bool ask)
+{
+    if (!BaseFrame::canBeDestroyed(ask))
+        return false;
+    FrameSet* set = getFrameSet();
+    return !set || !isMentionedInTheSetFormula(set, ask);
+}
+
+bool BaseFrame::canBeDestroyedInBatchUnlessMentioned()
+{
+    if (!BaseFrame::canBeDestroyed(false))
+        return false;
+    return !getFrameSet() || !isMentionedByElementDefined();
+}
+
+bool BaseFrame::referencesDefined(TreeEquations* formula)
+{
+    if (!formula)
+        return true;
+    QListEx<BaseFrame*> referenced;
+    formula->addReferencesInList(referenced);
+    for (BaseFrame* e : referenced) {
+        if (!e->isDefinedInDocument())
+            return false;
+    }
+    return true;
+}
+
+bool BaseFrame::reevaluateOwnValues(ValuesAccordingSizes& values, eFrameReevaluate mode,
+                                    const std::function<bool(short, double&)>& evaluate)
+{
+    const GradationData* grad = gradation();
+    FRAMES_CHECK(grad, kSource);
+    ValuesAccordingSizes copy = values;
+    bool changed = false;
+    if (grad->isGradationNestDefined()) {
+        copy.indexMedium = short(grad->getMediumSizeNum() - 1);
+        const short count = grad->gradationNum();
+        const bool resize = copy.values.isEmpty() || copy.values.size() != count;
+        if (resize)
+            copy.values.clear();
+        for (short i = 0; i < count; ++i) {
+            double v = 0.0;
+            if (!evaluate(i, v))
+                return false;
+            if (resize) {
+                copy.values.append(v);
+            } else {
+                changed = changed || std::fabs(copy.values.at(i) - v) > FramesConstants::kTolerance;
+                copy.values[i] = v;
+            }
+        }
+        changed = changed || resize;
+    } else {
+        copy.indexMedium = 0;
+        double v = 0.0;
+        if (!evaluate(-1, v))
+            return false;
+        changed = copy.values.isEmpty() || std::fabs(copy.values.first() - v) > FramesConstants::kTolerance;
+        copy.values = QListEx<double>{v};
+    }
+    if (mode == ReevaluateApply)
+        values = copy;
+    return changed;
+}
+
 Document* BaseFrame::document() const
 {
     FrameSet* set = getFrameSet();

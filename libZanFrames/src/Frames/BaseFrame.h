@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class XJsonObject;
 
 namespace ZanSystem {
@@ -84,6 +86,7 @@ public:
     virtual ControlBase* skeletonElementPointedAtUs(ControlSkeleton* skeleton) = 0;
 
     const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
     FrameSet* frameSet() const { return m_frameSet; }
     void setFrameSet(FrameSet* set) { m_frameSet = set; }
 
@@ -119,6 +122,24 @@ protected:
     // The user is told that the formula defining this element is gone.
     static void tellFormulaPurged(BaseFrame* element);
     static void showError(const QString& text);
+    // Segments and links: defined elements, and those a formula names, stay.
+    bool canBeDestroyedUnlessMentioned(bool ask);
+    bool canBeDestroyedInBatchUnlessMentioned();
+    // Specs and charts: their values recomputed for the document's sizes,
+    // stored only in mode 1.
+    bool reevaluateOwnValues(ValuesAccordingSizes& values, eFrameReevaluate mode,
+                             const std::function<bool(short, double&)>& evaluate);
+    // Reads from the element's control, when it has one.
+    template <class Control, class Read>
+    static bool readControl(Control* control, Read read)
+    {
+        if (!control)
+            return false;
+        read(*control);
+        return true;
+    }
+    // True without formula, else when every element it names is defined.
+    static bool referencesDefined(TreeEquations* formula);
 
 private:
     bool formulaIsRecursive(TreeEquations* formula, bool level);

@@ -93,19 +93,19 @@ void FrameCenter::ChangeFrameFrames(QListEx<int> order)
         return;
     const QList<FrameFrame*> old = m_frames;
     FrameSet* set = frameSet();
-    QList<QPair<int, FrameFrame*>> slots;
+    QList<QPair<int, FrameFrame*>> moves;
     for (int i = 0; i < order.size(); ++i) {
         if (order.at(i) == i)
             continue;
         if (set) {
             const int p = set->frames().indexOf(old.at(i));
             if (p >= 0)
-                slots.append(qMakePair(p, old.at(order.at(i))));
+                moves.append(qMakePair(p, old.at(order.at(i))));
         }
         m_frames[i] = old.at(order.at(i));
     }
     if (set) {
-        for (const auto& slot : slots)
+        for (const auto& slot : moves)
             set->setFrameAt(slot.first, slot.second);
     }
 }

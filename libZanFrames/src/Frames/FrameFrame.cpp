@@ -69,11 +69,7 @@ bool FrameFrame::evaluateMeasurement(short size, double& out)
 
 bool FrameFrame::evaluateMeasurementObject(short size, double& out)
 {
-    ControlFrame* control = controlFrameCorresponding();
-    if (!control)
-        return false;
-    out = control->getMeasures(size);
-    return true;
+    return readControl(controlFrameCorresponding(), [&](ControlFrame& c) { out = c.getMeasures(size); });
 }
 
 bool FrameFrame::evaluateMeasures(const GradationData* gradation, QListEx<double>& out)
@@ -83,11 +79,7 @@ bool FrameFrame::evaluateMeasures(const GradationData* gradation, QListEx<double
 
 bool FrameFrame::evaluateMeasuresObject(const GradationData* gradation, QListEx<double>& out)
 {
-    ControlFrame* control = controlFrameCorresponding();
-    if (!control)
-        return false;
-    out = control->getMeasures(gradation);
-    return true;
+    return readControl(controlFrameCorresponding(), [&](ControlFrame& c) { out = c.getMeasures(gradation); });
 }
 
 bool FrameFrame::evaluateLevel(short size, double& out)
@@ -97,11 +89,7 @@ bool FrameFrame::evaluateLevel(short size, double& out)
 
 bool FrameFrame::evaluateLevelObject(short size, double& out)
 {
-    ControlFrame* control = controlFrameCorresponding();
-    if (!control)
-        return false;
-    out = control->getLevel(size);
-    return true;
+    return readControl(controlFrameCorresponding(), [&](ControlFrame& c) { out = c.getLevel(size); });
 }
 
 bool FrameFrame::evaluateLevels(const GradationData* gradation, QListEx<double>& out)
@@ -111,11 +99,7 @@ bool FrameFrame::evaluateLevels(const GradationData* gradation, QListEx<double>&
 
 bool FrameFrame::evaluateLevelsObject(const GradationData* gradation, QListEx<double>& out)
 {
-    ControlFrame* control = controlFrameCorresponding();
-    if (!control)
-        return false;
-    out = control->getLevels(gradation);
-    return true;
+    return readControl(controlFrameCorresponding(), [&](ControlFrame& c) { out = c.getLevels(gradation); });
 }
 
 void FrameFrame::addFrameCenter(FrameCenter* center, int index)
@@ -388,7 +372,7 @@ bool FrameFrame::containsImplicitReferences(QListEx<BaseFrame*> a, QListEx<BaseF
 
 bool FrameFrame::influenceGeometrically(BaseFrame* other)
 {
-    if (other == this || !other || !m_formulaMeasure && !m_formulaLevel)
+    if (other == this || !other || (!m_formulaMeasure && !m_formulaLevel))
         return false;
     if (!isDefinedInDocument() || !other->isDefinedInDocument())
         return false;

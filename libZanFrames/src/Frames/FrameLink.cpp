@@ -444,20 +444,6 @@ bool FrameLink::adjustFramesSameLevel(eFrameReevaluate mode)
     return true;
 }
 
-bool FrameLink::canBeDestroyed(bool ask)
-{
-    if (!BaseFrame::canBeDestroyed(ask))
-        return false;
-    FrameSet* set = frameSet();
-    return !set || !isMentionedInTheSetFormula(set, ask);
-}
-
-bool FrameLink::canBeDestroyedInBatch()
-{
-    if (!BaseFrame::canBeDestroyed(false))
-        return false;
-    return !frameSet() || !isMentionedByElementDefined();
-}
 
 void FrameLink::addEvaluationUsedInMeasurement(QListEx<Evaluation>& list)
 {

@@ -49,8 +49,8 @@ public:
     bool applyLevels(ValuesAccordingSizes& levels, const GradationData* gradation,
                      eModifyLevelActionType type) override;
     bool isDefinedInDocument() override;
-    bool canBeDestroyed(bool ask) override;
-    bool canBeDestroyedInBatch() override;
+    bool canBeDestroyed(bool ask) override { return canBeDestroyedUnlessMentioned(ask); }
+    bool canBeDestroyedInBatch() override { return canBeDestroyedInBatchUnlessMentioned(); }
     void addEvaluationUsedInMeasurement(QListEx<Evaluation>& list) override;
     void addEvaluationUsedInLevel(QListEx<Evaluation>& list) override;
     void addReferencesImplicitInMeasuresList(QListEx<BaseFrame*>& list, QListEx<BaseFrame*>& excluded) override;

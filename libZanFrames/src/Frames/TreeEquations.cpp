@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStack>
 
+#include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
 
 #include <string>
@@ -152,7 +153,7 @@ struct FormulaGrammar : public sp::grammar<FormulaGrammar>
                 | (sp::ch_p(L'-') >> factor)[([&st](TextIterator, TextIterator) { doNegate(st); })]
                 | (sp::ch_p(L'+') >> factor);
             sp::chset<wchar_t> special(L"%()*/+");
-            special.set(L'-');
+            special.set(sp::range<wchar_t>(L'-', L'-'));
             name = (+(~special))[([&st](TextIterator a, TextIterator b) { pushSymbol(st, a, b); })];
         }
 

@@ -6,7 +6,9 @@
 
 namespace ZanSystem {
 
+class CDbPointZAN;
 class GabaritObject;
+class GeoPoint2D;
 
 // A pattern piece: its contours (owned), its selected flag, the index of
 // its current control and a callback run when its contents changed.
@@ -20,6 +22,9 @@ public:
 
     GabaritObject* addGabarit();
     const QList<GabaritObject*>& gabarits() const { return m_gabarits; }
+    // The piece's own points (owned), chained in order of addition.
+    CDbPointZAN* addPoint(const GeoPoint2D& place);
+    const QList<CDbPointZAN*>& points() const { return m_points; }
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
@@ -33,6 +38,7 @@ public:
 
 private:
     QList<GabaritObject*> m_gabarits;
+    QList<CDbPointZAN*> m_points;
     bool m_selected = false;
     int m_controlIndex = 0;
     std::function<void()> m_changed;

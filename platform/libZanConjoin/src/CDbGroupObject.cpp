@@ -1,5 +1,6 @@
 #include "CDbGroupObject.h"
 
+#include "CDbPointZAN.h"
 #include "GabaritObject.h"
 
 namespace ZanSystem {
@@ -7,6 +8,16 @@ namespace ZanSystem {
 CDbGroupObject::~CDbGroupObject()
 {
     qDeleteAll(m_gabarits);
+    qDeleteAll(m_points);
+}
+
+CDbPointZAN* CDbGroupObject::addPoint(const GeoPoint2D& place)
+{
+    CDbPointZAN* point = new CDbPointZAN(place);
+    if (!m_points.isEmpty())
+        m_points.last()->setNext(point);
+    m_points.append(point);
+    return point;
 }
 
 GabaritObject* CDbGroupObject::addGabarit()
