@@ -19,61 +19,38 @@ public:
 
 protected:
     ~CDbFrameCalculateMeasure() = default;
-    // Null lists are a programming error; indexes outside it are skipped.
-    void checkList(const ValuesAccordingSizes* measures) const;
+    // The change of each size shared by `sum` parts (none when there are no parts).
+    void setShareOfChange(const ValuesAccordingSizes& newValues, const ValuesAccordingSizes& oldValues, double sum);
+    // Calls change(value, ratio) for each size that changes and the list has;
+    // a null list is a programming error.
+    template <class Change>
+    void changeSizes(ValuesAccordingSizes* measures, Change change) const;
 
     short m_count = 0;
     short m_first = 0;
     QList<double> m_ratios;
 };
 
-// The change in proportion to each frame's share of the link's measure.
-class CDbCalculateNewMeasureProportional : public CDbFrameCalculateMeasure
-{
-public:
-    CDbCalculateNewMeasureProportional(const ValuesAccordingSizes& newValues, const ValuesAccordingSizes& oldValues,
-                                       eModifyLevelActionType type);
-    virtual ~CDbCalculateNewMeasureProportional() = default;
-    void calculateNewMeasure(const FrameFrame& frame, ValuesAccordingSizes* measures) override;
-};
-
-// Equal parts; a frame of a characteristic-3 centre takes two.
-class CDbFrameCalculateMeasureEqual : public CDbFrameCalculateMeasure
-{
-public:
-    CDbFrameCalculateMeasureEqual(const FrameLink& link, const ValuesAccordingSizes& newValues,
-                                  const ValuesAccordingSizes& oldValues, eModifyLevelActionType type);
-    virtual ~CDbFrameCalculateMeasureEqual() = default;
-    void calculateNewMeasure(const FrameFrame& frame, ValuesAccordingSizes* measures) override;
-};
-
-// In proportion to the frames' ratio fields.
-class CDbFrameCalculateMeasureFixed : public CDbFrameCalculateMeasure
-{
-public:
-    CDbFrameCalculateMeasureFixed(const FrameLink& link, const ValuesAccordingSizes& newValues,
-                                  const ValuesAccordingSizes& oldValues, eModifyLevelActionType type);
-    virtual ~CDbFrameCalculateMeasureFixed() = default;
-    void calculateNewMeasure(const FrameFrame& frame, ValuesAccordingSizes* measures) override;
-};
-
-// Picks the strategy by the link's type and owns it.
-class CDbFrameModifyMeasure
-{
-public:
-    CDbFrameModifyMeasure(const FrameLink& link, const ValuesAccordingSizes& newValues,
-                          const ValuesAccordingSizes& oldValues, eModifyLevelActionType type);
-    ~CDbFrameModifyMeasure();
-    CDbFrameModifyMeasure(const CDbFrameModifyMeasure&) = delete;
-    CDbFrameModifyMeasure& operator=(const CDbFrameModifyMeasure&) = delete;
-
-    void calculateNewMeasure(const FrameFrame& frame, ValuesAccordingSizes* measures);
-
-private:
-    CDbFrameCalculateMeasure* m_strategy = nullptr;
-    int m_kind = 0;
-};
-
+// Parts of a link's change a frame takes in the equal distribution.
+double equalParts(const FrameFrame& frame);
 double getSumRatiosOfLine(const FrameLink& link, bool equal);
+
+} // namespace ZanSystem
+
+#include "FramesErrors.h"
+#include "ValuesAccordingSizes.h"
+
+namespace ZanSystem {
+
+template <class Change>
+void CDbFrameCalculateMeasure::changeSizes(ValuesAccordingSizes* measures, Change change) const
+{
+    FRAMES_CHECK(measures, FramesSource::kMeasure);
+    for (short i = 0; i < m_count; ++i) {
+        const int j = m_first + i;
+        if (j >= 0 && j < measures->values.size())
+            change(measures->values[j], m_ratios.at(i));
+    }
+}
 
 } // namespace ZanSystem

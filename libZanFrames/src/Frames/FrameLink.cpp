@@ -1,6 +1,6 @@
 #include "FrameLink.h"
 
-#include "CDbFrameCalculateMeasure.h"
+#include "CDbFrameModifyMeasure.h"
 #include "ControlFrame.h"
 #include "FrameFrame.h"
 #include "FrameSet.h"
