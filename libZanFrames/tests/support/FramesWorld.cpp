@@ -30,6 +30,8 @@ DisplayRecorder::~DisplayRecorder()
 TestDocument::TestDocument(short small, short large)
     : m_plan(new t_Plan), m_manager(new GestFrames)
 {
+    // Formula texts in the tests use the C locale's numbers.
+    QLocale::setDefault(QLocale::c());
     setGradation(small, large);
     m_manager->setDocument(this);
     m_piece = m_plan->addGroup();
@@ -53,6 +55,14 @@ void TestDocument::setGradation(short small, short large)
         m_gradation.reset(new GradationData);
     else
         m_gradation.reset(new GradationData(small, large));
+}
+
+ValuesAccordingSizes sizes(QListEx<double> values, short medium)
+{
+    ValuesAccordingSizes v;
+    v.values = values;
+    v.indexMedium = medium;
+    return v;
 }
 
 TreeEquations* formula(const QString& text, FrameSet* set)

@@ -3,6 +3,7 @@
 #include "Frames/ControlSkeleton.h"
 #include "Frames/FrameSet.h"
 #include "Frames/GestFrames.h"
+#include "Frames/ValuesAccordingSizes.h"
 
 #include "CDbGroupObject.h"
 #include "Document.h"
@@ -60,6 +61,9 @@ private:
     ZanSystem::CDbGroupObject* m_piece = nullptr;
     ZanSystem::FrameSet* m_set = nullptr;
 };
+
+// A per-size list with its medium.
+ZanSystem::ValuesAccordingSizes sizes(ZanSystem::QListEx<double> values, short medium);
 
 // Parses with the set's names; fails the test on a refused text.
 ZanSystem::TreeEquations* formula(const QString& text, ZanSystem::FrameSet* set);
