@@ -4,10 +4,13 @@
 #include "Frames/FrameCenter.h"
 #include "Frames/FrameFrame.h"
 #include "Frames/FrameLink.h"
+#include "Frames/FrameSegment.h"
 #include "Frames/FrameSpec.h"
 #include "Frames/OrderEvaluation.h"
 #include "Frames/TreeEquations.h"
 
+#include "CDbPointZAN.h"
+#include "GabaritObject.h"
 #include "ZanErrors.h"
 
 #include <gtest/gtest.h>
@@ -263,4 +266,36 @@ TEST_F(OrderTest, LockedPiecesAreAskedAbout)
     EXPECT_EQ(shown.questions.size(), 1);
     EXPECT_THROW(BaseFrame::confirmChangesInFrames(nullptr, AccordingToNothing, nullptr, false, nullptr),
                  AssertionError);
+}
+
+TEST_F(OrderTest, ASegmentThatMovesWhatItReadsBlocksTheOrderAndLosesItsControl)
+{
+    DisplayRecorder shown;
+    int pieceChanges = 0;
+    doc.piece()->setChangeCallback([&pieceChanges] { ++pieceChanges; });
+    doc.skeleton()->gabarit()->appendPoint(doc.piece()->addPoint(GeoPoint2D()));
+    auto* frameControl = new FramesTest::RecordingFrameControl(a, doc.skeleton());
+    frameControl->holdsPoints = true;
+    FrameSegment* seam = set->newSegment(QStringLiteral("Seam"));
+    auto* seamControl = new FramesTest::RecordingSegmentControl(seam, doc.skeleton());
+    seamControl->displacement = 1.0;
+
+    // Reading A's measure while moving A's points: no order can hold both.
+    seam->setFormulaMeasurement(FramesTest::formula(QStringLiteral("Measure(C:A) + 1"), set));
+    EXPECT_NE(seam->measurementFormula(), nullptr);
+    EXPECT_EQ(seam->controlSegmentCorrespondent(), nullptr);
+    EXPECT_EQ(doc.piece()->controlIndex(), -1);
+    EXPECT_EQ(pieceChanges, 1);
+    EXPECT_EQ(shown.errors, QStringList{QStringLiteral(
+                                "This element cannot have a formula, because it directly interferes with another element.")});
+
+    // Bound again, the whole-set evaluation unbinds it and goes on.
+    auto* again = new FramesTest::RecordingSegmentControl(seam, doc.skeleton());
+    again->displacement = 1.0;
+    EXPECT_FALSE(calculate());
+    EXPECT_EQ(blocking, seam);
+    set->revalued(ReevaluateStore);
+    EXPECT_EQ(seam->controlSegmentCorrespondent(), nullptr);
+    EXPECT_TRUE(calculate());
+    EXPECT_EQ(blocking, nullptr);
 }

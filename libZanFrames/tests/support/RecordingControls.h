@@ -39,11 +39,14 @@ public:
         return answer;
     }
     double getMeasures(short size) const override { return at(pieceMeasures, size); }
+    bool containsVector(const ZanSystem::CDbPointZAN*) const override { return holdsPoints; }
 
     ZanSystem::eMsgConvergence answer = ZanSystem::ConvergenceDone;
     QList<ControlRequest> requests;
     QList<double> pieceMeasures;
     QList<double> pieceLevels;
+    // Whether the control claims every contour point as its own.
+    bool holdsPoints = false;
 
 protected:
     static double at(const QList<double>& list, short size)
@@ -65,6 +68,9 @@ class RecordingSegmentControl : public Recording<ZanSystem::ControlSegment, ZanS
 {
 public:
     using Recording::Recording;
+    double getDisplacementFactor(const ZanSystem::CDbPointZAN*) const override { return displacement; }
+
+    double displacement = 0.0;
 };
 
 } // namespace FramesTest
