@@ -1,20 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
 namespace ZanSystem {
+
 namespace Utility {
-
-// One wide character per UTF-16 unit of the text, so that positions match.
-inline void stringConvert(const QString& text, std::wstring& out)
-{
-    out.clear();
-    out.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        out.push_back(wchar_t(c.unicode()));
-}
-
+// Text to wide characters and back, one element per character.
+void stringConvert(const QString& text, std::wstring& wide);
+void stringConvert(const std::wstring& wide, QString& text);
 } // namespace Utility
+
+// Rich text from parts taken in pairs: the first of a pair as plain text,
+// the second emphasised (bold); every part is escaped. A missing second
+// part of the last pair counts as empty.
+QString toHtml(const QStringList& parts);
+
 } // namespace ZanSystem

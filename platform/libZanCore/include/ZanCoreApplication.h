@@ -38,6 +38,7 @@ public:
     QString applicationShortName() const;
     void setApplicationShortName(const QString& name);
     QString fullName() const;
+    QString buildNumber() const;
 
     // -1 for a normal start, else the exit code (for --help and --version).
     int processCommandLine(const QStringList& arguments);

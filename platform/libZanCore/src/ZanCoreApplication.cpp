@@ -89,6 +89,11 @@ QString ZanCoreApplication::fullName() const
     return version.isEmpty() ? applicationName() : applicationName() + QLatin1Char(' ') + version;
 }
 
+QString ZanCoreApplication::buildNumber() const
+{
+    return QStringLiteral(ZAN_BUILD_NUMBER);
+}
+
 int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 {
     for (const QString& arg : arguments.mid(1)) {
