@@ -374,6 +374,27 @@ void BaseFrame::showError(const QString& text)
         app->displayError(text, QString(), nullptr);
 }
 
+bool BaseFrame::refuseLevels(bool* refused)
+{
+    if (refused)
+        *refused = true;
+    showError(QCoreApplication::translate("ZanSystem::Frames",
+                                          "Cannot apply levels: a frame would move past a neighboring frame."));
+    return false;
+}
+
+void BaseFrame::listsOverStored(const ValuesAccordingSizes& measures, const ValuesAccordingSizes& levels,
+                                const QListEx<double>* newMeasures, const QListEx<double>* newLevels,
+                                ValuesAccordingSizes& measuresOut, ValuesAccordingSizes& levelsOut)
+{
+    measuresOut = measures;
+    levelsOut = levels;
+    if (newMeasures)
+        measuresOut.values = *newMeasures;
+    if (newLevels)
+        levelsOut.values = *newLevels;
+}
+
 void BaseFrame::tellFormulaPurged(BaseFrame* element)
 {
     showError(QCoreApplication::translate("ZanSystem::Frames",

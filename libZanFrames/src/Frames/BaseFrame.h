@@ -122,6 +122,13 @@ protected:
     // The user is told that the formula defining this element is gone.
     static void tellFormulaPurged(BaseFrame* element);
     static void showError(const QString& text);
+    // A level change past a neighbour: the flag behind `refused` is set and
+    // the user told. Always false.
+    static bool refuseLevels(bool* refused);
+    // Copies of the stored lists taking the given whole lists where given.
+    static void listsOverStored(const ValuesAccordingSizes& measures, const ValuesAccordingSizes& levels,
+                                const QListEx<double>* newMeasures, const QListEx<double>* newLevels,
+                                ValuesAccordingSizes& measuresOut, ValuesAccordingSizes& levelsOut);
     // Segments and links: defined elements, and those a formula names, stay.
     bool canBeDestroyedUnlessMentioned(bool ask);
     bool canBeDestroyedInBatchUnlessMentioned();

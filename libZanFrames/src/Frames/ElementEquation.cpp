@@ -387,71 +387,47 @@ bool ElementEquation::setAdapter(FrameSet* set)
     }
 }
 
-void ElementEquation::addedReferencesInLists(QListEx<BaseFrame*>& measures, QListEx<BaseFrame*>& measuresExcluded,
-                                             QListEx<BaseFrame*>& levels, QListEx<BaseFrame*>& levelsExcluded) const
+template <class Visit>
+void ElementEquation::forEachReference(const Visit& visit) const
 {
     switch (m_contents) {
     case ContentNumber:
         return;
     case ContentMeasure:
-        if (m_element && !measuresExcluded.contains(m_element))
-            appendOnce(measures, m_element);
-        return;
     case ContentLevel:
-        if (m_element && !levelsExcluded.contains(m_element))
-            appendOnce(levels, m_element);
+        if (m_element)
+            visit(m_contents, m_element);
         return;
     case ContentEmpty:
         FRAMES_INVALID(kSource);
     default:
         if (m_left)
-            m_left->addedReferencesInLists(measures, measuresExcluded, levels, levelsExcluded);
+            m_left->forEachReference(visit);
         if (m_right && isBinary())
-            m_right->addedReferencesInLists(measures, measuresExcluded, levels, levelsExcluded);
+            m_right->forEachReference(visit);
     }
+}
+
+void ElementEquation::addedReferencesInLists(QListEx<BaseFrame*>& measures, QListEx<BaseFrame*>& measuresExcluded,
+                                             QListEx<BaseFrame*>& levels, QListEx<BaseFrame*>& levelsExcluded) const
+{
+    forEachReference([&](ElemContent kind, BaseFrame* element) {
+        const bool measure = kind == ContentMeasure;
+        if (!(measure ? measuresExcluded : levelsExcluded).contains(element))
+            appendOnce(measure ? measures : levels, element);
+    });
 }
 
 void ElementEquation::addedReferencesInList(QListEx<BaseFrame*>& elements) const
 {
-    switch (m_contents) {
-    case ContentNumber:
-        return;
-    case ContentMeasure:
-    case ContentLevel:
-        if (m_element)
-            appendOnce(elements, m_element);
-        return;
-    case ContentEmpty:
-        FRAMES_INVALID(kSource);
-    default:
-        if (m_left)
-            m_left->addedReferencesInList(elements);
-        if (m_right && isBinary())
-            m_right->addedReferencesInList(elements);
-    }
+    forEachReference([&](ElemContent, BaseFrame* element) { appendOnce(elements, element); });
 }
 
 void ElementEquation::addsEvaluationsInList(QListEx<Evaluation>& evaluations) const
 {
-    switch (m_contents) {
-    case ContentNumber:
-        return;
-    case ContentMeasure:
-        if (m_element)
-            appendOnce(evaluations, Evaluation(m_element, EvaluationMeasure));
-        return;
-    case ContentLevel:
-        if (m_element)
-            appendOnce(evaluations, Evaluation(m_element, EvaluationLevel));
-        return;
-    case ContentEmpty:
-        FRAMES_INVALID(kSource);
-    default:
-        if (m_left)
-            m_left->addsEvaluationsInList(evaluations);
-        if (m_right && isBinary())
-            m_right->addsEvaluationsInList(evaluations);
-    }
+    forEachReference([&](ElemContent kind, BaseFrame* element) {
+        appendOnce(evaluations, Evaluation(element, kind == ContentMeasure ? EvaluationMeasure : EvaluationLevel));
+    });
 }
 
 } // namespace ZanSystem

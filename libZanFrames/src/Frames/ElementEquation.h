@@ -59,6 +59,10 @@ public:
     void fromJson(const XJsonObject& json, FrameSet* set);
 
 private:
+    // Calls visit(kind, element) for each measure and level node that has an
+    // element, left operand before right; a bare name is an invalid operation.
+    template <class Visit>
+    void forEachReference(const Visit& visit) const;
     bool isBinary() const { return m_contents >= ContentAddition && m_contents <= ContentDivision; }
 
     ElementEquation* m_left = nullptr;

@@ -17,12 +17,6 @@ namespace ZanSystem {
 
 namespace {
 const char* const kSource = FramesSource::kFrames;
-
-QString levelRefusedText()
-{
-    return QCoreApplication::translate("ZanSystem::Frames",
-                                       "Cannot apply levels: a frame would move past a neighboring frame.");
-}
 } // namespace
 
 FrameFrame::FrameFrame(const QString& name) : BaseFrame(name) {}
@@ -249,12 +243,8 @@ bool FrameFrame::applyMeasuresLevels(ValuesAccordingSizes& measures, ValuesAccor
 
 bool FrameFrame::applyValues(const double* measure, const double* level, bool* refused)
 {
-    if (level && !testLevelsProposed(*level)) {
-        if (refused)
-            *refused = true;
-        showError(levelRefusedText());
-        return false;
-    }
+    if (level && !testLevelsProposed(*level))
+        return refuseLevels(refused);
     if (!measure && !level)
         return false;
     const GradationData* grad = gradation();
@@ -286,20 +276,12 @@ bool FrameFrame::applyValues(const double* measure, const double* level, bool* r
 
 bool FrameFrame::applyValues(const QListEx<double>* measures, const QListEx<double>* levels, bool* refused)
 {
-    if (levels && !testLevelsProposed(*levels)) {
-        if (refused)
-            *refused = true;
-        showError(levelRefusedText());
-        return false;
-    }
+    if (levels && !testLevelsProposed(*levels))
+        return refuseLevels(refused);
     if (!measures && !levels)
         return false;
-    ValuesAccordingSizes m = m_measures;
-    ValuesAccordingSizes l = m_levels;
-    if (measures)
-        m.values = *measures;
-    if (levels)
-        l.values = *levels;
+    ValuesAccordingSizes m, l;
+    listsOverStored(m_measures, m_levels, measures, levels, m, l);
     return applyMeasuresLevels(m, l, gradation(), ModifyAllSizes);
 }
 

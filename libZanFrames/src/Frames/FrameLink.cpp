@@ -361,13 +361,8 @@ bool FrameLink::applyValues(const double* measure, const double* level, bool* re
 {
     // A link type out of range (from a document) refuses the edit.
     try {
-        if (level && !testLevelsProposed(*level)) {
-            if (refused)
-                *refused = true;
-            showError(QCoreApplication::translate("ZanSystem::Frames",
-                                                  "Cannot apply levels: a frame would move past a neighboring frame."));
-            return false;
-        }
+        if (level && !testLevelsProposed(*level))
+            return refuseLevels(refused);
         const GradationData* grad = gradation();
         ValuesAccordingSizes measures = m_measures;
         ValuesAccordingSizes levels = m_levels;
@@ -400,21 +395,12 @@ bool FrameLink::applyValues(const double* measure, const double* level, bool* re
 bool FrameLink::applyValues(const QListEx<double>* measures, const QListEx<double>* levels, bool* refused)
 {
     try {
-        if (levels && !testLevelsProposed(*levels)) {
-            if (refused)
-                *refused = true;
-            showError(QCoreApplication::translate("ZanSystem::Frames",
-                                                  "Cannot apply levels: a frame would move past a neighboring frame."));
-            return false;
-        }
+        if (levels && !testLevelsProposed(*levels))
+            return refuseLevels(refused);
         if (!measures && !levels)
             return false;
-        ValuesAccordingSizes m = m_measures;
-        ValuesAccordingSizes l = m_levels;
-        if (measures)
-            m.values = *measures;
-        if (levels)
-            l.values = *levels;
+        ValuesAccordingSizes m, l;
+        listsOverStored(m_measures, m_levels, measures, levels, m, l);
         return applyMeasuresLevelsDirectly(m, l, gradation(), ModifyAllSizes);
     } catch (const FatalError&) {
         return false;

@@ -31,15 +31,6 @@ bool FrameMeasurementChart::reevaluate(eFrameReevaluate mode)
                                [this](short size, double& out) { return evaluatesMeasurementChart(size, out); });
 }
 
-bool FrameMeasurementChart::refuseLevels(bool* refused)
-{
-    if (refused)
-        *refused = true;
-    showError(QCoreApplication::translate("ZanSystem::Frames",
-                                          "Cannot apply levels: a frame would move past a neighboring frame."));
-    return false;
-}
-
 bool FrameMeasurementChart::applyValues(const double* measure, const double* level, bool* refused)
 {
     if (level)

@@ -32,9 +32,6 @@ public:
     bool evaluatesMeasurementChart(short size, double& out);
 
 private:
-    // Levels are refused: a chart entry has none.
-    bool refuseLevels(bool* refused);
-
     TreeEquations* m_formula = nullptr;
     ValuesAccordingSizes m_values;
 };
