@@ -374,6 +374,28 @@ void BaseFrame::showError(const QString& text)
         app->displayError(text, QString(), nullptr);
 }
 
+void BaseFrame::addEvaluationsUsed(QListEx<Evaluation>& list, TreeEquations* formula,
+                                   const QList<BaseFrame*>& implicit, eEvaluationType type)
+{
+    if (formula) {
+        formula->addEvaluationsInList(list);
+        return;
+    }
+    for (BaseFrame* e : implicit) {
+        if (!list.contains(Evaluation(e, type)))
+            list.append(Evaluation(e, type));
+    }
+}
+
+void BaseFrame::addReferencesOnce(QListEx<BaseFrame*>& list, const QListEx<BaseFrame*>& excluded,
+                                  const QList<BaseFrame*>& references)
+{
+    for (BaseFrame* e : references) {
+        if (!excluded.contains(e) && !list.contains(e))
+            list.append(e);
+    }
+}
+
 bool BaseFrame::refuseLevels(bool* refused)
 {
     if (refused)

@@ -125,6 +125,12 @@ protected:
     // A level change past a neighbour: the flag behind `refused` is set and
     // the user told. Always false.
     static bool refuseLevels(bool* refused);
+    // The formula's evaluations, or without one each of `implicit` once.
+    static void addEvaluationsUsed(QListEx<Evaluation>& list, TreeEquations* formula,
+                                   const QList<BaseFrame*>& implicit, eEvaluationType type);
+    // Each of `references` not excluded, once.
+    static void addReferencesOnce(QListEx<BaseFrame*>& list, const QListEx<BaseFrame*>& excluded,
+                                  const QList<BaseFrame*>& references);
     // Copies of the stored lists taking the given whole lists where given.
     static void listsOverStored(const ValuesAccordingSizes& measures, const ValuesAccordingSizes& levels,
                                 const QListEx<double>* newMeasures, const QListEx<double>* newLevels,

@@ -43,6 +43,11 @@ FrameSet* FrameFrame::getFrameSet() const
     return m_center ? m_center->frameSet() : nullptr;
 }
 
+QList<BaseFrame*> FrameFrame::implicitLink(bool implicit) const
+{
+    return implicit ? QList<BaseFrame*>{m_link} : QList<BaseFrame*>();
+}
+
 bool FrameFrame::aFormulaImplicitMeasures() { return m_link && m_link->measurementFormula(); }
 bool FrameFrame::aFormulaImplicitLevel() { return m_link && m_link->formulaLevel(); }
 
@@ -315,36 +320,22 @@ bool FrameFrame::canBeDestroyedInBatch()
 
 void FrameFrame::addEvaluationUsedInMeasurement(QListEx<Evaluation>& list)
 {
-    if (m_formulaMeasure) {
-        m_formulaMeasure->addEvaluationsInList(list);
-    } else if (m_link && m_link->measurementFormula()) {
-        const Evaluation e(m_link, EvaluationMeasure);
-        if (!list.contains(e))
-            list.append(e);
-    }
+    addEvaluationsUsed(list, m_formulaMeasure, implicitLink(aFormulaImplicitMeasures()), EvaluationMeasure);
 }
 
 void FrameFrame::addEvaluationUsedInLevel(QListEx<Evaluation>& list)
 {
-    if (m_formulaLevel) {
-        m_formulaLevel->addEvaluationsInList(list);
-    } else if (m_link && m_link->formulaLevel()) {
-        const Evaluation e(m_link, EvaluationLevel);
-        if (!list.contains(e))
-            list.append(e);
-    }
+    addEvaluationsUsed(list, m_formulaLevel, implicitLink(aFormulaImplicitLevel()), EvaluationLevel);
 }
 
 void FrameFrame::addReferencesImplicitInMeasuresList(QListEx<BaseFrame*>& list, QListEx<BaseFrame*>& excluded)
 {
-    if (aFormulaImplicitMeasures() && !excluded.contains(m_link) && !list.contains(m_link))
-        list.append(m_link);
+    addReferencesOnce(list, excluded, implicitLink(aFormulaImplicitMeasures()));
 }
 
 void FrameFrame::addReferencesImplicitInLevelList(QListEx<BaseFrame*>& list, QListEx<BaseFrame*>& excluded)
 {
-    if (aFormulaImplicitLevel() && !excluded.contains(m_link) && !list.contains(m_link))
-        list.append(m_link);
+    addReferencesOnce(list, excluded, implicitLink(aFormulaImplicitLevel()));
 }
 
 bool FrameFrame::containsImplicitReferences(QListEx<BaseFrame*> a, QListEx<BaseFrame*> b)

@@ -84,6 +84,8 @@ public:
     bool testLevelsProposed(double medium);
 
 private:
+    // The link, when its formula defines this frame.
+    QList<BaseFrame*> implicitLink(bool implicit) const;
     // A failed control change that a formula demanded drops the formula.
     bool purgeFormula(bool measure);
 

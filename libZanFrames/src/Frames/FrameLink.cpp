@@ -433,48 +433,32 @@ bool FrameLink::adjustFramesSameLevel(eFrameReevaluate mode)
 
 void FrameLink::addEvaluationUsedInMeasurement(QListEx<Evaluation>& list)
 {
-    if (m_formulaMeasure) {
-        m_formulaMeasure->addEvaluationsInList(list);
-        return;
-    }
-    for (FrameFrame* frame : m_frames) {
-        const Evaluation e(frame, EvaluationMeasure);
-        if (!list.contains(e))
-            list.append(e);
-    }
+    addEvaluationsUsed(list, m_formulaMeasure, framesAsElements(), EvaluationMeasure);
 }
 
 void FrameLink::addEvaluationUsedInLevel(QListEx<Evaluation>& list)
 {
-    if (m_formulaLevel) {
-        m_formulaLevel->addEvaluationsInList(list);
-        return;
-    }
-    for (FrameFrame* frame : m_frames) {
-        const Evaluation e(frame, EvaluationLevel);
-        if (!list.contains(e))
-            list.append(e);
-    }
+    addEvaluationsUsed(list, m_formulaLevel, framesAsElements(), EvaluationLevel);
 }
 
 void FrameLink::addReferencesImplicitInMeasuresList(QListEx<BaseFrame*>& list, QListEx<BaseFrame*>& excluded)
 {
-    if (!aFormulaImplicitMeasures())
-        return;
-    for (FrameFrame* frame : m_frames) {
-        if (!excluded.contains(frame) && !list.contains(frame))
-            list.append(frame);
-    }
+    if (aFormulaImplicitMeasures())
+        addReferencesOnce(list, excluded, framesAsElements());
 }
 
 void FrameLink::addReferencesImplicitInLevelList(QListEx<BaseFrame*>& list, QListEx<BaseFrame*>& excluded)
 {
-    if (!aFormulaImplicitLevel())
-        return;
-    for (FrameFrame* frame : m_frames) {
-        if (!excluded.contains(frame) && !list.contains(frame))
-            list.append(frame);
-    }
+    if (aFormulaImplicitLevel())
+        addReferencesOnce(list, excluded, framesAsElements());
+}
+
+QList<BaseFrame*> FrameLink::framesAsElements() const
+{
+    QList<BaseFrame*> elements;
+    for (FrameFrame* frame : m_frames)
+        elements.append(frame);
+    return elements;
 }
 
 bool FrameLink::containsImplicitReferences(QListEx<BaseFrame*> a, QListEx<BaseFrame*> b)

@@ -88,6 +88,8 @@ public:
                                      const GradationData* gradation, eModifyLevelActionType type);
 
 private:
+    QList<BaseFrame*> framesAsElements() const;
+
     TreeEquations* m_formulaMeasure = nullptr;
     TreeEquations* m_formulaLevel = nullptr;
     QList<FrameFrame*> m_frames;

@@ -83,8 +83,7 @@ bool FrameSegment::evaluateMeasuresObject(const GradationData* gradation, QListE
 
 void FrameSegment::addEvaluationUsedInMeasurement(QListEx<Evaluation>& list)
 {
-    if (m_formulaMeasure)
-        m_formulaMeasure->addEvaluationsInList(list);
+    addEvaluationsUsed(list, m_formulaMeasure, {}, EvaluationMeasure);
 }
 
 bool FrameSegment::applyMeasures(ValuesAccordingSizes& measures, const GradationData* gradation,
