@@ -144,8 +144,13 @@ void PlotJobInfoParser::resolvePlotterModel(const QString& brand, const QString&
     const PlotterModel m = lookup->getPlotterModel(brand, model, found);
     if (!found)
         return;
-    m_info->convertImagesToPaths = m.porter != kInkjetPrinterPorter;
-    m_info->isInkjetModel = m.porter.startsWith(kInkjetPrefix);
+    applyPlotterModel(*m_info, m);
+}
+
+void PlotJobInfoParser::applyPlotterModel(PlotJobInfo& info, const PlotterModel& model)
+{
+    info.convertImagesToPaths = model.porter != kInkjetPrinterPorter;
+    info.isInkjetModel = model.porter.startsWith(kInkjetPrefix);
 }
 
 bool PlotJobInfoParser::startElement(const QString&, const QString& localName, const QString&,

@@ -1,5 +1,6 @@
 #include "VantrelImpl.h"
 
+#include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
@@ -34,8 +35,7 @@ PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
     return PlotJobImplPtr();
 }
 
-// Neither are the managers of remote plot servers and of shared plotters:
-// their devices are not available.
+// Nor is the manager of shared plotters: its devices are not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
     error = kDeviceNotAvailable;
@@ -129,7 +129,6 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
 PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
                                             bool remote, QString& error)
 {
-    Q_UNUSED(xml);
     // A manager's exception becomes the caller's message: hosts call this
     // from service threads and event loops alike.
     try {
@@ -142,7 +141,7 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))
-                return addUnavailableJob(error);
+                return PlotDeviceNetworkMgr::instance()->addPlotJob(info, xml, client, error);
             return addNetworkPlotJobToLocalDevice(info, client, error);
         default:
             error = kUnknownDeviceType;
@@ -190,6 +189,12 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
         info.deviceType = PlotDevicePlotterType;
         info.plotterName = device.name;
         info.paper = PlotDevicePlotterMgr::currentPaper(device);
+        // The job named only the service's device: what the reader could not
+        // take from its model comes from the plotter chosen here.
+        bool modelFound = false;
+        const PlotterModel model = manager->getPlotterModel(device.brand, device.model, modelFound);
+        if (modelFound)
+            PlotJobInfoParser::applyPlotterModel(info, model);
         return manager->addPlotJob(info, client, error);
     }
     case PlotDevicePrinterType:

@@ -51,8 +51,6 @@ TEST(Refusals, EngineAndManagerAnswerWithTheirWords)
          kAll, false, QStringLiteral("plotter not found")},
         {"file port without capability 4", jobXml(jobFor(plotterDevice(Plotters::Roll))), kVantrel, false,
          QStringLiteral("DEVICE_NOT_AVALIABLE")},
-        {"remote plot servers", jobXml(jobFor(networkPlotter(QStringLiteral("far"), kGenericBrand, kRollModel))),
-         kAll, false, QStringLiteral("DEVICE_NOT_AVALIABLE")},
         {"redirected: no such brand and model",
          jobXml(jobFor(networkPlotter(QStringLiteral("far"), kGenericBrand, QStringLiteral("Other")))), kNoRemote,
          false, QStringLiteral("DEVICE_NOT_AVALIABLE")},
