@@ -3,13 +3,13 @@
 #include "PlotLimits.h"
 #include "PlotLogger.h"
 #include "Device/PlotterLookup.h"
+#include "plotwire/PlotWire.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 
 namespace ZanSystem {
@@ -57,27 +57,7 @@ inline bool isPathCommand(ushort c)
 // plain ASCII numbers take the short way, the rest Qt's own reading.
 double pathNumber(const QStringRef& word, bool& ok)
 {
-    constexpr int kShortWord = 64;
-    const int size = word.size();
-    if (size > 0 && size < kShortWord && word.at(0) != QLatin1Char('+')) {
-        char bytes[kShortWord];
-        int i = 0;
-        for (; i < size; ++i) {
-            const ushort c = word.at(i).unicode();
-            if (c > 0x7F)
-                break;
-            bytes[i] = char(c);
-        }
-        double value = 0.0;
-        if (i == size) {
-            const std::from_chars_result r = std::from_chars(bytes, bytes + size, value);
-            if (r.ec == std::errc() && r.ptr == bytes + size) {
-                ok = true;
-                return value;
-            }
-        }
-    }
-    return word.toDouble(&ok);
+    return Vantrel::readDouble(word, ok);
 }
 
 bool isBlank(const QStringRef& piece)
