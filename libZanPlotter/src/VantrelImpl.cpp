@@ -2,6 +2,7 @@
 
 #include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "VantrelFactory2.h"
@@ -32,13 +33,6 @@ QString exceptionText()
 PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
 {
     error = QStringLiteral("target printer:%1 not found").arg(info.printerName);
-    return PlotJobImplPtr();
-}
-
-// Nor is the manager of shared plotters: its devices are not available.
-PlotJobImplPtr addUnavailableJob(QString& error)
-{
-    error = kDeviceNotAvailable;
     return PlotJobImplPtr();
 }
 
@@ -137,7 +131,7 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
             return addPrinterJob(info, error);
         case PlotDevicePlotterType:
             if (remote)
-                return addUnavailableJob(error);
+                return PlotDevicePlotterMgr2::instance()->addPlotJob(info, client, error);
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))

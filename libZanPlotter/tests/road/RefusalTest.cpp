@@ -69,8 +69,8 @@ TEST(Refusals, EngineAndManagerAnswerWithTheirWords)
         {"redirected, file port without capability 4",
          jobXml(jobFor(networkPlotter(Plotters::Roll, QString(), QString()))), kVantrel, false,
          QStringLiteral("DEVICE_NOT_AVALIABLE")},
-        {"shared online plotters", jobXml(jobFor(plotterDevice(Plotters::Roll))), kAll, true,
-         QStringLiteral("DEVICE_NOT_AVALIABLE")},
+        {"shared online plotters without a share connector", jobXml(jobFor(plotterDevice(Plotters::Roll))), kAll,
+         true, QCoreApplication::translate("ZanSystem::ZanApplication", "Invalid Operation")},
         {"remote: not XML", QStringLiteral("<"), kAll, true, QStringLiteral("INVALID_FORMAT")},
     };
     for (const Case& c : cases) {
