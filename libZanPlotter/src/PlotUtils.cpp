@@ -333,9 +333,11 @@ QString PlotUtils::sharePlotterMapPath()
 QString PlotUtils::sharePlotterFolder()
 {
     const ZanCoreApplication* app = ZanCoreApplication::instance();
-    QDir dir(app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    dir.cdUp();
-    return dir.filePath(QLatin1String(kShareConfigFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder));
+    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // By name, not by QDir::cdUp(), which stays put while the data folder
+    // does not exist yet.
+    const QString parent = QFileInfo(QDir::cleanPath(data)).absolutePath();
+    return parent + QLatin1Char('/') + QLatin1String(kShareConfigFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder);
 }
 
 bool PlotUtils::isSharePlotter(const QString& name)
