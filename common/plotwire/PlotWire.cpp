@@ -55,10 +55,11 @@ const QByteArray& terminator()
     return bytes;
 }
 
+
 double readNumber(const QString& text)
 {
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = readDouble(QStringRef(&text), ok);
     return ok ? v : 0.0;
 }
 
@@ -489,7 +490,7 @@ bool PlotNetworkQueryDeviceListRet::takeText()
             m_device.frameSize = -1.0;
         } else {
             bool ok = false;
-            const double v = m_text.toDouble(&ok);
+            const double v = readDouble(QStringRef(&m_text), ok);
             if (!ok)
                 return fail("invalid frameSize");
             m_device.frameSize = v;

@@ -2,6 +2,7 @@
 
 #include "CredentialStore.h"
 #include "Device/Network/PlotDeviceNetworkMgr.h"
+#include "Device/Network/UdpRecvData.h"
 #include "TestSupport.h"
 #include "VantrelImpl.h"
 
@@ -245,4 +246,6 @@ TEST(PlotDeviceNetworkMgr, QuitEndsARunningQueryAtOnce)
     EXPECT_TRUE(m->isFinished());
     // Far below the 10 s the silent service would have been waited for.
     EXPECT_LT(timer.elapsed(), 5000);
+    // The datagram receiver the query's client started ends with it.
+    EXPECT_FALSE(UdpRecvData::instance()->isRunning());
 }

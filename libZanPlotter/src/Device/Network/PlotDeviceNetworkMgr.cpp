@@ -102,10 +102,11 @@ void PlotDeviceNetworkMgr::saveConnSettings(const PlotNetworkConnSettings& s)
     settings.setValue(QLatin1String(kUserNameKey), s.userName);
     settings.setValue(QLatin1String(kHostNameKey), s.hostName);
     settings.setValue(QLatin1String(kPortKey), uint(s.port));
+    // A password stored in the clear earlier is no longer the user's: it
+    // goes, whether the store takes the new one or not.
+    settings.remove(QLatin1String(kPasswordKey));
     QString error;
-    if (CredentialStore::instance()->writeSecret(QLatin1String(kPasswordKey), s.password, error))
-        settings.remove(QLatin1String(kPasswordKey));
-    else
+    if (!CredentialStore::instance()->writeSecret(QLatin1String(kPasswordKey), s.password, error))
         PlotLogger::logWarn(QStringLiteral("network device password not stored: ") + error);
 }
 
