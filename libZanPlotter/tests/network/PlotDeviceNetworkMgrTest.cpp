@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSettings>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -85,17 +84,20 @@ void pointAt(const PlotServiceTestServer& server)
     manager()->saveConnSettings(s);
 }
 
-// The outcome of one query.
+// The outcome of one query, as a receiver in this thread hears it.
 QString query()
 {
     PlotDeviceNetworkMgr* m = manager();
-    QSignalSpy spy(m, &PlotDeviceNetworkMgr::deviceInfosQueried);
+    QStringList answers;
+    QObject receiver;
+    QObject::connect(m, &PlotDeviceNetworkMgr::deviceInfosQueried, &receiver,
+                     [&answers](const QString& error) { answers << error; }, Qt::QueuedConnection);
     m->queryDeviceInfos();
     m->queryDeviceInfos();
-    EXPECT_TRUE(ZanTest::waitFor([&] { return spy.count() > 0 && !m->isRunning(); }, 15000));
+    EXPECT_TRUE(ZanTest::waitFor([&] { return !answers.isEmpty() && !m->isRunning(); }, 15000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(spy.count(), 1);
-    return spy.isEmpty() ? QStringLiteral("no answer") : spy.first().first().toString();
+    EXPECT_EQ(answers.size(), 1);
+    return answers.isEmpty() ? QStringLiteral("no answer") : answers.first();
 }
 
 QString networkJob(const QString& device)

@@ -8,7 +8,6 @@
 #include "PlotLogger.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QSettings>
 #include <QXmlStreamWriter>
 
@@ -78,25 +77,25 @@ void PlotDeviceNetworkMgr::loadConnSettings()
         else
             PlotLogger::logWarn(QStringLiteral("network device password not moved to the credential store: ") + error);
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_settings = s;
 }
 
 PlotNetworkConnSettings PlotDeviceNetworkMgr::connSettings() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_settings;
 }
 
 QString PlotDeviceNetworkMgr::hostName() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_settings.hostName;
 }
 
 void PlotDeviceNetworkMgr::saveConnSettings(const PlotNetworkConnSettings& s)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_settings = s;
     QSettings settings;
     settings.setValue(QLatin1String(kUserNameKey), s.userName);
@@ -125,7 +124,7 @@ void PlotDeviceNetworkMgr::stopQuery()
 
 QList<PlotDeviceInfo> PlotDeviceNetworkMgr::deviceInfos() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_devices;
 }
 
@@ -133,7 +132,7 @@ void PlotDeviceNetworkMgr::run()
 {
     PlotNetworkConnSettings settings;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_devices.clear();
         settings = m_settings;
     }
@@ -158,7 +157,7 @@ void PlotDeviceNetworkMgr::run()
     for (PlotDeviceInfo& device : devices)
         completeDeviceInfo(device, device.type);
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_devices = devices;
     }
     emit deviceInfosQueried(QString());
@@ -191,7 +190,7 @@ PlotDeviceInfo PlotDeviceNetworkMgr::getDeviceInfo(const QString& name, PlotDevi
                                                    bool savedOnly) const
 {
     const QStringList saved = savedOnly ? savedNames(hostName()) : QStringList();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const PlotDeviceInfo& device : m_devices) {
         if (device.name != name)
             continue;

@@ -7,11 +7,11 @@
 #include "PlotJobInfo.h"
 
 #include <QList>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace ZanSystem {
 namespace Plot {
@@ -59,7 +59,9 @@ private:
     QString hostName() const;
     void loadConnSettings();
 
-    mutable QRecursiveMutex m_mutex; // guards the settings and the device list
+    // Guards the settings and the device list; standard rather than Qt's,
+    // so that thread checkers see it.
+    mutable std::recursive_mutex m_mutex;
     PlotNetworkConnSettings m_settings;
     boost::shared_ptr<PlotJobQueue> m_queue;
     QList<PlotDeviceInfo> m_devices;
