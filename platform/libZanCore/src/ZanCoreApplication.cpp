@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace ZanSystem {
 
@@ -30,6 +32,22 @@ bool canShowBox()
     return !s_suppressBoxes && qApp && QThread::currentThread() == qApp->thread()
         && QGuiApplication::platformName() != QLatin1String("offscreen")
         && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+// Calls of advanceStartUpStage so far.
+int s_stageCalls = 0;
+
+// A seam of the stand-in for tests of programs run as child processes:
+// ZAN_CORE_FAIL_STAGE=<n> makes the n-th stage advance throw a standard
+// exception, <n>:other one of no standard type.
+void failStageOnRequest(int call)
+{
+    const QString request = QString::fromLocal8Bit(qgetenv("ZAN_CORE_FAIL_STAGE"));
+    if (request.isEmpty() || request.section(QLatin1Char(':'), 0, 0).toInt() != call)
+        return;
+    if (request.section(QLatin1Char(':'), 1) == QLatin1String("other"))
+        throw call;
+    throw std::runtime_error("start-up stage " + std::to_string(call) + " failed");
 }
 
 } // namespace
@@ -96,7 +114,8 @@ QString ZanCoreApplication::buildNumber() const
 
 int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 {
-    for (const QString& arg : arguments.mid(1)) {
+    // The arguments after the program name.
+    for (const QString& arg : arguments) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fprintf(stdout, "Usage: %s [option=value ...]\n", qPrintable(applicationName()));
             return 0;
@@ -111,6 +130,7 @@ int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 
 void ZanCoreApplication::advanceStartUpStage()
 {
+    failStageOnRequest(++s_stageCalls);
     if (m_stage != StageFinished)
         m_stage = StartUpStage(int(m_stage) + 1);
 }
