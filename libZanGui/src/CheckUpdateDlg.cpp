@@ -1,0 +1,49 @@
+#include "CheckUpdateDlg.h"
+
+#include "ZanAutoUpdate.h"
+#include "ui_CheckUpdate.h"
+
+#include <QSettings>
+#include <QTimerEvent>
+
+namespace ZanSystem {
+
+namespace {
+constexpr int kPollInterval = 10;    // ms
+constexpr int kGiveUpAfter = 5000;   // ms
+const char kDone[] = "done";
+}
+
+CheckUpdateDlg::CheckUpdateDlg(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(new Ui::CheckUpdate)
+{
+    m_ui->setupUi(this);
+    m_ui->label->setText(m_ui->label->text().arg(QCoreApplication::applicationName(),
+                                                 QCoreApplication::applicationVersion()));
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_pollTimer = startTimer(kPollInterval);
+    m_giveUpTimer = startTimer(kGiveUpAfter);
+}
+
+CheckUpdateDlg::~CheckUpdateDlg()
+{
+    delete m_ui;
+}
+
+void CheckUpdateDlg::timerEvent(QTimerEvent* event)
+{
+    QSettings report(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     ZanAutoUpdate::reportApplication());
+    const QString key = ZanAutoUpdate::reportKey();
+    if (event->timerId() == m_pollTimer) {
+        if (report.value(key).toString() == QLatin1String(kDone)) {
+            report.remove(key);
+            QDialog::accept();
+        }
+    } else if (event->timerId() == m_giveUpTimer) {
+        accept();
+    }
+}
+
+} // namespace ZanSystem

@@ -1,0 +1,7 @@
+#include "Document.h"
+
+namespace ZanSystem {
+
+Document::~Document() = default;
+
+} // namespace ZanSystem
