@@ -11,8 +11,9 @@ function(zan_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Every sub-folder of <deliverable>/tests that holds .cpp files becomes one
-# test executable <prefix>_<folder>_tests linked to the given libraries.
+# Every sub-folder of <deliverable>/tests that holds .cpp files (but data/,
+# fuzz/ and the shared support/) becomes one test executable
+# <prefix>_<folder>_tests linked to the given libraries.
 # A folder may add to its target with an extra.cmake of its own (it sees
 # ZAN_TEST_TARGET).
 function(zan_add_test_folders prefix)
@@ -24,7 +25,7 @@ function(zan_add_test_folders prefix)
   foreach(child ${children})
     if(IS_DIRECTORY ${child})
       get_filename_component(name ${child} NAME)
-      if(name STREQUAL "data" OR name STREQUAL "fuzz")
+      if(name STREQUAL "data" OR name STREQUAL "fuzz" OR name STREQUAL "support")
         continue()
       endif()
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${child}/*.cpp ${child}/*.h ${child}/*.ui ${child}/*.qrc)

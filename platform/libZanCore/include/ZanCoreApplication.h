@@ -103,7 +103,9 @@ public:
     QDir currentDocPath() const;
     void setCurrentDocPath(const QString& path);
     // Whether a chosen save name may be used; an empty name always passes.
+    // The stand-in asks the check a host installs (none: every name passes).
     virtual bool validateFileName(const QString& name);
+    static void setFileNameCheck(std::function<bool(const QString&)> check);
 
     // Code of the running program of the suite (0 unless a host sets it).
     static short getCurrentApp();

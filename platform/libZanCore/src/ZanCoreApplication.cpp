@@ -27,6 +27,12 @@ std::atomic<short> s_currentApp{0};
 const char kLanguageKey[] = "language";
 const char kLocalFileName[] = "share_copy.json";
 
+std::function<bool(const QString&)>& fileNameCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
 std::function<void()>& shareSettingsLoader()
 {
     static std::function<void()> loader;
@@ -282,9 +288,14 @@ void ZanCoreApplication::setCurrentDocPath(const QString& path)
     m_currentDocPath = path;
 }
 
-bool ZanCoreApplication::validateFileName(const QString&)
+bool ZanCoreApplication::validateFileName(const QString& name)
 {
-    return true;
+    return name.isEmpty() || !fileNameCheck() || fileNameCheck()(name);
+}
+
+void ZanCoreApplication::setFileNameCheck(std::function<bool(const QString&)> check)
+{
+    fileNameCheck() = std::move(check);
 }
 
 short ZanCoreApplication::getCurrentApp()
