@@ -23,7 +23,8 @@ CheckUpdateDlg::CheckUpdateDlg(QWidget* parent)
                                                  QCoreApplication::applicationVersion()));
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_pollTimer = startTimer(kPollInterval);
-    m_giveUpTimer = startTimer(kGiveUpAfter);
+    // Precise: a coarse timer may end the wait up to 5 % early.
+    m_giveUpTimer = startTimer(kGiveUpAfter, Qt::PreciseTimer);
 }
 
 CheckUpdateDlg::~CheckUpdateDlg()
