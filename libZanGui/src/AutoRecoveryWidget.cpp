@@ -305,8 +305,9 @@ bool AutoRecoveryWidget::haseFileToRecover(const QString& file) const
     return matchingEntry(file) >= 0;
 }
 
-bool AutoRecoveryWidget::removeRecoveryInfo(const QString& copyPath)
+bool AutoRecoveryWidget::removeRecoveryInfo(const QString& copyPathRef)
 {
+    const QString copyPath = copyPathRef;
     if (m_infos.isEmpty() || !isVisiblePath(copyPath))
         return false;
     for (int i = 0; i < m_infos.size(); ++i) {
@@ -318,8 +319,10 @@ bool AutoRecoveryWidget::removeRecoveryInfo(const QString& copyPath)
     return false;
 }
 
-void AutoRecoveryWidget::removeAutoSave(const QString& copyPath)
+void AutoRecoveryWidget::removeAutoSave(const QString& copyPathRef)
 {
+    // A copy: the caller's text may live in the entry removed below.
+    const QString copyPath = copyPathRef;
     RecoveryInfo entry;
     bool ok = false;
     if (isVisiblePath(copyPath)) {
