@@ -1,26 +1,77 @@
 # Helpers shared by every deliverable.
 
-# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders.
+# A folder the build expects: a missing one fails the configure, so that a
+# checkout without it never builds less without a word.
+function(zan_require_folder dir)
+  get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT IS_DIRECTORY ${abs})
+    message(FATAL_ERROR "The folder ${abs} is missing: the checkout is incomplete.")
+  endif()
+endfunction()
+
+# A deliverable or other folder with a CMakeLists.txt of its own.
+function(zan_add_folder dir)
+  zan_require_folder(${dir})
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: the checkout is incomplete.")
+  endif()
+  add_subdirectory(${dir})
+endfunction()
+
+# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders, each
+# of which must exist and hold sources.
 function(zan_glob_sources out)
   set(files)
   foreach(dir ${ARGN})
+    zan_require_folder(${dir})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+    if(NOT found)
+      message(FATAL_ERROR "The folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} holds no sources.")
+    endif()
     list(APPEND files ${found})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Every sub-folder of <deliverable>/tests that holds .cpp files (but data/,
-# fuzz/ and the shared support/) becomes one test executable
-# <prefix>_<folder>_tests linked to the given libraries.
+# What several test folders of a deliverable share lives in its
+# tests/support/, built as the static library <prefix>TestSupport; its
+# headers are included by path from tests/ ("support/...").
+function(zan_add_test_support prefix)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  # Fake plug-ins and libraries are loaded by tests, never linked.
+  list(FILTER srcs EXCLUDE REGEX "/fake[^/]*/")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${prefix}TestSupport STATIC ${srcs})
+  target_include_directories(${prefix}TestSupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${prefix}TestSupport PUBLIC ${ARGN} ZanTestSupport)
+  target_compile_definitions(${prefix}TestSupport PRIVATE
+    ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Every sub-folder of <deliverable>/tests that holds .cpp files becomes one
+# test executable <prefix>_<folder>_tests linked to the given libraries and
+# to the deliverable's tests/support/ library, if it has one.
 # A folder may add to its target with an extra.cmake of its own (it sees
-# ZAN_TEST_TARGET).
+# ZAN_TEST_TARGET); there it may also append CTest property and value pairs
+# with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
+# for the folder's tests.
 function(zan_add_test_folders prefix)
   if(NOT VANTREL_TESTS)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(tests)
+  zan_add_test_support(${prefix} ${libs})
+  set(support)
+  if(TARGET ${prefix}TestSupport)
+    # Whole, so that what nothing calls by name (sanitizer suppressions) stays.
+    set(support "$<LINK_LIBRARY:WHOLE_ARCHIVE,${prefix}TestSupport>")
+  endif()
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
   foreach(child ${children})
     if(IS_DIRECTORY ${child})
@@ -35,17 +86,19 @@ function(zan_add_test_folders prefix)
       endif()
       set(target ${prefix}_${name}_tests)
       add_executable(${target} ${srcs})
-      target_link_libraries(${target} PRIVATE ${libs} ZanTestSupport)
+      target_link_libraries(${target} PRIVATE ${libs} ${support} ZanTestSupport)
       target_compile_definitions(${target} PRIVATE
         ZAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
-      target_include_directories(${target} PRIVATE ${child})
       set(ZAN_TEST_TARGET ${target})
+      set(ZAN_TEST_PROPERTIES)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
+        # Last: discovery splits this list, so only its first entry is set.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
     endif()
   endforeach()
 endfunction()
@@ -56,6 +109,7 @@ function(zan_add_benchmarks prefix)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(bench)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   foreach(src ${benches})
     get_filename_component(name ${src} NAME_WE)

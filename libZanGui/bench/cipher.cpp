@@ -5,10 +5,10 @@
 //   OpenSSL 3.0.19, BF-ECB, 8192-byte blocks: about 105 MB/s.
 // The cipher's target is within 2x of that; the modular power's is well
 // under 10 ms for a key agreement (two powers).
-#include "BigInteger.h"
-#include "BigIntegerAlgorithms.h"
-#include "BigUnsigned.h"
-#include "BlowFish.h"
+#include "service/BigInteger.h"
+#include "service/BigIntegerAlgorithms.h"
+#include "service/BigUnsigned.h"
+#include "service/BlowFish.h"
 
 #include <benchmark/benchmark.h>
 

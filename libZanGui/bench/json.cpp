@@ -1,6 +1,6 @@
 // Parse and write of a 10 MB document: the system's dialect next to Qt's
 // own JSON classes on the standard form of the same data.
-#include "xjsondocument.h"
+#include "Json/xjsondocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The cutters' own work: the Microdynamic line file (records, Shell sort,
 // big-endian blocks) for 10,000 to 200,000 lines, and the pressure
 // cutter's dashed knife lines for 1,000 to 100,000 cm of cut.
-#include "PlotProgGen.h"
-#include "PlotterCutterProgGenCore.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterProgGenCore.h"
 
 #include <benchmark/benchmark.h>
 

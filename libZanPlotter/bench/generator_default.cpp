@@ -1,7 +1,7 @@
 // Program generation of a preprocessed marker with the default generator:
 // output bytes per second for 50,000 to 500,000 segments on a roll.
-#include "PlotDefaultProgGen.h"
-#include "PlotDefaultProgGenCore.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Cost of writing texts in the stroke font: glyphs are read from the table
 // once per font and scaled from the cache after that.
-#include "PlotFont.h"
-#include "PlotTextStages.h"
+#include "Font/PlotFont.h"
+#include "Font/PlotTextStages.h"
 
 #include <QFont>
 

@@ -3,7 +3,7 @@
 // One plotter or eight plotters side by side; a cutting-room marker (200
 // pieces, 100000 outline points) and small one-piece jobs.
 #include "PlotPaperInfo.h"
-#include "PlotterConfig.h"
+#include "Device/PlotterConfig.h"
 #include "Vantrel2.h"
 
 #include <QCoreApplication>

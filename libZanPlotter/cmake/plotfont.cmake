@@ -1,16 +1,17 @@
 # The stroke-font table of the plot engine, PLOTFNT.TBL, converted from the
 # Hershey vector fonts and written, with their acknowledgement beside it,
 # into the "fonts" folder of the plot module folder.
-find_file(ZAN_HERSHEY_FONT futural.jhf PATHS /usr/share/hershey-fonts NO_DEFAULT_PATH)
-if(NOT ZAN_HERSHEY_FONT)
-  message(FATAL_ERROR "futural.jhf not found: install the Debian package hershey-fonts-data")
-endif()
-
+# ZAN_HERSHEY_FONT and the Hershey reader come from the top-level tools/.
 set(ZAN_PLOTFONT_TOOL_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tools/plotfont)
-add_executable(plotfont
-  ${ZAN_PLOTFONT_TOOL_DIR}/main.cpp
-  ${ZAN_PLOTFONT_TOOL_DIR}/HersheyFont.cpp
-  ${ZAN_PLOTFONT_TOOL_DIR}/PlotFontTable.cpp)
+# The conversion, shared by the tool and the test that reads the table back;
+# included as "plotfont/...".
+add_library(ZanPlotFontConversion STATIC
+  ${ZAN_PLOTFONT_TOOL_DIR}/PlotFontTable.cpp ${ZAN_PLOTFONT_TOOL_DIR}/PlotFontTable.h)
+target_include_directories(ZanPlotFontConversion PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools)
+target_link_libraries(ZanPlotFontConversion PUBLIC ZanHersheyReader)
+set_target_properties(ZanPlotFontConversion PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+add_executable(plotfont ${ZAN_PLOTFONT_TOOL_DIR}/main.cpp)
+target_link_libraries(plotfont PRIVATE ZanPlotFontConversion)
 set_target_properties(plotfont PROPERTIES
   AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

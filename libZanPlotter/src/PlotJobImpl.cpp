@@ -1,6 +1,6 @@
 #include "PlotJobImpl.h"
 
-#include "PlotDevice.h"
+#include "Device/PlotDevice.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
 

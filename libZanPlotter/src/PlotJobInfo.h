@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "GeoRectangle.h"
 #include "PlotPaperInfo.h"
+#include "ZanTypes.h"
 
 #include <QColor>
 #include <QImage>
@@ -82,6 +83,8 @@ struct ObjectInfo
 
 struct CanvasInfo
 {
+    // Turned a quarter turn for a printer's page; a job is turned only once.
+    bool rotated = false;
     double marginTop = 0.0;
     double marginLeft = 0.0;
     double marginRight = 0.0;
@@ -109,10 +112,10 @@ struct PlotJobInfo
     bool convertImagesToPaths = false;
     bool mergeSmallCanvases = true;
     bool isInkjetModel = false;
-    int deviceType = 0;
+    int deviceType = PlotDevicePrinterType; // a PlotDeviceType
     QString printerName;
     QString plotterName;
-    int networkDeviceType = 1;
+    int networkDeviceType = PlotDevicePlotterType; // a PlotDeviceType
     QString networkDeviceName;
     QString networkBrand;
     QString networkModel;

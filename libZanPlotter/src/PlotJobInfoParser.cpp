@@ -2,7 +2,7 @@
 
 #include "PlotLimits.h"
 #include "PlotLogger.h"
-#include "PlotterLookup.h"
+#include "Device/PlotterLookup.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -120,7 +120,7 @@ bool PlotJobInfoParser::startDocument()
 {
     m_info->rawDataSize = -1;
     m_info->clientJobRID = 0;
-    m_info->deviceType = 0;
+    m_info->deviceType = PlotDevicePrinterType;
     m_info->fitMode = PlotJobInfo::FitShrink;
     m_info->addPartMarks = false;
     m_info->mergeSmallCanvases = true;
@@ -197,14 +197,14 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     }
     if (localName == QLatin1String("network")) {
         m_networkMode = true;
-        m_info->deviceType = 2;
+        m_info->deviceType = PlotDeviceNetworkType;
         return true;
     }
     if (localName == QLatin1String("plotter") || localName == QLatin1String("printer")) {
         const bool plotter = localName == QLatin1String("plotter");
         const QString name = value(attributes, QStringLiteral("name"));
         if (m_networkMode) {
-            m_info->networkDeviceType = plotter ? 1 : 0;
+            m_info->networkDeviceType = plotter ? PlotDevicePlotterType : PlotDevicePrinterType;
             m_info->networkBrand = value(attributes, QStringLiteral("brand"));
             m_info->networkModel = value(attributes, QStringLiteral("model"));
             m_info->networkDeviceName = name;
@@ -212,14 +212,14 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
             return true;
         }
         if (!plotter) {
-            m_info->deviceType = 0;
+            m_info->deviceType = PlotDevicePrinterType;
             m_info->printerName = name;
             if (name.isEmpty())
                 return fail(QStringLiteral("no name attr in [printer]"));
             m_info->convertImagesToPaths = false;
             return true;
         }
-        m_info->deviceType = 1;
+        m_info->deviceType = PlotDevicePlotterType;
         m_info->plotterName = name;
         if (name.isEmpty())
             return fail(QStringLiteral("no name attr in [plotter]"));

@@ -1,6 +1,6 @@
 #include "PlotJobQueue.h"
 
-#include "PlotDevice.h"
+#include "Device/PlotDevice.h"
 
 #include <algorithm>
 #include <exception>

@@ -2,6 +2,7 @@
 
 #include "PlotLogger.h"
 #include "ZanCoreApplication.h"
+#include "plotwire/PlotWire.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -180,12 +181,6 @@ const Named<PlotUtils::DimensionUnit> kUnits[] = {
 };
 const char* const kCentimetres = "cm";
 
-const Named<PlotDeviceType> kDeviceTypes[] = {
-    {PlotDevicePrinterType, "printer"},
-    {PlotDeviceNetworkType, "network"},
-};
-const char* const kPlotter = "plotter";
-
 } // namespace
 
 QString PlotUtils::printerPaperOrientationToString(QPrinter::Orientation orientation)
@@ -261,12 +256,12 @@ PlotUtils::DimensionUnit PlotUtils::stringToDimensionUnit(QString text)
 
 QString PlotUtils::plotDeviceTypeToString(PlotDeviceType type)
 {
-    return QString::fromLatin1(textOf(kDeviceTypes, type, kPlotter));
+    return Vantrel::plotDeviceTypeToString(type);
 }
 
 PlotDeviceType PlotUtils::stringToPlotDeviceType(const QString& text)
 {
-    return valueOf(kDeviceTypes, text, PlotDevicePlotterType);
+    return Vantrel::stringToPlotDeviceType(text);
 }
 
 double PlotUtils::cmToUnit(double cm, DimensionUnit unit)
@@ -355,24 +350,12 @@ bool PlotUtils::isSharePlotter(const QString& name)
 
 QString PlotUtils::doubleListToString(const QList<double>& values)
 {
-    QStringList parts;
-    parts.reserve(values.size());
-    for (double v : values)
-        parts << QString::number(v, 'g', 6);
-    return parts.join(QLatin1Char(' '));
+    return Vantrel::doubleListToString(values);
 }
 
 QList<double> PlotUtils::stringToDoubleList(const QString& text)
 {
-    QList<double> values;
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok)
-            values << v;
-    }
-    return values;
+    return Vantrel::stringToDoubleList(text);
 }
 
 const PlotUtils::PaperSizeSizeFMap& PlotUtils::paperSizeSizeFMap()

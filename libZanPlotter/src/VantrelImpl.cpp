@@ -1,10 +1,12 @@
 #include "VantrelImpl.h"
 
-#include "PlotDevicePlotterMgr.h"
+#include "Device/PlotDevicePrinterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
+#include "PlotRefusal.h"
+#include "PlotTr.h"
 #include "VantrelFactory2.h"
-#include "ZanErrors.h"
 
 #include <QCoreApplication>
 
@@ -15,30 +17,14 @@ namespace Plot {
 namespace {
 
 const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
-const QString kDeviceNotAvailable = QStringLiteral("DEVICE_NOT_AVALIABLE");
-const QString kPaperNotAvailable = QStringLiteral("PAPER_NOT_AVALIABLE");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
-const QString kCancelled = QStringLiteral("cancelled");
-
-QString exceptionText()
-{
-    return currentExceptionText(QStringLiteral("unknown exception"));
-}
-
-// The printers' manager is not part of this build: every printer is one
-// that the printer list does not have.
-PlotJobImplPtr addPrinterJob(const PlotJobInfo& info, QString& error)
-{
-    error = QStringLiteral("target printer:%1 not found").arg(info.printerName);
-    return PlotJobImplPtr();
-}
 
 // Neither are the managers of remote plot servers and of shared plotters:
 // their devices are not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
-    error = kDeviceNotAvailable;
+    error = PlotRefusal::kDeviceNotAvailable;
     return PlotJobImplPtr();
 }
 
@@ -48,7 +34,7 @@ bool readJob(const QString& xml, const QSharedPointer<PlotJobInfo>& info, QStrin
     try {
         return PlotJobInfoParser::parse(xml, info, error);
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         return false;
     }
 }
@@ -106,12 +92,19 @@ AbstractPlotJobPtr VantrelImpl::addPlotJob(const QString& xml, const PlotClientI
     return addJob(xml, client, false, error);
 }
 
+AbstractPlotJobPtr VantrelImpl::addPlotJob(const QString& xml, const PlotClientInfo& client,
+                                           const QList<PlotDeviceInfo>& allowedDevices, QString& error)
+{
+    return addJob(xml, client, false, error, &allowedDevices);
+}
+
 AbstractPlotJobPtr VantrelImpl::addPlotJobRemote(const QString& xml, const PlotClientInfo& client, QString& error)
 {
     return addJob(xml, client, true, error);
 }
 
-AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error)
+AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error,
+                                       const QList<PlotDeviceInfo>* allowed)
 {
     const QSharedPointer<PlotJobInfo> info(new PlotJobInfo);
     QString readError;
@@ -120,14 +113,14 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
         error = kInvalidFormat;
         return AbstractPlotJobPtr();
     }
-    const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error);
+    const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error, allowed);
     if (!job && error.isEmpty())
-        error = remote ? kCancelled : kUnknownError;
+        error = remote ? PlotRefusal::kCancelled : kUnknownError;
     return job;
 }
 
 PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
-                                            bool remote, QString& error)
+                                            bool remote, QString& error, const QList<PlotDeviceInfo>* allowed)
 {
     Q_UNUSED(xml);
     // A manager's exception becomes the caller's message: hosts call this
@@ -135,28 +128,30 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
     try {
         switch (info.deviceType) {
         case PlotDevicePrinterType:
-            return addPrinterJob(info, error);
+            if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePrinterType, info.printerName))
+                return addUnavailableJob(error);
+            return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
         case PlotDevicePlotterType:
-            if (remote)
+            if (remote || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
                 return addUnavailableJob(error);
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))
                 return addUnavailableJob(error);
-            return addNetworkPlotJobToLocalDevice(info, client, error);
+            return addNetworkPlotJobToLocalDevice(info, client, error, allowed);
         default:
             error = kUnknownDeviceType;
             return PlotJobImplPtr();
         }
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         PlotLogger::logErr(QStringLiteral("exception while adding a plot job:") + error);
         return PlotJobImplPtr();
     }
 }
 
 PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, const PlotClientInfo& client,
-                                                           QString& error)
+                                                           QString& error, const QList<PlotDeviceInfo>* allowed)
 {
     PlotDevicePlotterMgr* manager = PlotDevicePlotterMgr::instance();
     switch (info.networkDeviceType) {
@@ -166,24 +161,24 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
             bool deviceFound = false;
             bool paperFound = false;
             device = manager->bestDeviceInfo(info.networkBrand, info.networkModel, info.paper, deviceFound,
-                                             paperFound);
+                                             paperFound, allowed);
             if (!deviceFound) {
-                error = kDeviceNotAvailable;
+                error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
             }
             if (!paperFound) {
-                error = kPaperNotAvailable;
+                error = PlotRefusal::kPaperNotAvailable;
                 return PlotJobImplPtr();
             }
         } else {
             bool found = false;
             device = manager->getDeviceInfo(info.networkDeviceName, found);
-            if (!found) {
-                error = kDeviceNotAvailable;
+            if (!found || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, device.name)) {
+                error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
             }
             if (!PlotDevicePlotterMgr::paperFits(PlotDevicePlotterMgr::currentPaper(device), info.paper)) {
-                error = kPaperNotAvailable;
+                error = PlotRefusal::kPaperNotAvailable;
                 return PlotJobImplPtr();
             }
         }
@@ -195,7 +190,9 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
     case PlotDevicePrinterType:
         info.deviceType = PlotDevicePrinterType;
         info.printerName = info.networkDeviceName;
-        return addPrinterJob(info, error);
+        if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePrinterType, info.printerName))
+            return addUnavailableJob(error);
+        return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
     default:
         error = kInvalidFormat;
         return PlotJobImplPtr();
@@ -215,7 +212,7 @@ bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned i
         if (info->deviceType == PlotDevicePlotterType)
             return PlotDevicePlotterMgr::instance()->previewPlotJob(*info, parent, error);
     } catch (...) {
-        error = exceptionText();
+        error = PlotTr::exceptionText();
         return false;
     }
     // Printers' and remote devices' previews are not part of this build.

@@ -1,7 +1,7 @@
 // Reading and interpreting an HPGL plot file of long pen-down polylines.
-#include "HpglJobImport.h"
-#include "HpglStreamExplainer.h"
-#include "PlotShapeList.h"
+#include "Hpgl/HpglJobImport.h"
+#include "Hpgl/HpglStreamExplainer.h"
+#include "Hpgl/PlotShapeList.h"
 
 #include <QDir>
 #include <QFile>

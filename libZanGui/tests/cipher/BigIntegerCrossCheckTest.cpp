@@ -1,10 +1,10 @@
 // Results of random 64- to 2048-bit operations checked against a table
 // computed by another implementation (make_bigint_cases.py beside it).
-#include "BigInteger.h"
-#include "BigIntegerAlgorithms.h"
-#include "BigIntegerUtils.h"
-#include "BigUnsigned.h"
-#include "BigUnsignedInABase.h"
+#include "service/BigInteger.h"
+#include "service/BigIntegerAlgorithms.h"
+#include "service/BigIntegerUtils.h"
+#include "service/BigUnsigned.h"
+#include "service/BigUnsignedInABase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BigInteger.h"
-#include "BigIntegerAlgorithms.h"
-#include "BigIntegerUtils.h"
-#include "BigUnsigned.h"
-#include "BigUnsignedInABase.h"
+#include "service/BigInteger.h"
+#include "service/BigIntegerAlgorithms.h"
+#include "service/BigIntegerUtils.h"
+#include "service/BigUnsigned.h"
+#include "service/BigUnsignedInABase.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>

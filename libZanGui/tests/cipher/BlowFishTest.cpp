@@ -1,5 +1,5 @@
-#include "BlowFish.h"
-#include "BlowFishTables.h"
+#include "service/BlowFish.h"
+#include "service/BlowFishTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalAnswer.h"
+#include "support/ModalAnswer.h"
 #include "TestSupport.h"
 
 #include "DocumentView.h"

@@ -1,6 +1,6 @@
 // libFuzzer target for the JSON readers: the first byte chooses text or
 // binary input; whatever is accepted is read whole and written back.
-#include "xjsondocument.h"
+#include "Json/xjsondocument.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The binary form: exact bytes and words, storage forms, validation of
 // outside data and documents over the caller's bytes.
-#include "xjson_p.h"
-#include "xjsondocument.h"
+#include "Json/xjson_p.h"
+#include "Json/xjsondocument.h"
 
 #include <gtest/gtest.h>
 

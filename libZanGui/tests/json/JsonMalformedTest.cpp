@@ -1,7 +1,7 @@
 // Malformed text and binary input is refused, never read out of bounds.
 // Mutations of good input that happen to be accepted are read whole, so a
 // sanitizer build sees every byte the readers touch.
-#include "xjsondocument.h"
+#include "Json/xjsondocument.h"
 
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The text dialect's parser: what it reads, and where and why it refuses.
-#include "xjsondocument.h"
+#include "Json/xjsondocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Values, objects and arrays: reading what is not there, key order,
 // copy-on-write, references, variants and compaction.
-#include "xjson_p.h"
-#include "xjsonarray.h"
-#include "xjsondocument.h"
-#include "xjsonobject.h"
-#include "xjsonvalue.h"
+#include "Json/xjson_p.h"
+#include "Json/xjsonarray.h"
+#include "Json/xjsondocument.h"
+#include "Json/xjsonobject.h"
+#include "Json/xjsonvalue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text dialect's writer, documents, and the round trip through text
 // and binary form.
-#include "xjsondocument.h"
+#include "Json/xjsondocument.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "CredentialStore.h"
 #include "PlotLogger.h"
+#include "PlotTr.h"
 #include "PlotUtils.h"
 #include "PlotterConfigParser.h"
 
@@ -21,10 +22,7 @@ const QString kConfigFolder = QStringLiteral("ZAN Plotter");
 const QString kRemoteFolder = QStringLiteral("remote");
 const QString kSuffix = QStringLiteral("pcf");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZanSystem::Plot::PlotterConfig", text);
-}
+const PlotTr tr("ZanSystem::Plot::PlotterConfig");
 
 // The local configuration folder; false when it cannot be reached.
 bool localFolder(QDir& dir, bool create, QString& error)

@@ -1,11 +1,11 @@
 #include "PlotGraphPreprocessor.h"
 
-#include "InkjetProgGenPref.h"
+#include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
 #include "PlotCanvasClipper.h"
 #include "PlotGraphSanitizer.h"
 #include "PlotLogger.h"
-#include "PlotTextStages.h"
-#include "PlotterLookup.h"
+#include "Font/PlotTextStages.h"
+#include "Device/PlotterLookup.h"
 #include "PreprocessConstants.h"
 
 #include <QTransform>
@@ -225,7 +225,7 @@ void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPo
     const PlotterConfig config = lookup->getPlotterConfig(m_settings.plotterName, found);
     if (!found)
         return;
-    const CPrintParaZAN p = InkjetProgGenPref::fromPreferenceXml(config.preference).printSet;
+    const CPrintParaZAN p = InkjetProgGen::getMachineParamter(config.preference).printSet;
     const double a = calibrationRatio(p.XIntendValue, p.XActualValue, "x", m_settings.plotterName);
     const double b = calibrationRatio(p.YIntendValue, p.YActualValue, "y", m_settings.plotterName);
     calibrateAndRotate(graph, paperArea, a, b);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GeoPoint2D.h"
-#include "PlotFont.h"
+#include "Font/PlotFont.h"
 #include "PlotJobInfo.h"
-#include "PlotTextStages.h"
+#include "Font/PlotTextStages.h"
 
 #include <QFont>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "BrandRun.h"
 
-#include "PlotDefaultProgGen.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "PlotUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GeneratorFixtures.h"
-#include "PlotDefaultDriverConfig.h"
+#include "support/GeneratorFixtures.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultDriverConfig.h"
 
 #include <QString>
 #include <QStringList>

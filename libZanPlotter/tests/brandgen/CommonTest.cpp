@@ -1,20 +1,20 @@
 // What every make of this folder shares: registration, empty graphs, roll
 // against sheet, several sheets, the preference page and the shipped
 // specification files.
-#include "AbstractPlotterPrefWidget.h"
+#include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
 #include "BrandRun.h"
-#include "GraphtecGGT300ProgGen.h"
-#include "GraphtecGGTProgGen.h"
-#include "GraphtecGProgGen.h"
-#include "GraphtecProgGen.h"
-#include "HPGL2ProgGen.h"
+#include "Device/Plotter/Generator/Graphtec/GraphtecGGT300ProgGen.h"
+#include "Device/Plotter/Generator/Graphtec/GraphtecGGTProgGen.h"
+#include "Device/Plotter/Generator/Graphtec/GraphtecGProgGen.h"
+#include "Device/Plotter/Generator/Graphtec/GraphtecProgGen.h"
+#include "Device/Plotter/Generator/HPGL2/HPGL2ProgGen.h"
 #include "LogCapture.h"
-#include "MimakiAPRProgGen.h"
-#include "PlotCFProgGen.h"
-#include "PlotProgGen.h"
-#include "PlotterSpec.h"
-#include "PlotterSpecParser.h"
-#include "StudioCutterProgGen.h"
+#include "Device/Plotter/Generator/MimakiAPR/MimakiAPRProgGen.h"
+#include "Device/Plotter/Generator/PlotCF/PlotCFProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/PlotterSpec.h"
+#include "Device/PlotterSpecParser.h"
+#include "Device/Plotter/Generator/StudioCutter/StudioCutterProgGen.h"
 
 #include <QRegularExpression>
 #include <QScopedPointer>

@@ -1,7 +1,7 @@
 // HPGL2 (plot size with margins and rotation) and Mimaki APR (frames that
 // announce their length and end with it).
 #include "BrandRun.h"
-#include "HPGL2ProgGenCore.h"
+#include "Device/Plotter/Generator/HPGL2/HPGL2ProgGenCore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // pens are selected before drawing, and every coordinate lies inside the
 // plot size that the program announces.
 #include "BrandRun.h"
-#include "PlotProgGen.h"
-#include "PlotterSpecParser.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/PlotterSpecParser.h"
 
 #include <QRegularExpression>
 

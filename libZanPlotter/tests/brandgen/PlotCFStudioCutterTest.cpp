@@ -1,8 +1,8 @@
 // PlotCF (fixed move and line codes per tool) and StudioCutter (pen and
 // knife switched by one bare command).
 #include "BrandRun.h"
-#include "PlotCFProgGenCore.h"
-#include "StudioCutterProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCF/PlotCFProgGenCore.h"
+#include "Device/Plotter/Generator/StudioCutter/StudioCutterProgGenCore.h"
 
 #include <gtest/gtest.h>
 

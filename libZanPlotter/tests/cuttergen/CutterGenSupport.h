@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GeneratorFixtures.h"
-#include "PlotProgGenSettings.h"
+#include "support/GeneratorFixtures.h"
+#include "Device/Plotter/Generator/PlotProgGenSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "CutterGenSupport.h"
-#include "PlotDevice.h"
-#include "PlotDevicePlotter.h"
+#include "Device/PlotDevice.h"
+#include "Device/Plotter/PlotDevicePlotter.h"
 #include "PlotJobImpl.h"
 #include "PlotJobQueue.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "TestSupport.h"
 
 #include <atomic>

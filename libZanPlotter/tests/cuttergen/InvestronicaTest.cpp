@@ -1,9 +1,9 @@
 #include "CutterGenSupport.h"
-#include "InvestronicaProgGen.h"
-#include "InvestronicaProgGenCore.h"
+#include "Device/Plotter/Generator/Investronica/InvestronicaProgGen.h"
+#include "Device/Plotter/Generator/Investronica/InvestronicaProgGenCore.h"
 #include "LogCapture.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 
 #include <gtest/gtest.h>
 

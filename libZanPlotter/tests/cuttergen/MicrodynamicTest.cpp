@@ -1,8 +1,8 @@
 #include "CutterGenSupport.h"
-#include "MicrodynamicProgGen.h"
-#include "MicrodynamicProgGenCore.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Microdynamic/MicrodynamicProgGen.h"
+#include "Device/Plotter/Generator/Microdynamic/MicrodynamicProgGenCore.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "ZanErrors.h"
 
 #include <gtest/gtest.h>

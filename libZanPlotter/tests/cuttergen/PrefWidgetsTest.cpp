@@ -1,11 +1,11 @@
 #include "LogCapture.h"
-#include "PlotterConfig.h"
-#include "PlotterCutterPrefWidgetImpl.h"
-#include "PlotterCutterProgGen.h"
-#include "PlotterFilesSupport.h"
-#include "PlotterSpeedPrefWidgetImpl.h"
-#include "PlotterSpeedProgGen.h"
-#include "ZanValidator.h"
+#include "Device/PlotterConfig.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterProgGen.h"
+#include "support/PlotterFilesSupport.h"
+#include "Device/Plotter/Generator/PlotterSpeed/PlotterSpeedPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/PlotterSpeed/PlotterSpeedProgGen.h"
+#include "Dialog/ZanValidator.h"
 
 #include <QCheckBox>
 #include <QDomDocument>

@@ -1,9 +1,9 @@
 #include "CutterGenSupport.h"
 #include "LogCapture.h"
-#include "PlotProgGen.h"
-#include "PlotterCutterPrefWidgetImpl.h"
-#include "PlotterCutterProgGen.h"
-#include "PlotterCutterProgGenCore.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterProgGen.h"
+#include "Device/Plotter/Generator/PlotterCutter/PlotterCutterProgGenCore.h"
 #include "ZanErrors.h"
 
 #include <boost/exception/get_error_info.hpp>

@@ -1,7 +1,7 @@
 #include "CutterGenSupport.h"
 #include "LogCapture.h"
-#include "PlotProgGen.h"
-#include "PlotterSpec.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/PlotterSpec.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #include "CutterGenSupport.h"
 #include "LogCapture.h"
-#include "PlotProgGen.h"
-#include "PlotterSpeedPrefWidgetImpl.h"
-#include "PlotterSpeedProgGen.h"
-#include "PlotterSpeedProgGenCore.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotterSpeed/PlotterSpeedPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/PlotterSpeed/PlotterSpeedProgGen.h"
+#include "Device/Plotter/Generator/PlotterSpeed/PlotterSpeedProgGenCore.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ZanValidator.h"
+#include "Dialog/ZanValidator.h"
 
 #include <QLineEdit>
 

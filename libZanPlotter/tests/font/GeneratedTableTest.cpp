@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 
-#include "HersheyFont.h"
-#include "PlotFont.h"
-#include "PlotFontTable.h"
+#include "hershey/HersheyFont.h"
+#include "Font/PlotFont.h"
+#include "plotfont/PlotFontTable.h"
 #include "PlotLogger.h"
 #include "ZanCoreApplication.h"
 

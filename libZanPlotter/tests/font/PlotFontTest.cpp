@@ -1,7 +1,7 @@
 #include "FontFolder.h"
 #include "LogCapture.h"
 
-#include "PlotFont.h"
+#include "Font/PlotFont.h"
 #include "PlotLogger.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "FontFolder.h"
 #include "LogCapture.h"
 
-#include "PlotFont.h"
+#include "Font/PlotFont.h"
 #include "PlotLogger.h"
-#include "PlotTextStages.h"
+#include "Font/PlotTextStages.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // The loop hooks that the makes' cores override: where the loop calls them.
-#include "GeneratorFixtures.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotDefaultProgGenCore.h"
+#include "support/GeneratorFixtures.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
 
 #include <gtest/gtest.h>
 

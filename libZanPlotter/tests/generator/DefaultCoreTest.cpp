@@ -1,6 +1,6 @@
-#include "GeneratorFixtures.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotDefaultProgGenCore.h"
+#include "support/GeneratorFixtures.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "GeneratorFixtures.h"
+#include "support/GeneratorFixtures.h"
 #include "LogCapture.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotterDefaultPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotterDefaultPrefWidgetImpl.h"
 
 #include <gtest/gtest.h>
 

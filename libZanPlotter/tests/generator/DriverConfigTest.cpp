@@ -1,6 +1,6 @@
-#include "GeneratorFixtures.h"
-#include "PlotDefaultDriverConfigParser.h"
-#include "PlotDefaultProgGen.h"
+#include "support/GeneratorFixtures.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultDriverConfigParser.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>

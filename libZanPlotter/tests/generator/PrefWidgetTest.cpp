@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "PlotterDefaultPrefWidgetImpl.h"
+#include "Device/Plotter/Generator/Default/PlotterDefaultPrefWidgetImpl.h"
 
 #include <QDomDocument>
 #include <QGroupBox>

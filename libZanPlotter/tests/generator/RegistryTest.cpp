@@ -1,6 +1,6 @@
 #include "LogCapture.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 
 #include <gtest/gtest.h>
 

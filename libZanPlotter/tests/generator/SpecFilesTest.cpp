@@ -1,10 +1,11 @@
-#include "GeneratorFixtures.h"
+#include "support/GeneratorFixtures.h"
 #include "LogCapture.h"
-#include "PlotDefaultProgGen.h"
-#include "PlotDefaultProgGenCore.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "PlotUtils.h"
-#include "PlotterSpec.h"
+#include "Device/PlotterSpec.h"
 
 #include <QDir>
 #include <QSet>
@@ -84,7 +85,7 @@ TEST(SpecFiles, EveryDriverConfigReadsAndDrivesTheDefaultCore)
             settings.model = model;
             settings.paper = model.papers.value(0);
             const QStringList programs =
-                PlotDefaultProgGen::generateWithCore<PlotDefaultProgGenCore>(g, settings, error);
+                PlotCoreProgGen<PlotDefaultProgGenCore>::generate(g, settings, error);
             EXPECT_TRUE(error.isEmpty()) << what << ": " << error.toStdString();
             ASSERT_EQ(programs.size(), 1) << what;
             // Programs go out as Latin-1, one byte per character.

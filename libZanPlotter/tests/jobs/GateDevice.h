@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotDevice.h"
+#include "Device/PlotDevice.h"
 #include "PlotJobImpl.h"
 #include "PlotJobQueue.h"
 

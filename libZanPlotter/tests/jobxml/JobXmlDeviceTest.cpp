@@ -1,5 +1,5 @@
 #include "PlotJobInfoParser.h"
-#include "PlotterLookup.h"
+#include "Device/PlotterLookup.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
 #include "LogCapture.h"
-#include "PlotterFilesSupport.h"
+#include "support/PlotterFilesSupport.h"
 
 #include "PlotLogger.h"
-#include "PlotterConfig.h"
-#include "PlotterConfigParser.h"
+#include "Device/PlotterConfig.h"
+#include "Device/PlotterConfigParser.h"
 
 #include <QRegularExpression>
 

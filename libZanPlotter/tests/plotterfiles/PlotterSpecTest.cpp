@@ -1,9 +1,9 @@
 #include "LogCapture.h"
-#include "PlotterFilesSupport.h"
+#include "support/PlotterFilesSupport.h"
 
 #include "PlotLogger.h"
-#include "PlotterSpec.h"
-#include "PlotterSpecParser.h"
+#include "Device/PlotterSpec.h"
+#include "Device/PlotterSpecParser.h"
 #include "ZanCoreApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PlotCanvasClipper.h"
+#include "Preprocess/PlotCanvasClipper.h"
 
 #include "PreprocessTestHelpers.h"
 

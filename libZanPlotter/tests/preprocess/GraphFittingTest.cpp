@@ -1,6 +1,6 @@
-#include "PlotCanvasClipper.h"
-#include "PlotGraphPreprocessor.h"
-#include "PlotPartMarks.h"
+#include "Preprocess/PlotCanvasClipper.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
+#include "Preprocess/PlotPartMarks.h"
 
 #include "LogCapture.h"
 #include "PreprocessTestHelpers.h"

@@ -1,7 +1,7 @@
-#include "PlotGraphPreprocessor.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
 
 #include "LogCapture.h"
-#include "PlotterLookup.h"
+#include "Device/PlotterLookup.h"
 #include "PreprocessTestHelpers.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PlotGraphPreprocessor.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
 
 #include "PreprocessTestHelpers.h"
 

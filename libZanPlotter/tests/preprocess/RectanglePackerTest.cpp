@@ -1,5 +1,5 @@
-#include "PellowRectanglePacker.h"
-#include "RectPacker.h"
+#include "Preprocess/PellowRectanglePacker.h"
+#include "Preprocess/RectPacker.h"
 
 #include <QRandomGenerator>
 #include <QRectF>

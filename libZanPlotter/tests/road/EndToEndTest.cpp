@@ -2,7 +2,7 @@
 
 #include "LogCapture.h"
 #include "PlotJobQueue.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "VantrelFactory2.h"
 #include "ZanCoreApplication.h"
 

@@ -1,10 +1,10 @@
 #include "RoadFixture.h"
 
 #include "ConnectorImpl.h"
-#include "PlotDevicePlotter.h"
-#include "PlotJobPlotter.h"
+#include "Device/Plotter/PlotDevicePlotter.h"
+#include "Device/Plotter/PlotJobPlotter.h"
 #include "PlotJobQueue.h"
-#include "PlotPort.h"
+#include "Device/Plotter/PlotPort/PlotPort.h"
 #include "PlotUtils.h"
 #include "ZanCoreApplication.h"
 

@@ -1,4 +1,4 @@
-#include "PlotPortFile.h"
+#include "Device/Plotter/PlotPort/PlotPortFile.h"
 
 #include "TestSupport.h"
 

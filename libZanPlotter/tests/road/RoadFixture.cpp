@@ -1,9 +1,9 @@
 #include "RoadFixture.h"
 
-#include "PlotDevicePlotter.h"
+#include "Device/Plotter/PlotDevicePlotter.h"
 #include "PlotJobInfoParser.h"
-#include "PlotProgGen.h"
-#include "PlotProgGenSettings.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGenSettings.h"
 #include "ZanCoreApplication.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "PlotJobImpl.h"
 #include "PlotPaperInfo.h"
-#include "PlotterConfig.h"
+#include "Device/PlotterConfig.h"
 #include "TestSupport.h"
 #include "Vantrel2.h"
 #include "VantrelImpl.h"

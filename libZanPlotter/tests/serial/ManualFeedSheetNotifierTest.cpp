@@ -1,4 +1,4 @@
-#include "ManualFeedSheetNotifier.h"
+#include "Device/Plotter/ManualFeedSheetNotifier.h"
 #include "SheetMessages.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "PlotGGTPortSerial.h"
-#include "PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/PlotGGTPortSerial.h"
+#include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
 #include "PtyLine.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "PlotGGTProtocol.h"
+#include "Device/Plotter/PlotPort/PlotGGTProtocol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "ManualFeedSheetNotifier.h"
-#include "PlotPortSerial.h"
+#include "Device/Plotter/ManualFeedSheetNotifier.h"
+#include "Device/Plotter/PlotPort/PlotPortSerial.h"
 #include "PtyLine.h"
 #include "SheetMessages.h"
 #include "TestSupport.h"

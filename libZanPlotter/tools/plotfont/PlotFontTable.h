@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HersheyFont.h"
+#include "hershey/HersheyFont.h"
 
 #include <cstdint>
 #include <string>

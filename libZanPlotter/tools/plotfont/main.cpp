@@ -1,7 +1,7 @@
 // Builds the plot engine's stroke-font table from a Hershey font file.
 //   plotfont <font.jhf> <PLOTFNT.TBL>
 
-#include "HersheyFont.h"
+#include "hershey/HersheyFont.h"
 #include "PlotFontTable.h"
 
 #include <cstdio>

@@ -53,6 +53,7 @@ public:
     QString applicationShortName() const;
     void setApplicationShortName(const QString& name);
     QString fullName() const;
+    QString buildNumber() const;
 
     // -1 for a normal start, else the exit code (for --help and --version).
     int processCommandLine(const QStringList& arguments);
@@ -124,9 +125,6 @@ public:
     void setLanguage(const QString& name, bool persist);
     QString language() const;
 
-    QString buildNumber() const;
-    void setBuildNumber(const QString& build);
-
     // Languages of texts written by old versions: (code, name) pairs.
     QList<QPair<int, QString>> availableLangsForCompat() const;
     int compatLocale() const;
@@ -158,7 +156,6 @@ private:
     QString m_currentDocPath;
     QString m_autoSave;
     QString m_language;
-    QString m_build;
 };
 
 // The inline help of that level from the application object, or null.

@@ -15,6 +15,9 @@ struct LengthUnit
     static const LengthUnit millimeter;
     static const LengthUnit inch;
 
+    double fromCentimeter(double cm) const { return cm / cmPerUnit; }
+    double toCentimeter(double value) const { return value * cmPerUnit; }
+
     bool operator==(const LengthUnit& o) const { return cmPerUnit == o.cmPerUnit; }
 };
 
@@ -49,6 +52,9 @@ public:
     // Unit of lengths shown to the user (centimetres unless set otherwise).
     static const LengthUnit& userUnit();
     static void setUserUnit(const LengthUnit& unit);
+    // Decimals of a default-constructed locale (2 unless set otherwise).
+    static int userPrecision();
+    static void setUserPrecision(int digits);
 
     bool unitInlined() const { return m_unitInlined; }
     void setUnitInlined(bool inlined) { m_unitInlined = inlined; }
@@ -60,14 +66,18 @@ public:
     // An expression in the user's unit, optionally followed by a unit symbol; value in cm.
     ZanParseResult parseLength(const QString& text) const;
     ZanParseResult parseValue(const QString& text) const { return parseExpression(text); }
+    // An expression in per cent, "%" optional; value as a factor (100 % is 1).
+    ZanParseResult parsePercentage(const QString& text) const;
 
     QString formatNumber(double value, int options = NoOption) const;
     QString formatLength(double cm, int options = NoOption) const;
+    // A factor as per cent, always with its "%" sign (1 is "100%").
+    QString formatPercentage(double factor, int options = NoOption) const;
     QString formatValue(double value, const LengthUnit& unit, int options = NoOption) const;
 
 private:
     bool m_unitInlined = false;
-    int m_precision = 2;
+    int m_precision;
 };
 
 } // namespace ZanSystem

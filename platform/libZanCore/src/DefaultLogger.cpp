@@ -1,5 +1,7 @@
 #include "DefaultLogger.h"
 
+#include "Logger.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -11,18 +13,6 @@
 #include <memory>
 
 namespace ZanSystem {
-
-namespace Private {
-
-void printQString(std::ostream& stream, const QString& text, bool continued)
-{
-    if (continued)
-        stream << ' ';
-    const QByteArray utf8 = text.toUtf8();
-    stream.write(utf8.constData(), utf8.size());
-}
-
-} // namespace Private
 
 namespace {
 
@@ -51,12 +41,12 @@ LoggerState& state()
     return s;
 }
 
-class LevelLogger : public TextLineComposer<char>
+class LevelLogger : public Logger
 {
 public:
-    explicit LevelLogger(LogLevel level) : m_level(level) {}
+    explicit LevelLogger(LogLevel level) : Logger(level) {}
 
-    void writeLine(const std::string& line) override
+    void printLine(const std::string& line) override
     {
         const QString text = QString::fromUtf8(line.data(), int(line.size()));
         LoggerState& s = state();
@@ -75,9 +65,6 @@ public:
         if (observer)
             observer(m_level, text);
     }
-
-private:
-    LogLevel m_level;
 };
 
 } // namespace
@@ -96,10 +83,7 @@ void writeLogLine(LogLevel level, const QString& line)
     TextLineComposer<char>* logger = DefaultLogger(level);
     if (!logger)
         return;
-    if (logger->isOutputOn()) {
-        Private::printQString(logger->stream(), line, !logger->isAtLineStart());
-        logger->setAtLineStart(false);
-    }
+    *logger << line;
     logger->flush();
 }
 

@@ -109,6 +109,11 @@ QString ZanCoreApplication::fullName() const
     return version.isEmpty() ? applicationName() : applicationName() + QLatin1Char(' ') + version;
 }
 
+QString ZanCoreApplication::buildNumber() const
+{
+    return QStringLiteral(ZAN_BUILD_NUMBER);
+}
+
 int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 {
     for (const QString& arg : arguments.mid(1)) {
@@ -349,16 +354,6 @@ QString ZanCoreApplication::language() const
     if (!m_language.isEmpty())
         return m_language;
     return QSettings().value(QLatin1String(kLanguageKey), QLocale::system().name()).toString();
-}
-
-QString ZanCoreApplication::buildNumber() const
-{
-    return m_build.isEmpty() ? QStringLiteral("0") : m_build;
-}
-
-void ZanCoreApplication::setBuildNumber(const QString& build)
-{
-    m_build = build;
 }
 
 QList<QPair<int, QString>> ZanCoreApplication::availableLangsForCompat() const

@@ -14,6 +14,8 @@ const LengthUnit LengthUnit::inch = {2.54, "in"};
 namespace {
 
 std::atomic<const LengthUnit*> s_userUnit{&LengthUnit::centimeter};
+std::atomic<int> s_userPrecision{2};
+const double kPerCent = 100.0;
 
 // Recursive descent over + - * / ( ) and numbers of the given locale.
 class ExpressionReader
@@ -147,9 +149,19 @@ private:
 
 } // namespace
 
-ZanLocale::ZanLocale() = default;
+ZanLocale::ZanLocale() : m_precision(s_userPrecision) {}
 
-ZanLocale::ZanLocale(const QLocale& locale) : QLocale(locale) {}
+ZanLocale::ZanLocale(const QLocale& locale) : QLocale(locale), m_precision(s_userPrecision) {}
+
+int ZanLocale::userPrecision()
+{
+    return s_userPrecision;
+}
+
+void ZanLocale::setUserPrecision(int digits)
+{
+    s_userPrecision = qBound(0, digits, 15);
+}
 
 const LengthUnit& ZanLocale::userUnit()
 {
@@ -190,6 +202,17 @@ ZanParseResult ZanLocale::parseLength(const QString& text) const
     return r;
 }
 
+ZanParseResult ZanLocale::parsePercentage(const QString& text) const
+{
+    QString body = text.trimmed();
+    if (body.endsWith(QLatin1Char('%')))
+        body.chop(1);
+    ZanParseResult r = parseExpression(body);
+    r.value /= kPerCent;
+    r.text = text.trimmed();
+    return r;
+}
+
 QString ZanLocale::formatNumber(double value, int options) const
 {
     QString s = toString(value, 'f', m_precision);
@@ -208,6 +231,11 @@ QString ZanLocale::formatNumber(double value, int options) const
 QString ZanLocale::formatLength(double cm, int options) const
 {
     return formatValue(cm, userUnit(), options);
+}
+
+QString ZanLocale::formatPercentage(double factor, int options) const
+{
+    return formatNumber(factor * kPerCent, options & TrimZeros) + QLatin1Char('%');
 }
 
 QString ZanLocale::formatValue(double value, const LengthUnit& unit, int options) const

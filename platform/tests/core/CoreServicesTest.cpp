@@ -18,9 +18,8 @@ TEST(DefaultLogger, ComposesWholeLines)
     ZanTest::LogCapture capture;
     TextLineComposer<char>* logger = DefaultLogger(LogError);
     ASSERT_TRUE(logger);
-    Private::printQString(logger->stream(), QStringLiteral("first"), false);
-    logger->setAtLineStart(false);
-    Private::printQString(logger->stream(), QStringLiteral("part"), true);
+    *logger << QStringLiteral("first") << QStringLiteral("part");
+    EXPECT_FALSE(logger->isAtLineStart());
     logger->flush();
     EXPECT_TRUE(logger->isAtLineStart());
     writeLogLine(LogWarning, QString());
@@ -106,4 +105,28 @@ TEST(Vantrel2, LoadsThePlotPluginThroughItsEntryPoint)
     EXPECT_EQ(engine->capablities(), 1u);
     // No plotter is configured in this sandbox.
     EXPECT_TRUE(engine->localDeviceInfos().isEmpty());
+}
+
+TEST(ZanLocale, PercentagesRoundTripAsFactors)
+{
+    const ZanLocale locale{QLocale(QLocale::English)};
+    EXPECT_EQ(locale.formatPercentage(1.0, ZanLocale::TrimZeros), QStringLiteral("100%"));
+    EXPECT_EQ(locale.formatPercentage(0.125, ZanLocale::TrimZeros), QStringLiteral("12.5%"));
+    EXPECT_EQ(locale.formatPercentage(0.5), QStringLiteral("50.00%"));
+    const struct { const char* text; bool ok; double value; } cases[] = {
+        {"150%", true, 1.5}, {" 12.5 ", true, 0.125}, {"50*2%", true, 1.0}, {"abc%", false, 0.0}, {"", false, 0.0}};
+    for (const auto& c : cases) {
+        const ZanParseResult r = locale.parsePercentage(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.succeeded(), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+    }
+}
+
+TEST(ZanLocale, DefaultPrecisionIsProcessWide)
+{
+    const int saved = ZanLocale::userPrecision();
+    ZanLocale::setUserPrecision(0);
+    EXPECT_EQ(ZanLocale().precision(), 0);
+    ZanLocale::setUserPrecision(saved);
+    EXPECT_EQ(ZanLocale().precision(), saved);
 }

@@ -25,14 +25,46 @@ bool isUpper(ushort c)
     return c >= 'A' && c <= 'Z';
 }
 
+// The mnemonics recognised, the code of each and the mnemonic its command
+// text starts with.
+struct Mnemonic
+{
+    char first;
+    char second;
+    HpglAnalyzer::Code code;
+    const char* text;
+};
+
+constexpr Mnemonic kMnemonics[] = {
+    {'P', 'U', HpglAnalyzer::CodePU, "PU"}, {'P', 'D', HpglAnalyzer::CodePD, "PD"},
+    {'P', 'A', HpglAnalyzer::CodePA, "PA"}, {'P', 'R', HpglAnalyzer::CodePR, "PR"},
+    {'S', 'P', HpglAnalyzer::CodeSP, "SP"}, {'L', 'T', HpglAnalyzer::CodeLT, "LT"},
+    {'L', 'B', HpglAnalyzer::CodeLB, "LB"}, {'D', 'T', HpglAnalyzer::CodeDT, "DT"},
+    {'S', 'I', HpglAnalyzer::CodeSI, "SI"}, {'D', 'I', HpglAnalyzer::CodeDI, "DI"},
+    {'C', 'P', HpglAnalyzer::CodeCP, "CP"}, {'S', 'L', HpglAnalyzer::CodeSL, "SL"},
+    {'P', 'W', HpglAnalyzer::CodePW, "PW"}, {'A', 'A', HpglAnalyzer::CodeAA, "AA"},
+    {'A', 'R', HpglAnalyzer::CodeAR, "AR"}, {'C', 'I', HpglAnalyzer::CodeCI, "CI"},
+    {'I', 'N', HpglAnalyzer::CodeIN, "IN"}, {'P', 'G', HpglAnalyzer::CodePG, "PG"},
+    {'D', 'F', HpglAnalyzer::CodeDF, "DF"}, {'F', 'R', HpglAnalyzer::CodeFR, "PD"},
+};
+
+const Mnemonic* mnemonicOf(ushort first, ushort second)
+{
+    for (const Mnemonic& m : kMnemonics) {
+        if (first == ushort(m.first) && second == ushort(m.second))
+            return &m;
+    }
+    return nullptr;
+}
+
+// The command text's mnemonic of a pen command (PU, PD, PA or PR).
 const char* penMnemonic(int code)
 {
-    switch (code) {
-    case 1: return "PU";
-    case 2: return "PD";
-    case 3: return "PA";
-    default: return "PR";
+    for (const Mnemonic& m : kMnemonics) {
+        if (m.code == code)
+            return m.text;
     }
+    return "PR";
 }
 
 } // namespace
@@ -127,28 +159,28 @@ int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
         }
         int r = 0;
         switch (code) {
-        case -2:
-            return -2;
-        case 1: case 2: case 3: case 4:
+        case CodeEnd:
+            return CodeEnd;
+        case CodePU: case CodePD: case CodePA: case CodePR:
             _GetPUCmd(cmd);
             if (m_continueCode)
                 m_continueCode = code;
             return code;
-        case 5:
+        case CodeSP:
             _GetSPCmd(cmd);
             return code;
-        case 6:
+        case CodeLT:
             _GetLTCmd(cmd);
             return code;
-        case 7:
+        case CodeLB:
             _GetLBCmd(cmd, labelLength);
             return code;
-        case 8: r = _GetDTCmd(cmd); break;
-        case 9: case 10: case 11: r = _GetSIDICmd(cmd); break;
-        case 12: case 13: r = _GetSLCmd(cmd); break;
-        case 14: case 15: r = _GetARAACmd(cmd); break;
-        case 16: r = _GetCICmd(cmd); break;
-        case 17: case 18: case 19: case 22:
+        case CodeDT: r = _GetDTCmd(cmd); break;
+        case CodeSI: case CodeDI: case CodeCP: r = _GetSIDICmd(cmd); break;
+        case CodeSL: case CodePW: r = _GetSLCmd(cmd); break;
+        case CodeAA: case CodeAR: r = _GetARAACmd(cmd); break;
+        case CodeCI: r = _GetCICmd(cmd); break;
+        case CodeIN: case CodePG: case CodeDF: case CodeFR:
             cmd += QLatin1Char(';');
             return code;
         default:
@@ -157,7 +189,7 @@ int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
         if (r == 0)
             return code;
         if (r == -2)
-            return -2;
+            return CodeEnd;
         // -1: drop the command and go on from where the reader stopped.
     }
 }
@@ -166,7 +198,7 @@ int HpglAnalyzer::_GetCmdType(QString& cmd)
 {
     if (m_pos + 1LL >= m_length) {
         m_pos = int(m_length);
-        return -2;
+        return CodeEnd;
     }
     const QChar* t = m_text.constData();
     for (long long i = m_pos; i + 1 < m_length; ++i) {
@@ -174,72 +206,20 @@ int HpglAnalyzer::_GetCmdType(QString& cmd)
         if (c < 'A' || c > 'U')
             continue;
         const ushort n = t[i + 1].unicode();
-        const char* mn = nullptr;
-        int code = 0;
-        switch (c) {
-        case 'A':
-            if (n == 'A') { mn = "AA"; code = 14; }
-            else if (n == 'R') { mn = "AR"; code = 15; }
-            break;
-        case 'C':
-            if (n == 'P') { mn = "CP"; code = 11; }
-            else if (n == 'I') { mn = "CI"; code = 16; }
-            break;
-        case 'F':
-            if (n == 'R') { mn = "PD"; code = 22; }
-            break;
-        case 'I':
-            if (n == 'N') { mn = "IN"; code = 17; }
-            break;
-        case 'L':
-            if (n == 'T') { mn = "LT"; code = 6; }
-            else if (n == 'B') { mn = "LB"; code = 7; }
-            break;
-        case 'P':
-            switch (n) {
-            case 'A': mn = "PA"; code = 3; break;
-            case 'D': mn = "PD"; code = 2; break;
-            case 'G': mn = "PG"; code = 18; break;
-            case 'R': mn = "PR"; code = 4; break;
-            case 'U': mn = "PU"; code = 1; break;
-            case 'W': mn = "PW"; code = 13; break;
-            default: break;
-            }
-            break;
-        case 'S':
-            if (n == 'P') { mn = "SP"; code = 5; }
-            else if (n == 'I') { mn = "SI"; code = 9; }
-            else if (n == 'L') { mn = "SL"; code = 12; }
-            break;
-        case 'D':
-            if (n == 'T') { mn = "DT"; code = 8; }
-            else if (n == 'I') { mn = "DI"; code = 10; }
-            else if (n == 'F') { mn = "DF"; code = 19; }
-            else if (!isUpper(n)) {
-                // A lone D is pen down.
-                cmd += QLatin1String("PD");
-                m_pos = int(i + 1);
-                return 2;
-            }
-            break;
-        case 'U':
-            if (!isUpper(n)) {
-                cmd += QLatin1String("PU");
-                m_pos = int(i + 1);
-                return 1;
-            }
-            break;
-        default:
-            break;
-        }
-        if (mn) {
-            cmd += QLatin1String(mn);
+        if (const Mnemonic* m = mnemonicOf(c, n)) {
+            cmd += QLatin1String(m->text);
             m_pos = int(i + 2);
-            return code;
+            return m->code;
+        }
+        // A lone U is pen up, a lone D pen down.
+        if ((c == 'U' || c == 'D') && !isUpper(n)) {
+            cmd += QLatin1String(c == 'U' ? "PU" : "PD");
+            m_pos = int(i + 1);
+            return c == 'U' ? CodePU : CodePD;
         }
     }
     m_pos = int(m_length);
-    return -2;
+    return CodeEnd;
 }
 
 int HpglAnalyzer::ReadNumber(QString& out, bool afterFirst, NumberKind kind)

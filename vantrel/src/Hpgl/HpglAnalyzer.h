@@ -11,6 +11,31 @@ namespace ZanSystem {
 class HpglAnalyzer
 {
 public:
+    // The codes GetNextCode gives for the commands it hands on.
+    enum Code : int {
+        CodeEnd = -2, // end of the text
+        CodePU = 1,
+        CodePD = 2,
+        CodePA = 3,
+        CodePR = 4,
+        CodeSP = 5,
+        CodeLT = 6,
+        CodeLB = 7,
+        CodeDT = 8,
+        CodeSI = 9,
+        CodeDI = 10,
+        CodeCP = 11,
+        CodeSL = 12,
+        CodePW = 13,
+        CodeAA = 14,
+        CodeAR = 15,
+        CodeCI = 16,
+        CodeIN = 17,
+        CodePG = 18,
+        CodeDF = 19,
+        CodeFR = 22 // handed on as "PD"
+    };
+
     // Why LoadHpglFile failed.
     enum LoadFailure { LoadOk = 0, LoadCannotOpen, LoadTooLarge, LoadReadError };
 

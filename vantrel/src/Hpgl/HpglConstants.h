@@ -5,7 +5,8 @@
 namespace ZanSystem {
 namespace Hpgl {
 
-constexpr double kUnitsPerCm = 400.0;          // plot units per cm (0.025 mm each)
+// The HPGL plot unit (0.025 mm); every other length of it derives from this.
+constexpr double kUnitsPerCm = 400.0;          // plot units per cm
 constexpr float kChordLength = 40.0f;          // plot units, chord of circles and arcs
 constexpr float kDefaultCharWidth = 0.8f;      // cm
 constexpr float kDefaultCharHeight = 1.0f;     // cm
@@ -15,7 +16,7 @@ constexpr unsigned short kEtx = 3;             // default label terminator
 constexpr float kDashGap = 1.0f;               // mm
 constexpr float kDashLength = 3.0f;            // mm
 constexpr float kDashCornerAngle = 15.0f;      // degrees
-constexpr float kDashScale = 0.025f;           // mm per plot unit
+constexpr float kDashScale = float(10.0 / kUnitsPerCm); // mm per plot unit
 constexpr float kDashBreakAngle = 50.0f;       // degrees; a sharper corner starts a new dashed shape
 
 constexpr float kEndPointTolerance = 3.0f;     // plot units

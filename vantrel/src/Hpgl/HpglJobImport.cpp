@@ -12,7 +12,8 @@ namespace ZanSystem {
 namespace {
 
 // 3 mm dashes with 1 mm gaps, lengths measured in mm.
-const structDash kImportDash = {1.0f, 3.0f, 15.0f, 0.025f, 0.025f};
+const structDash kImportDash = {Hpgl::kDashGap, Hpgl::kDashLength, Hpgl::kDashCornerAngle, Hpgl::kDashScale,
+                                Hpgl::kDashScale};
 
 QString tr(const char* text)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HpglConstants.h"
+
 #include <QDomDocument>
 #include <QString>
 
@@ -14,7 +16,7 @@ class HpglJobImport
 {
 public:
     // HPGL plot units (0.025 mm) to cm.
-    static constexpr double kCmPerPlotUnit = 0.0025;
+    static constexpr double kCmPerPlotUnit = 1.0 / Hpgl::kUnitsPerCm;
 
     // False with `error` set when the file cannot be read or holds nothing to plot.
     static bool importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error);

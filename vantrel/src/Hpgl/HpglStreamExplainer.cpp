@@ -2,8 +2,8 @@
 
 #include "2dVector.h"
 #include "HpglConstants.h"
-#include "PlotChar.h"
-#include "PlotFontLib.h"
+#include "Font/PlotChar.h"
+#include "Font/PlotFontLib.h"
 #include "PlotShape.h"
 
 #include <algorithm>
@@ -106,23 +106,23 @@ bool HpglStreamExplainer::Transform(PlotShapeList& out)
     InitializeHPGLVariable();
     QString cmd;
     int labelLength = 0;
-    for (int code = GetFirstCode(cmd, labelLength); code != -2 && !m_overLimit;
+    for (int code = GetFirstCode(cmd, labelLength); code != CodeEnd && !m_overLimit;
          code = GetNextCode(cmd, labelLength)) {
         switch (code) {
-        case 1: _ExPU(cmd); break;
-        case 2: _ExPD(cmd); break;
-        case 3: _ExPA(cmd); break;
-        case 4: _ExPR(cmd); break;
-        case 5: _ExSP(cmd); break;
-        case 6: _ExLT(cmd); break;
-        case 7: _ExLB(cmd); break;
-        case 9: _ExSI(cmd); break;
-        case 10: _ExDI(cmd); break;
-        case 14: _ExAA(cmd); break;
-        case 15: _ExAR(cmd); break;
-        case 16: _ExCI(cmd); break;
-        case 18:
-        case 22: _ExPG(); break;
+        case CodePU: _ExPU(cmd); break;
+        case CodePD: _ExPD(cmd); break;
+        case CodePA: _ExPA(cmd); break;
+        case CodePR: _ExPR(cmd); break;
+        case CodeSP: _ExSP(cmd); break;
+        case CodeLT: _ExLT(cmd); break;
+        case CodeLB: _ExLB(cmd); break;
+        case CodeSI: _ExSI(cmd); break;
+        case CodeDI: _ExDI(cmd); break;
+        case CodeAA: _ExAA(cmd); break;
+        case CodeAR: _ExAR(cmd); break;
+        case CodeCI: _ExCI(cmd); break;
+        case CodePG:
+        case CodeFR: _ExPG(); break;
         default: break;  // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
         }
     }

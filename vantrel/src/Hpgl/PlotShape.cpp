@@ -5,7 +5,7 @@
 #include "OL_Box.h"
 #include "OL_List.h"
 #include "PlotShapeList.h"
-#include "PlotChar.h"
+#include "Font/PlotChar.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "HybFont.h"
-#include "HpglStreamExplainer.h"
-#include "PlotFontLib.h"
-#include "PlotShapeList.h"
+#include "Font/HybFont.h"
+#include "Hpgl/HpglStreamExplainer.h"
+#include "Font/PlotFontLib.h"
+#include "Hpgl/PlotShapeList.h"
 
 #include <QCoreApplication>
 

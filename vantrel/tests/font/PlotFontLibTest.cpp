@@ -1,8 +1,8 @@
 #include "FontTestUtil.h"
 
-#include "HybFont.h"
-#include "PlotChar.h"
-#include "PlotFontLib.h"
+#include "Font/HybFont.h"
+#include "Font/PlotChar.h"
+#include "Font/PlotFontLib.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "FontTestUtil.h"
 
-#include "HybFont.h"
-#include "PlotChar.h"
-#include "ShxExplainer.h"
+#include "Font/HybFont.h"
+#include "Font/PlotChar.h"
+#include "Font/ShxExplainer.h"
 
 #include <gtest/gtest.h>
 

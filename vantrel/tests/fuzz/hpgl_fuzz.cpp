@@ -1,8 +1,8 @@
 // libFuzzer target: HPGL bytes through the reader, the interpreter and the
 // dashing of patterned lines.
-#include "HpglConstants.h"
-#include "HpglStreamExplainer.h"
-#include "PlotShapeList.h"
+#include "Hpgl/HpglConstants.h"
+#include "Hpgl/HpglStreamExplainer.h"
+#include "Hpgl/PlotShapeList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "CommonTools.h"
-#include "HpglAnalyzer.h"
-#include "HpglConstants.h"
+#include "Hpgl/CommonTools.h"
+#include "Hpgl/HpglAnalyzer.h"
+#include "Hpgl/HpglConstants.h"
 #include "HpglTestUtil.h"
 
 #include <gtest/gtest.h>

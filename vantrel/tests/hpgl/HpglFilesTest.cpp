@@ -1,5 +1,5 @@
-#include "HpglConstants.h"
-#include "HpglStreamExplainer.h"
+#include "Hpgl/HpglConstants.h"
+#include "Hpgl/HpglStreamExplainer.h"
 #include "HpglTestUtil.h"
 
 #include <gtest/gtest.h>

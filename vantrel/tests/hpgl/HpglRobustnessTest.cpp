@@ -1,7 +1,7 @@
 // Bad input: the reader and interpreter end, stay inside their limits and
 // leave finite coordinates, whatever the bytes.
-#include "HpglConstants.h"
-#include "HpglStreamExplainer.h"
+#include "Hpgl/HpglConstants.h"
+#include "Hpgl/HpglStreamExplainer.h"
 #include "HpglTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "HpglConstants.h"
+#include "Hpgl/HpglConstants.h"
 #include "HpglTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HpglStreamExplainer.h"
-#include "PlotShape.h"
-#include "PlotShapeList.h"
+#include "Hpgl/HpglStreamExplainer.h"
+#include "Hpgl/PlotShape.h"
+#include "Hpgl/PlotShapeList.h"
 #include "TestSupport.h"
 
 #include <QString>

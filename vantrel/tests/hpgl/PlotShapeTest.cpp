@@ -1,13 +1,13 @@
-#include "2dVector.h"
-#include "Area.h"
-#include "HpglConstants.h"
+#include "Hpgl/2dVector.h"
+#include "Hpgl/Area.h"
+#include "Hpgl/HpglConstants.h"
 #include "HpglTestUtil.h"
-#include "OL_Box.h"
-#include "OL_List.h"
-#include "PlotChar.h"
-#include "PlotShape.h"
-#include "PlotShapeChar.h"
-#include "PlotShapeList.h"
+#include "Hpgl/OL_Box.h"
+#include "Hpgl/OL_List.h"
+#include "Font/PlotChar.h"
+#include "Hpgl/PlotShape.h"
+#include "Hpgl/PlotShapeChar.h"
+#include "Hpgl/PlotShapeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "HpglJobImport.h"
+#include "Hpgl/HpglJobImport.h"
 #include "PlotJobInfoParser.h"
 
 #include <QDomDocument>

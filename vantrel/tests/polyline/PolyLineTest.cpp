@@ -1,5 +1,5 @@
-#include "BinaryPolyLineList.h"
-#include "PolyLine.h"
+#include "Hpgl/BinaryPolyLineList.h"
+#include "Hpgl/PolyLine.h"
 
 #include <gtest/gtest.h>
 

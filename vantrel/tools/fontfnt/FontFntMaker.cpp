@@ -3,7 +3,7 @@
 // full-width codes 0xA3A1.., the space 0xA1A1.
 //
 // usage: fontfnt_maker <font.jhf> <font.fnt>
-#include "HersheyFont.h"
+#include "hershey/HersheyFont.h"
 
 #include <cstdint>
 #include <cstdio>

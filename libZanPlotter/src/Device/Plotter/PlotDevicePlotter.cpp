@@ -1,17 +1,18 @@
 #include "PlotDevicePlotter.h"
 
 #include "ConnectorImpl.h"
-#include "PlotGraphPreprocessor.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
 #include "PlotJobPlotter.h"
 #include "PlotLogger.h"
-#include "PlotPort.h"
-#include "PlotPortFile.h"
-#include "PlotPortSerialFactory.h"
-#include "PlotProgGen.h"
-#include "PlotProgGenSettings.h"
+#include "Device/Plotter/PlotPort/PlotPort.h"
+#include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGenSettings.h"
+#include "PlotTr.h"
 #include "PlotUtils.h"
-#include "ZanCoreApplication.h"
 #include "ZanErrors.h"
+#include "ZanCoreApplication.h"
 
 #include <QDebug>
 #include <QDir>
@@ -34,15 +35,7 @@ const QString kNameBaseMark = QStringLiteral("::-");
 // Font metrics of the system fonts per cm, for texts that stay texts.
 constexpr double kFontUnitsPerCm = 38.7;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
-QString exceptionText()
-{
-    return currentExceptionText(tr("unknown exception"));
-}
+const PlotTr tr(kContext);
 
 } // namespace
 
@@ -223,7 +216,7 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
             return PlotJobError;
         }
     } catch (...) {
-        job.setErrorMessage(tr("Plot program generation error:%1").arg(exceptionText()));
+        job.setErrorMessage(tr("Plot program generation error:%1").arg(PlotTr::exceptionText()));
         return PlotJobError;
     }
 
@@ -231,7 +224,7 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
     try {
         port = createPlotPort(dynamic_cast<const PlotJobPlotter*>(&job), config, m_model.porter);
     } catch (...) {
-        PlotLogger::logErr(QStringLiteral("exception while creating plot port:") + exceptionText());
+        PlotLogger::logErr(QStringLiteral("exception while creating plot port:") + PlotTr::exceptionText());
         port = nullptr;
     }
     if (!port) {
@@ -249,7 +242,7 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
     } catch (...) {
         cancelled = job.isCancelRequested();
         job.setErrorMessage(tr("Plot Port Exception"));
-        PlotLogger::logErr(QStringLiteral("plot port exception:") + exceptionText());
+        PlotLogger::logErr(QStringLiteral("plot port exception:") + PlotTr::exceptionText());
     }
     destroyPlotPort(port);
     return cancelled ? PlotJobCancelled : PlotJobError;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PlotDevice.h"
-#include "PlotGraphPreprocessor.h"
-#include "PlotterConfig.h"
-#include "PlotterModel.h"
+#include "Device/PlotDevice.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
+#include "Device/PlotterConfig.h"
+#include "Device/PlotterModel.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

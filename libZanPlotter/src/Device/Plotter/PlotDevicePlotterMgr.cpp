@@ -5,7 +5,9 @@
 #include "PlotJobPlotter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
-#include "PlotPortFile.h"
+#include "PlotRefusal.h"
+#include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
 #include "ZanCoreApplication.h"
@@ -27,8 +29,6 @@ const QString _PLOT_AUTOSAVE_ENABLE = QStringLiteral("auto_save");
 const QString _PLOT_AUTOSAVE_DIR = QStringLiteral("auto_save_dir");
 const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
 const QString kCutProgramMark = QStringLiteral("Cut");
-// Plotters that write files need this capability of the engine.
-constexpr unsigned int kFilePortCapability = 4;
 
 QString deviceFragment(const QString& name, const QString& brand, const QString& model)
 {
@@ -298,8 +298,20 @@ bool PlotDevicePlotterMgr::paperFits(const PlotPaperInfo& devicePaper, const Plo
         && near(devicePaper.marginRight, wanted.marginRight) && near(devicePaper.marginBottom, wanted.marginBottom);
 }
 
+bool PlotDevicePlotterMgr::isAllowed(const QList<PlotDeviceInfo>* allowed, int type, const QString& name)
+{
+    if (!allowed)
+        return true;
+    for (const PlotDeviceInfo& device : *allowed) {
+        if (device.type == type && device.name == name)
+            return true;
+    }
+    return false;
+}
+
 PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const QString& model,
-                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound)
+                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound,
+                                                    const QList<PlotDeviceInfo>* allowed)
 {
     deviceFound = paperFound = false;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -310,7 +322,7 @@ PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const 
     int otherLoad = 0;
     for (int i = 0; i < infos.size(); ++i) {
         const PlotDeviceInfo& info = infos.at(i);
-        if (info.brand != brand || info.model != model)
+        if (info.brand != brand || info.model != model || !isAllowed(allowed, PlotDevicePlotterType, info.name))
             continue;
         const PlotDevicePlotterPtr device = getWorkingDevice(info.name);
         const int load = device ? device->waitingJobCount() : 0;
@@ -348,8 +360,8 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
                                           QString& error)
 {
     path.clear();
-    if (!VantrelImpl::instance()->isCapable(kFilePortCapability)) {
-        error = QStringLiteral("DEVICE_NOT_AVALIABLE");
+    if (!VantrelImpl::instance()->isCapable(VantrelImpl::FilePorts)) {
+        error = PlotRefusal::kDeviceNotAvailable;
         return false;
     }
     if (config.isAutoSave)
@@ -359,7 +371,7 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     if (!isGuiThread()) {
         PlotLogger::logErr(QStringLiteral("save dialog for plotter ") + config.name
                            + QStringLiteral(" refused outside the GUI thread"));
-        error = QStringLiteral("cancelled");
+        error = PlotRefusal::kCancelled;
         return false;
     }
     ZanCoreApplication* app = ZanCoreApplication::instance();
@@ -370,7 +382,7 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     const QString chosen = app ? app->getSaveFileName(filters, tr("Save Plot File as..."), proposed, nullptr, nullptr)
                                : QString();
     if (QFileInfo(chosen).baseName().isEmpty()) {
-        error = QStringLiteral("cancelled");
+        error = PlotRefusal::kCancelled;
         return false;
     }
     path = chosen;
@@ -471,17 +483,7 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     if (!source)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (int i = m_workingDevices.size() - 1; i >= 0; --i) {
-        if (m_workingDevices.at(i).get() == source) {
-            // The news comes late: a job queued on the device since then
-            // keeps it, or a second device of this plotter would run beside it.
-            const boost::shared_ptr<const PlotJobQueue> queue = m_workingDevices.at(i)->jobQueue();
-            if (queue && !queue->isIdle())
-                continue;
-            disconnect(source, nullptr, this, nullptr);
-            m_workingDevices.removeAt(i);
-        }
-    }
+    dropIdleWorkingDevice(m_workingDevices, source, this);
 }
 
 } // namespace Plot

@@ -5,10 +5,10 @@
 #include "PlotDevicePlotter.h"
 #include "PlotJobImpl.h"
 #include "PlotJobInfo.h"
-#include "PlotterConfig.h"
-#include "PlotterLookup.h"
-#include "PlotterModel.h"
-#include "PlotterSpec.h"
+#include "Device/PlotterConfig.h"
+#include "Device/PlotterLookup.h"
+#include "Device/PlotterModel.h"
+#include "Device/PlotterSpec.h"
 
 #include <QList>
 #include <QObject>
@@ -47,8 +47,12 @@ public:
     QList<PlotDeviceInfo> deviceInfos();
     PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
     PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
+    // `allowed`, when given, limits the candidates to the plotters it names.
     PlotDeviceInfo bestDeviceInfo(const QString& brand, const QString& model, const PlotPaperInfo& paper,
-                                  bool& deviceFound, bool& paperFound);
+                                  bool& deviceFound, bool& paperFound,
+                                  const QList<PlotDeviceInfo>* allowed = nullptr);
+    // True without a list, else when the list holds a device of that type and name.
+    static bool isAllowed(const QList<PlotDeviceInfo>* allowed, int type, const QString& name);
     // The caller holds the lock.
     PlotDevicePlotterPtr getWorkingDevice(const QString& name) const;
 

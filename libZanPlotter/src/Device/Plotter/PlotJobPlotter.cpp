@@ -1,6 +1,6 @@
 #include "PlotJobPlotter.h"
 
-#include "PlotDevice.h"
+#include "Device/PlotDevice.h"
 
 namespace ZanSystem {
 namespace Plot {

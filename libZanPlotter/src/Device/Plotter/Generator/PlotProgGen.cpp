@@ -1,6 +1,6 @@
 #include "PlotProgGen.h"
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 #include "PlotLogger.h"
 
 #include <QDebug>

@@ -2,8 +2,8 @@
 
 #include "PlotDevicePlotterPref.h"
 #include "PlotPaperInfo.h"
-#include "PlotterConfig.h"
-#include "PlotterModel.h"
+#include "Device/PlotterConfig.h"
+#include "Device/PlotterModel.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlotGGTProtocol.h"
 #include "PlotPortSerial.h"
 
 #include <QByteArray>
@@ -16,8 +17,8 @@ class PlotGGTPortSerial : public PlotPortSerial
 {
     Q_DECLARE_TR_FUNCTIONS(PlotGGTPortSerial)
 public:
-    static constexpr char k_GGT_EQ = 0x05;        // enquiry
-    static constexpr char k_GGT_ACK0_Even = 0x06; // answer to the plotter's enquiry at a program's start
+    static constexpr char k_GGT_EQ = PlotGGTProtocol::kEnq;        // enquiry
+    static constexpr char k_GGT_ACK0_Even = PlotGGTProtocol::kAck; // answer to the plotter's enquiry at a program's start
 
     // Resends of the previous frame that one block may be preceded by; a
     // plotter that keeps rejecting it must not hold the job for ever.

@@ -1,6 +1,6 @@
 #include "PlotPortSerial.h"
 
-#include "ManualFeedSheetNotifier.h"
+#include "Device/Plotter/ManualFeedSheetNotifier.h"
 #include "PlotLogger.h"
 
 #include <QElapsedTimer>

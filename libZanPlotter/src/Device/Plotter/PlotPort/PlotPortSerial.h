@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlotPort.h"
-#include "PlotPortSerialInfo.h"
+#include "Device/PlotPortSerialInfo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

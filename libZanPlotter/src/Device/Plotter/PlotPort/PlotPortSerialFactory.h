@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotPortSerialInfo.h"
+#include "Device/PlotPortSerialInfo.h"
 
 #include <QString>
 

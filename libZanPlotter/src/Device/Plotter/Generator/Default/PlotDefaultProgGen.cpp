@@ -2,7 +2,9 @@
 
 #include "PlotDefaultDriverConfigParser.h"
 #include "PlotDefaultProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 #include "PlotterDefaultPrefWidgetImpl.h"
+#include "PlotLogger.h"
 
 #include <QDomDocument>
 
@@ -14,11 +16,9 @@ namespace Plot {
 QStringList PlotDefaultProgGen::generatePrograms(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
                                                  QString& error)
 {
-    const PlotDefaultDriverConfig driverConfig = parseDriverConfig(settings.model.driverConfig, error);
-    if (!error.isEmpty())
-        return QStringList();
-    const PlotDefaultProgGenPref pref = readPreference(settings);
-    return generatePrograms(settings.paper, pref, settings.plotterPref, driverConfig, settings.model, graph, error);
+    // The make's own core runs through the third slot.
+    return PlotCoreProgGen<PlotDefaultProgGenCore>::generate(
+        graph, settings, error, [this](auto&&... inputs) { return generatePrograms(inputs...); });
 }
 
 QStringList PlotDefaultProgGen::generatePrograms(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
@@ -27,7 +27,7 @@ QStringList PlotDefaultProgGen::generatePrograms(const PlotPaperInfo& paper, con
                                                  const PlotterModel& model, const PlotGraphInfo& graph,
                                                  QString& error)
 {
-    return runCore<PlotDefaultProgGenCore>(paper, pref, plotterPref, driverConfig, model, graph, error);
+    return PlotCoreProgGen<PlotDefaultProgGenCore>::runCore(paper, pref, plotterPref, driverConfig, model, graph, error);
 }
 
 AbstractPlotterPrefWidget* PlotDefaultProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)
@@ -89,11 +89,6 @@ QDomElement PlotDefaultProgGen::preferenceElement(const QString& xml, const QStr
     if (root.isNull())
         error = tag + QStringLiteral(" tag is missing");
     return root;
-}
-
-PlotDefaultProgGenPref PlotDefaultProgGen::readPreference(const PlotProgGenSettings& settings)
-{
-    return readPreference(settings, &PlotDefaultProgGen::parseProgGenPref);
 }
 
 } // namespace Plot

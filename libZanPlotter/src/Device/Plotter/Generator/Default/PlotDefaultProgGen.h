@@ -2,8 +2,7 @@
 
 #include "PlotDefaultDriverConfig.h"
 #include "PlotDefaultProgGenPref.h"
-#include "PlotLogger.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -51,59 +50,6 @@ public:
     static AbstractPlotterPrefWidget* createPrefWidgetFor(const PlotterModel& model, bool needsKnife)
     {
         return offersPrefWidget(model, needsKnife) ? new Widget(model, nullptr) : nullptr;
-    }
-
-    enum PreferenceUse { ReadPreference, IgnorePreference };
-
-    // The whole job-level call for a make whose core takes the default
-    // inputs: reads the driverConfig (its error ends the call), reads the
-    // plot order (its error is a warning; IgnorePreference always plots
-    // with order 0) and runs a `Core` on them.
-    template <class Core>
-    static QStringList generateWithCore(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
-                                        QString& error, PreferenceUse use = ReadPreference)
-    {
-        const PlotDefaultDriverConfig driverConfig = parseDriverConfig(settings.model.driverConfig, error);
-        if (!error.isEmpty())
-            return QStringList();
-        const PlotDefaultProgGenPref pref = use == ReadPreference ? readPreference(settings) : PlotDefaultProgGenPref();
-        Core core(settings.paper, pref, settings.plotterPref, driverConfig, settings.model);
-        return core.generatePrograms(graph, error);
-    }
-
-    // The same for a make with a preference of its own, read by `parse`
-    // (an error is a warning; the job goes on with what `parse` returned).
-    template <class Core, class Pref>
-    static QStringList generateWithPreference(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
-                                              QString& error, Pref (*parse)(const QString&, QString&))
-    {
-        const PlotDefaultDriverConfig driverConfig = parseDriverConfig(settings.model.driverConfig, error);
-        if (!error.isEmpty())
-            return QStringList();
-        const Pref pref = readPreference(settings, parse);
-        Core core(settings.paper, pref, settings.plotterPref, driverConfig, settings.model);
-        return core.generatePrograms(graph, error);
-    }
-
-    template <class Core>
-    static QStringList runCore(const PlotPaperInfo& paper, const PlotDefaultProgGenPref& pref,
-                               const PlotDevicePlotterPref& plotterPref, const PlotDefaultDriverConfig& driverConfig,
-                               const PlotterModel& model, const PlotGraphInfo& graph, QString& error)
-    {
-        Core core(paper, pref, plotterPref, driverConfig, model);
-        return core.generatePrograms(graph, error);
-    }
-
-private:
-    static PlotDefaultProgGenPref readPreference(const PlotProgGenSettings& settings);
-    template <class Pref>
-    static Pref readPreference(const PlotProgGenSettings& settings, Pref (*parse)(const QString&, QString&))
-    {
-        QString prefError;
-        const Pref pref = parse(settings.config.preference, prefError);
-        if (!prefError.isEmpty())
-            PlotLogger::logWarn(prefError);
-        return pref;
     }
 };
 

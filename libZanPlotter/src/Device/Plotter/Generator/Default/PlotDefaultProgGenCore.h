@@ -2,10 +2,10 @@
 
 #include "PlotDefaultDriverConfig.h"
 #include "PlotDefaultProgGenPref.h"
-#include "PlotDevicePlotterPref.h"
+#include "Device/Plotter/Generator/PlotDevicePlotterPref.h"
 #include "PlotJobInfo.h"
 #include "PlotPaperInfo.h"
-#include "PlotterModel.h"
+#include "Device/PlotterModel.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GraphtecGGTProgGenCore.h"
-#include "PlotCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotCutterLoopCore.h"
+#include "Device/Plotter/Generator/Default/PlotCutterLoopCore.h"
 
 namespace ZanSystem {
 namespace Plot {

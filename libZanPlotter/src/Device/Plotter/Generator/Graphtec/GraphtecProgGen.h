@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GraphtecProgGenCore.h"
-#include "PlotCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

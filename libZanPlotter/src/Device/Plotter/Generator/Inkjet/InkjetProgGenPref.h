@@ -2,19 +2,22 @@
 
 #include "CPrintParaZAN.h"
 
-#include <QString>
-
 namespace ZanSystem {
 namespace Plot {
 
 // Machine parameters of an inkjet printer or print-and-cut machine, as kept
-// in the `preference` text of a plotter configuration; lengths in mm.
+// in the `preference` text of a plotter configuration and read by
+// InkjetProgGen::getMachineParamter; lengths in mm.
 struct InkjetProgGenPref
 {
     // The print-and-cut set: a print-and-cut machine's own copies of most
     // print parameters, and its cutting parameters.
     struct PrintCutSet
     {
+        // Its copies of the print parameters start where the print set's do,
+        // unless the machine has factory values of its own.
+        static constexpr CPrintParaZAN kPrint{};
+
         bool IfCutPaper = true;
         double CutPaperLen = 50;     // mm
         double CutPaperDotLen = 1.0; // mm
@@ -23,10 +26,10 @@ struct InkjetProgGenPref
         double WorkStartX = 500;
         double WorkEndX = 2000;
         double WorkStartY = 0;
-        double XStep1 = 12.7;
-        double XStep2 = 25.4;
-        double XStep3 = 38.1;
-        double XStep4 = 50.8;
+        double XStep1 = kPrint.XStep1;
+        double XStep2 = kPrint.XStep2;
+        double XStep3 = kPrint.XStep3;
+        double XStep4 = kPrint.XStep4;
         int motionFactor1 = 3;
         int motionFactor2 = 3;
         int motionFactor3 = 3;
@@ -39,14 +42,14 @@ struct InkjetProgGenPref
         int motionFactor10 = 3;
         int motionFactor11 = 3;
         int motionFactor12 = 3;
-        int printStep1 = 150;
-        int printStep2 = 300;
-        int printStep3 = 450;
-        int printStep4 = 600;
+        int printStep1 = kPrint.printStep1;
+        int printStep2 = kPrint.printStep2;
+        int printStep3 = kPrint.printStep3;
+        int printStep4 = kPrint.printStep4;
         int lineWidth = 0;
-        int carruageSpeed = 1;
-        int XSpeed = 1;
-        int lineQuality = 1;
+        int carruageSpeed = kPrint.carruageSpeed;
+        int XSpeed = kPrint.XSpeed;
+        int lineQuality = kPrint.lineQuality;
         int Cartridge1 = 0;
         int Cartridge2 = 157;
         int Cartridge3 = 160;
@@ -64,12 +67,12 @@ struct InkjetProgGenPref
         int Cartridge14 = 0;
         int Cartridge15 = 0;
         int Cartridge16 = 0;
-        bool Enabled1 = true;
-        bool Enabled2 = true;
-        bool Enabled3 = false;
-        bool Enabled4 = false;
-        bool saveInk = false;
-        bool cleanNozzle = true;
+        bool Enabled1 = kPrint.Enabled1;
+        bool Enabled2 = kPrint.Enabled2;
+        bool Enabled3 = kPrint.Enabled3;
+        bool Enabled4 = kPrint.Enabled4;
+        bool saveInk = kPrint.saveInk;
+        bool cleanNozzle = kPrint.cleanNozzle;
         int scanningBu = 30;
         int SegmentLength = 100; // mm
         bool DotOut = true;
@@ -89,11 +92,6 @@ struct InkjetProgGenPref
     // the size calibration lives here.
     CPrintParaZAN printSet;
     PrintCutSet printCutSet;
-
-    // The one reader of the `preference` XML; never fails: text that is
-    // empty, not XML or without a `preference` root gives the defaults.
-    // The inkjet generator's getMachineParamter is this function.
-    static InkjetProgGenPref fromPreferenceXml(const QString& xml);
 };
 
 } // namespace Plot

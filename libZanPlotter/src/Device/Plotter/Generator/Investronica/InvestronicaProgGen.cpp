@@ -1,6 +1,7 @@
 #include "InvestronicaProgGen.h"
 
 #include "InvestronicaProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {
@@ -13,7 +14,7 @@ const PlotProgGenRegistrar s_registrar("Investronica", &s_generator);
 QStringList InvestronicaProgGen::generatePrograms(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
                                                   QString& error)
 {
-    return generateWithCore<InvestronicaProgGenCore>(graph, settings, error, IgnorePreference);
+    return PlotCoreProgGen<InvestronicaProgGenCore, PlotOrderIgnored>::generate(graph, settings, error);
 }
 
 } // namespace Plot

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotDefaultProgGenCore.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenCore.h"
 
 namespace ZanSystem {
 namespace Plot {

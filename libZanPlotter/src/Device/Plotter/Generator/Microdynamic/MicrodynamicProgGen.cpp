@@ -1,6 +1,7 @@
 #include "MicrodynamicProgGen.h"
 
 #include "MicrodynamicProgGenCore.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {
@@ -13,7 +14,7 @@ const PlotProgGenRegistrar s_registrar("Microdynamic", &s_generator);
 QStringList MicrodynamicProgGen::generatePrograms(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
                                                   QString& error)
 {
-    return generateWithCore<MicrodynamicProgGenCore>(graph, settings, error, IgnorePreference);
+    return PlotCoreProgGen<MicrodynamicProgGenCore, PlotOrderIgnored>::generate(graph, settings, error);
 }
 
 } // namespace Plot

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

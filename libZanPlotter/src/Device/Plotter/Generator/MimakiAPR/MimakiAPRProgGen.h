@@ -1,13 +1,13 @@
 #pragma once
 
 #include "MimakiAPRProgGenCore.h"
-#include "PlotDefaultCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {
 
 // The generator of the driver name "MimakiAPR".
-class MimakiAPRProgGen : public PlotDefaultCoreProgGen<MimakiAPRProgGenCore>
+class MimakiAPRProgGen : public PlotCoreProgGen<MimakiAPRProgGenCore, PlotOrderPreference, PlotDefaultProgGen>
 {
 public:
     constexpr MimakiAPRProgGen() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InvestronicaProgGenCore.h"
+#include "Device/Plotter/Generator/Investronica/InvestronicaProgGenCore.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -2,7 +2,7 @@
 
 #include "PlotLogger.h"
 #include "PlotterCutterProgGen.h"
-#include "ZanValidator.h"
+#include "Dialog/ZanValidator.h"
 #include "ui_PlotterPref.h"
 
 #include <QDomDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AbstractPlotterPrefWidget.h"
+#include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
 #include "PlotterCutterProgGenPref.h"
-#include "PlotterModel.h"
+#include "Device/PlotterModel.h"
 
 class Ui_PlotterPref;
 

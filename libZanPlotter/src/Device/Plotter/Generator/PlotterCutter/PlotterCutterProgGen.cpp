@@ -1,6 +1,7 @@
 #include "PlotterCutterProgGen.h"
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 #include "PlotterCutterPrefWidgetImpl.h"
 #include "PlotterCutterProgGenCore.h"
 
@@ -24,7 +25,8 @@ void appendError(QString& error, const QString& text)
 QStringList PlotterCutterProgGen::generatePrograms(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
                                                    QString& error)
 {
-    return PlotDefaultProgGen::generateWithPreference<PlotterCutterProgGenCore>(graph, settings, error, &parseProgGenPref);
+    using Reader = PlotPreferenceReader<PlotterCutterProgGenPref, &PlotterCutterProgGen::parseProgGenPref>;
+    return PlotCoreProgGen<PlotterCutterProgGenCore, Reader>::generate(graph, settings, error);
 }
 
 AbstractPlotterPrefWidget* PlotterCutterProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)

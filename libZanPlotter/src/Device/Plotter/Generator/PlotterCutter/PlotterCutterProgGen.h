@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlotDefaultDriverConfig.h"
-#include "PlotProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultDriverConfig.h"
+#include "Device/Plotter/Generator/PlotProgGen.h"
 #include "PlotterCutterProgGenPref.h"
 
 namespace ZanSystem {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DashSegmentInfo.h"
-#include "PlotCutterLoopCore.h"
+#include "Device/Plotter/Generator/Default/PlotCutterLoopCore.h"
 #include "PlotterCutterProgGenPref.h"
 
 namespace ZanSystem {

@@ -2,7 +2,7 @@
 
 #include "PlotLogger.h"
 #include "PlotterSpeedProgGen.h"
-#include "ZanValidator.h"
+#include "Dialog/ZanValidator.h"
 #include "ui_PlotterPrefSpeed.h"
 
 #include <QDomDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AbstractPlotterPrefWidget.h"
-#include "PlotterModel.h"
+#include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
+#include "Device/PlotterModel.h"
 #include "PlotterSpeedProgGenPref.h"
 
 class Ui_PlotterPrefSpeed;

@@ -1,6 +1,7 @@
 #include "PlotterSpeedProgGen.h"
 
-#include "PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 #include "PlotterSpeedPrefWidgetImpl.h"
 #include "PlotterSpeedProgGenCore.h"
 
@@ -15,7 +16,8 @@ const PlotProgGenRegistrar s_registrar("PlotterSpeed", &s_generator);
 QStringList PlotterSpeedProgGen::generatePrograms(const PlotGraphInfo& graph, const PlotProgGenSettings& settings,
                                                   QString& error)
 {
-    return PlotDefaultProgGen::generateWithPreference<PlotterSpeedProgGenCore>(graph, settings, error, &parseProgGenPref);
+    using Reader = PlotPreferenceReader<PlotterSpeedProgGenPref, &PlotterSpeedProgGen::parseProgGenPref>;
+    return PlotCoreProgGen<PlotterSpeedProgGenCore, Reader>::generate(graph, settings, error);
 }
 
 AbstractPlotterPrefWidget* PlotterSpeedProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotCutterLoopCore.h"
+#include "Device/Plotter/Generator/Default/PlotCutterLoopCore.h"
 #include "PlotterSpeedProgGenPref.h"
 
 namespace ZanSystem {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotDefaultProgGenPref.h"
+#include "Device/Plotter/Generator/Default/PlotDefaultProgGenPref.h"
 
 namespace ZanSystem {
 namespace Plot {

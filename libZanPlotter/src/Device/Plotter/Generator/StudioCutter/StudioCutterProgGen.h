@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StudioCutterProgGenCore.h"
-#include "PlotCoreProgGen.h"
+#include "Device/Plotter/Generator/PlotCoreProgGen.h"
 
 namespace ZanSystem {
 namespace Plot {

@@ -1,0 +1,656 @@
+#include "PlotWire.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+#include <cstring>
+#include <exception>
+
+namespace ZanSystem {
+namespace Vantrel {
+
+namespace {
+
+const char* const kPrinterWord = "printer";
+const char* const kNetworkWord = "network";
+const char* const kPlotterWord = "plotter";
+
+const char* const kParseException = "parse exception";
+
+// Element and attribute names of the packets.
+const char* const kInitSessionTag = "initSession";
+const char* const kUserNameTag = "username";
+const char* const kPasswordHashTag = "passwordHash";
+const char* const kAppNameTag = "appName";
+const char* const kAppVersionTag = "appVersion";
+const char* const kInitSessionRetTag = "initSessionRet";
+const char* const kResultTag = "result";
+const char* const kQueryDeviceListRetTag = "queryDeviceListRet";
+const char* const kDeviceListTag = "deviceList";
+const char* const kDeviceTag = "device";
+const char* const kPaperTag = "paper";
+const char* const kFrameSizeTag = "frameSize";
+const char* const kSizeTag = "size";
+const char* const kMarginsTag = "margins";
+const char* const kAddPlotJobRetTag = "addPlotJobRet";
+const char* const kServerJobRidTag = "serverJobRID";
+const char* const kNameAttr = "name";
+const char* const kTypeAttr = "type";
+const char* const kBrandAttr = "brand";
+const char* const kModelAttr = "model";
+const char* const kScaleXAttr = "scalex";
+const char* const kScaleYAttr = "scaley";
+const char* const kSymbolAttr = "symbol";
+const char* const kIsDefaultAttr = "isDefault";
+const char* const kTrue = "true";
+
+// Frame rules the writer and the readers share.
+const QByteArray& terminator()
+{
+    static const QByteArray bytes(PlotWire::kTerminator, PlotWire::kTerminatorSize);
+    return bytes;
+}
+
+double readNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+void putWord(QByteArray& bytes, int at, quint32 word)
+{
+    std::memcpy(bytes.data() + at, &word, sizeof word);
+}
+
+quint32 wordAt(const QByteArray& bytes, int at)
+{
+    quint32 word = 0;
+    std::memcpy(&word, bytes.constData() + at, sizeof word);
+    return word;
+}
+
+constexpr int kWordSize = 4; // bytes
+
+} // namespace
+
+QString numberToString(double value)
+{
+    return QString::number(value, 'g', PlotWire::kNumberDigits);
+}
+
+QString doubleListToString(const QList<double>& values)
+{
+    QString text;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i)
+            text += QLatin1Char(' ');
+        text += numberToString(values.at(i));
+    }
+    return text;
+}
+
+QList<double> stringToDoubleList(const QString& text)
+{
+    QList<double> values;
+    const QVector<QStringRef> parts = text.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringRef& part : parts) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        if (ok)
+            values << v;
+    }
+    return values;
+}
+
+QString plotDeviceTypeToString(PlotDeviceType type)
+{
+    switch (type) {
+    case PlotDevicePrinterType:
+        return QLatin1String(kPrinterWord);
+    case PlotDeviceNetworkType:
+        return QLatin1String(kNetworkWord);
+    default:
+        return QLatin1String(kPlotterWord);
+    }
+}
+
+PlotDeviceType stringToPlotDeviceType(const QString& text)
+{
+    if (text == QLatin1String(kNetworkWord))
+        return PlotDeviceNetworkType;
+    if (text == QLatin1String(kPrinterWord))
+        return PlotDevicePrinterType;
+    return PlotDevicePlotterType;
+}
+
+QByteArray encodeFrame(const QString& command, const QString& payload)
+{
+    QByteArray bytes = command.toUtf8();
+    if (!payload.isEmpty()) {
+        const QByteArray body = payload.toUtf8();
+        bytes.reserve(bytes.size() + 1 + body.size() + PlotWire::kTerminatorSize);
+        bytes += ':';
+        bytes += body;
+    }
+    bytes += terminator();
+    return bytes;
+}
+
+void breakProtocolString(const QString& message, QString& command, QString& payload)
+{
+    const int colon = message.indexOf(QLatin1Char(':'));
+    if (colon < 0 || colon == message.size() - 1) {
+        command = message;
+    } else if (colon == 0) {
+        payload = message;
+    } else {
+        command = message.left(colon);
+        payload = message.mid(colon + 1);
+    }
+}
+
+bool PlotFrameBuffer::append(const QByteArray& bytes)
+{
+    m_bytes += bytes;
+    if (m_bytes.endsWith(terminator())) {
+        m_bytes.chop(PlotWire::kTerminatorSize);
+        m_complete = true;
+    }
+    return m_complete;
+}
+
+void PlotFrameBuffer::clear()
+{
+    m_bytes.clear();
+    m_complete = false;
+}
+
+void PlotFrameBuffer::decode(QString& command, QString& payload) const
+{
+    command.clear();
+    payload.clear();
+    const int nul = m_bytes.indexOf('\0');
+    const QString text = QString::fromUtf8(m_bytes.constData(), nul < 0 ? m_bytes.size() : nul);
+    breakProtocolString(text, command, payload);
+}
+
+QString AbstractPlotNetworkPacket::errorString() const
+{
+    return m_errorString;
+}
+
+bool AbstractPlotNetworkPacket::error(const QXmlParseException& exception)
+{
+    m_errorString = exception.message();
+    return false;
+}
+
+bool AbstractPlotNetworkPacket::fatalError(const QXmlParseException& exception)
+{
+    // A handler that stopped the reading is reported back here with its own text.
+    if (m_errorString.isEmpty())
+        m_errorString = exception.message();
+    return false;
+}
+
+QString AbstractPlotNetworkPacket::toXmlString() const
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    toXml(writer);
+    return text;
+}
+
+QString AbstractPlotNetworkPacket::parseXml(const QString& xml)
+{
+    try {
+        QXmlInputSource source;
+        source.setData(xml);
+        QXmlSimpleReader reader;
+        reader.setContentHandler(this);
+        reader.setErrorHandler(this);
+        if (!reader.parse(&source, false) && m_errorString.isEmpty())
+            m_errorString = QLatin1String(kParseException);
+    } catch (const std::exception&) {
+        m_errorString = QLatin1String(kParseException);
+    }
+    return m_errorString;
+}
+
+bool AbstractPlotNetworkPacket::fail(const char* text)
+{
+    m_errorString = QLatin1String(text);
+    return false;
+}
+
+void AbstractPlotNetworkPacket::writeTextElement(QXmlStreamWriter& writer, const char* name, const QString& text)
+{
+    // Start, text and end, so that an empty value is an empty element, not a short one.
+    writer.writeStartElement(QLatin1String(name));
+    writer.writeCharacters(text);
+    writer.writeEndElement();
+}
+
+// --- initSession -----------------------------------------------------------
+
+bool PlotNetworkInitSession::startDocument()
+{
+    userName.clear();
+    passwordHash.clear();
+    appName.clear();
+    appVersion.clear();
+    m_element.clear();
+    return true;
+}
+
+bool PlotNetworkInitSession::startElement(const QString&, const QString& localName, const QString&,
+                                          const QXmlAttributes&)
+{
+    m_element = localName;
+    return true;
+}
+
+bool PlotNetworkInitSession::endElement(const QString&, const QString&, const QString&)
+{
+    m_element.clear();
+    return true;
+}
+
+bool PlotNetworkInitSession::characters(const QString& text)
+{
+    if (m_element == QLatin1String(kUserNameTag))
+        userName = text;
+    else if (m_element == QLatin1String(kPasswordHashTag))
+        passwordHash = text;
+    else if (m_element == QLatin1String(kAppNameTag))
+        appName = text;
+    else if (m_element == QLatin1String(kAppVersionTag))
+        appVersion = text;
+    return true;
+}
+
+void PlotNetworkInitSession::toXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QLatin1String(kInitSessionTag));
+    writeTextElement(writer, kUserNameTag, userName);
+    writeTextElement(writer, kPasswordHashTag, passwordHash);
+    writeTextElement(writer, kAppNameTag, appName);
+    writeTextElement(writer, kAppVersionTag, appVersion);
+    writer.writeEndElement();
+}
+
+QString PlotNetworkInitSession::parseXml(const QString& xml)
+{
+    userName.clear();
+    passwordHash.clear();
+    appName.clear();
+    appVersion.clear();
+    try {
+        QDomDocument document;
+        if (!document.setContent(xml))
+            return m_errorString;
+        const QDomElement root = document.documentElement();
+        if (root.tagName() != QLatin1String(kInitSessionTag))
+            return m_errorString;
+        userName = root.firstChildElement(QLatin1String(kUserNameTag)).text();
+        passwordHash = root.firstChildElement(QLatin1String(kPasswordHashTag)).text();
+        appName = root.firstChildElement(QLatin1String(kAppNameTag)).text();
+        appVersion = root.firstChildElement(QLatin1String(kAppVersionTag)).text();
+    } catch (const std::exception&) {
+        m_errorString = QLatin1String(kParseException);
+    }
+    return m_errorString;
+}
+
+// --- initSessionRet --------------------------------------------------------
+
+bool PlotNetworkInitSessionRet::startDocument()
+{
+    result.clear();
+    m_element.clear();
+    return true;
+}
+
+bool PlotNetworkInitSessionRet::startElement(const QString&, const QString& localName, const QString&,
+                                             const QXmlAttributes&)
+{
+    m_element = localName;
+    return true;
+}
+
+bool PlotNetworkInitSessionRet::endElement(const QString&, const QString&, const QString&)
+{
+    m_element.clear();
+    return true;
+}
+
+bool PlotNetworkInitSessionRet::characters(const QString& text)
+{
+    if (m_element == QLatin1String(kResultTag))
+        result = text;
+    return true;
+}
+
+void PlotNetworkInitSessionRet::toXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QLatin1String(kInitSessionRetTag));
+    writeTextElement(writer, kResultTag, result);
+    writer.writeEndElement();
+}
+
+// --- queryDeviceListRet ----------------------------------------------------
+
+bool PlotNetworkQueryDeviceListRet::startDocument()
+{
+    result.clear();
+    deviceList.clear();
+    m_element.clear();
+    m_text.clear();
+    return true;
+}
+
+bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& localName, const QString&,
+                                                 const QXmlAttributes& attributes)
+{
+    m_element = localName;
+    m_text.clear();
+    if (localName == QLatin1String(kDeviceTag)) {
+        m_device = PlotDeviceInfo();
+        m_device.frameSize = -1.0;
+        m_device.currentPaperIndex = -1;
+        m_device.type = PlotDevicePlotterType;
+        m_device.isRemote = true;
+        m_device.name = attributes.value(QLatin1String(kNameAttr));
+        if (m_device.name.isEmpty())
+            return fail("missing name attr in [device]");
+        m_device.type = stringToPlotDeviceType(attributes.value(QLatin1String(kTypeAttr)));
+        m_device.brand = attributes.value(QLatin1String(kBrandAttr));
+        m_device.model = attributes.value(QLatin1String(kModelAttr));
+        m_device.scaleX = readNumber(attributes.value(QLatin1String(kScaleXAttr)));
+        m_device.scaleY = readNumber(attributes.value(QLatin1String(kScaleYAttr)));
+    } else if (localName == QLatin1String(kPaperTag)) {
+        m_paper = PlotPaperInfo();
+        m_paper.symbol = attributes.value(QLatin1String(kSymbolAttr));
+        if (m_paper.symbol.isEmpty())
+            return fail("missing symbol attr in [paper]");
+        if (attributes.value(QLatin1String(kIsDefaultAttr)) == QLatin1String(kTrue))
+            m_device.currentPaperIndex = m_device.papers.size();
+    }
+    return true;
+}
+
+bool PlotNetworkQueryDeviceListRet::characters(const QString& text)
+{
+    // Gathered until the element ends, so that text the reader hands over in
+    // pieces is read whole.
+    if (!m_element.isEmpty())
+        m_text += text;
+    return true;
+}
+
+bool PlotNetworkQueryDeviceListRet::takeText()
+{
+    if (m_element == QLatin1String(kResultTag)) {
+        result = m_text;
+    } else if (m_element == QLatin1String(kFrameSizeTag)) {
+        if (m_text == QLatin1String(PlotWire::kUnlimited)) {
+            m_device.frameSize = -1.0;
+        } else {
+            bool ok = false;
+            const double v = m_text.toDouble(&ok);
+            if (!ok)
+                return fail("invalid frameSize");
+            m_device.frameSize = v;
+        }
+    } else if (m_element == QLatin1String(kSizeTag)) {
+        const QList<double> v = stringToDoubleList(m_text);
+        if (v.size() < 2 || !(v.at(1) > 0.0))
+            return fail("invalid paper size");
+        m_paper.sizeX = v.at(0);
+        m_paper.sizeY = v.at(1);
+    } else if (m_element == QLatin1String(kMarginsTag)) {
+        const QList<double> v = stringToDoubleList(m_text);
+        if (v.size() < 4)
+            return fail("invalid paper margins");
+        m_paper.marginLeft = v.at(0);
+        m_paper.marginTop = v.at(1);
+        m_paper.marginRight = v.at(2);
+        m_paper.marginBottom = v.at(3);
+    }
+    return true;
+}
+
+bool PlotNetworkQueryDeviceListRet::endElement(const QString&, const QString& localName, const QString&)
+{
+    if (!m_element.isEmpty() && !takeText())
+        return false;
+    m_element.clear();
+    m_text.clear();
+    if (localName == QLatin1String(kPaperTag)) {
+        m_device.papers.append(m_paper);
+    } else if (localName == QLatin1String(kDeviceTag)) {
+        if (m_device.papers.isEmpty())
+            return true;
+        if (m_device.currentPaperIndex < 0 || m_device.currentPaperIndex >= m_device.papers.size())
+            m_device.currentPaperIndex = 0;
+        deviceList.append(m_device);
+    }
+    return true;
+}
+
+void PlotNetworkQueryDeviceListRet::toXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QLatin1String(kQueryDeviceListRetTag));
+    writeTextElement(writer, kResultTag, result);
+    writer.writeStartElement(QLatin1String(kDeviceListTag));
+    for (const PlotDeviceInfo& device : deviceList) {
+        if (device.papers.isEmpty())
+            continue;
+        writer.writeStartElement(QLatin1String(kDeviceTag));
+        writer.writeAttribute(QLatin1String(kNameAttr), device.name);
+        writer.writeAttribute(QLatin1String(kTypeAttr), plotDeviceTypeToString(device.type));
+        writer.writeAttribute(QLatin1String(kBrandAttr), device.brand);
+        writer.writeAttribute(QLatin1String(kModelAttr), device.model);
+        writer.writeAttribute(QLatin1String(kScaleXAttr), numberToString(device.scaleX));
+        writer.writeAttribute(QLatin1String(kScaleYAttr), numberToString(device.scaleY));
+        writeTextElement(writer, kFrameSizeTag,
+                         device.frameSize <= 0.0 ? QString::fromLatin1(PlotWire::kUnlimited)
+                                                 : numberToString(device.frameSize));
+        for (int i = 0; i < device.papers.size(); ++i) {
+            const PlotPaperInfo& paper = device.papers.at(i);
+            writer.writeStartElement(QLatin1String(kPaperTag));
+            writer.writeAttribute(QLatin1String(kSymbolAttr), paper.symbol);
+            if (i == device.currentPaperIndex)
+                writer.writeAttribute(QLatin1String(kIsDefaultAttr), QLatin1String(kTrue));
+            writeTextElement(writer, kSizeTag, doubleListToString({paper.sizeX, paper.sizeY}));
+            writeTextElement(writer, kMarginsTag,
+                             doubleListToString({paper.marginLeft, paper.marginTop, paper.marginRight,
+                                                 paper.marginBottom}));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+// --- addPlotJobRet ---------------------------------------------------------
+
+bool PlotNetworkAddPlotJobRet::startDocument()
+{
+    result.clear();
+    serverJobRID = 0;
+    m_element.clear();
+    m_text.clear();
+    return true;
+}
+
+bool PlotNetworkAddPlotJobRet::startElement(const QString&, const QString& localName, const QString&,
+                                            const QXmlAttributes&)
+{
+    m_element = localName;
+    m_text.clear();
+    return true;
+}
+
+bool PlotNetworkAddPlotJobRet::characters(const QString& text)
+{
+    if (!m_element.isEmpty())
+        m_text += text;
+    return true;
+}
+
+bool PlotNetworkAddPlotJobRet::endElement(const QString&, const QString&, const QString&)
+{
+    if (m_element == QLatin1String(kResultTag)) {
+        result = m_text;
+    } else if (m_element == QLatin1String(kServerJobRidTag)) {
+        bool ok = false;
+        const int v = m_text.toInt(&ok, 10);
+        if (!ok)
+            return fail("invalid server job rid");
+        serverJobRID = v;
+    }
+    m_element.clear();
+    m_text.clear();
+    return true;
+}
+
+void PlotNetworkAddPlotJobRet::toXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QLatin1String(kAddPlotJobRetTag));
+    writeTextElement(writer, kResultTag, result);
+    writeTextElement(writer, kServerJobRidTag, QString::number(serverJobRID));
+    writer.writeEndElement();
+}
+
+// --- datagrams -------------------------------------------------------------
+
+bool PlotDatagramHeader::read(const QByteArray& datagram, PlotDatagramHeader& header)
+{
+    if (datagram.size() < PlotWire::kHeaderSize)
+        return false;
+    header.kind = wordAt(datagram, 0 * kWordSize);
+    header.totalSize = wordAt(datagram, 1 * kWordSize);
+    header.chunkCount = wordAt(datagram, 2 * kWordSize);
+    header.chunkIndex = wordAt(datagram, 3 * kWordSize);
+    header.token = wordAt(datagram, 4 * kWordSize);
+    header.reserved = wordAt(datagram, 5 * kWordSize);
+    return true;
+}
+
+QByteArray PlotDatagramHeader::toBytes() const
+{
+    QByteArray bytes(PlotWire::kHeaderSize, '\0');
+    putWord(bytes, 0 * kWordSize, kind);
+    putWord(bytes, 1 * kWordSize, totalSize);
+    putWord(bytes, 2 * kWordSize, chunkCount);
+    putWord(bytes, 3 * kWordSize, chunkIndex);
+    putWord(bytes, 4 * kWordSize, token);
+    putWord(bytes, 5 * kWordSize, reserved);
+    return bytes;
+}
+
+quint32 PlotDatagramCodec::chunkCount(quint32 totalSize)
+{
+    return totalSize == 0 ? 0 : (totalSize - 1) / PlotWire::kChunkSize + 1;
+}
+
+QByteArray PlotDatagramCodec::dataDatagram(const QByteArray& message, quint32 index, quint32 token)
+{
+    PlotDatagramHeader header;
+    header.kind = PlotWire::kDataKind;
+    header.totalSize = quint32(message.size());
+    header.chunkCount = chunkCount(header.totalSize);
+    header.chunkIndex = index;
+    header.token = token;
+    const qint64 from = qint64(index) * PlotWire::kChunkSize;
+    QByteArray bytes = header.toBytes();
+    if (from < message.size())
+        bytes += message.mid(int(from), PlotWire::kChunkSize);
+    return bytes;
+}
+
+QByteArray PlotDatagramCodec::acknowledgement(const PlotDatagramHeader& header)
+{
+    PlotDatagramHeader ack = header;
+    ack.kind = PlotWire::kAckKind;
+    return ack.toBytes();
+}
+
+bool PlotDatagramCodec::isKeepAlive(const QByteArray& datagram)
+{
+    return datagram.left(PlotWire::kKeepAliveScan).contains(PlotWire::kKeepAlive);
+}
+
+QByteArray PlotDatagramCodec::senderKey(quint32 ipv4, quint16 port)
+{
+    return QStringLiteral("ip:[%1], port:[%2]").arg(ipv4).arg(port).toUtf8();
+}
+
+PlotDatagramReassembler::PlotDatagramReassembler(quint32 maxMessageSize, qint64 lifetimeMs)
+    : m_maxMessageSize(maxMessageSize), m_lifetimeMs(lifetimeMs)
+{
+}
+
+void PlotDatagramReassembler::expire(qint64 nowMs)
+{
+    for (auto it = m_partials.begin(); it != m_partials.end();) {
+        if (nowMs - it->lastMs > m_lifetimeMs)
+            it = m_partials.erase(it);
+        else
+            ++it;
+    }
+}
+
+PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& sender,
+                                                              const PlotDatagramHeader& header,
+                                                              const QByteArray& payload, qint64 nowMs,
+                                                              QByteArray& message)
+{
+    expire(nowMs);
+    if (header.kind != PlotWire::kDataKind || header.totalSize == 0 || header.totalSize > m_maxMessageSize
+        || header.chunkCount != PlotDatagramCodec::chunkCount(header.totalSize)
+        || header.chunkIndex >= header.chunkCount)
+        return Refused;
+    const quint64 from = quint64(header.chunkIndex) * PlotWire::kChunkSize;
+    const quint64 expected = qMin<quint64>(PlotWire::kChunkSize, header.totalSize - from);
+    if (quint64(payload.size()) != expected)
+        return Refused;
+    if (header.chunkCount == 1) {
+        message = payload;
+        return Complete;
+    }
+
+    auto it = m_partials.find(sender);
+    if (it != m_partials.end() && (it->totalSize != header.totalSize || it->chunkCount != header.chunkCount)) {
+        // The sender gave up on its earlier message and started another.
+        m_partials.erase(it);
+        it = m_partials.end();
+    }
+    if (it == m_partials.end()) {
+        Partial partial;
+        partial.totalSize = header.totalSize;
+        partial.chunkCount = header.chunkCount;
+        it = m_partials.insert(sender, partial);
+    }
+    it->lastMs = nowMs;
+    if (it->chunks.contains(header.chunkIndex))
+        return Pending;
+    it->chunks.insert(header.chunkIndex, payload);
+    if (quint32(it->chunks.size()) < it->chunkCount)
+        return Pending;
+
+    message.clear();
+    message.reserve(int(it->totalSize));
+    for (quint32 i = 0; i < it->chunkCount; ++i)
+        message += it->chunks.value(i);
+    m_partials.erase(it);
+    return Complete;
+}
+
+} // namespace Vantrel
+} // namespace ZanSystem

@@ -1,0 +1,209 @@
+#include "plotwire/PlotWire.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZanSystem;
+using namespace ZanSystem::Vantrel;
+
+namespace {
+
+// The device list of the service's documented example exchange.
+const char* const kExampleList =
+    "<queryDeviceListRet><result>OK</result><deviceList><device name=\"Cutter A\" type=\"plotter\" "
+    "brand=\"Brand1\" model=\"Model1\" scalex=\"1\" scaley=\"0.998\"><frameSize>unlimited</frameSize>"
+    "<paper symbol=\"Roll 160\" isDefault=\"true\"><size>-1 160</size><margins>1 1 1 1</margins></paper>"
+    "<paper symbol=\"Sheet 90\"><size>120 90</size><margins>0.5 0.5 0.5 0.5</margins></paper></device>"
+    "</deviceList></queryDeviceListRet>";
+
+PlotPaperInfo paper(const char* symbol, double x, double y, double m)
+{
+    PlotPaperInfo p;
+    p.symbol = QString::fromUtf8(symbol);
+    p.sizeX = x;
+    p.sizeY = y;
+    p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = m;
+    return p;
+}
+
+QString deviceList(const QString& devices)
+{
+    return QStringLiteral("<queryDeviceListRet><result>OK</result><deviceList>%1</deviceList></queryDeviceListRet>")
+        .arg(devices);
+}
+
+QString oneDevice(const QString& frame, const QString& size, const QString& margins)
+{
+    return deviceList(QStringLiteral("<device name=\"D\"><frameSize>%1</frameSize><paper symbol=\"P\">"
+                                     "<size>%2</size><margins>%3</margins></paper></device>")
+                          .arg(frame, size, margins));
+}
+
+} // namespace
+
+TEST(PlotWirePackets, ExampleDeviceListReadsAndWritesBack)
+{
+    PlotNetworkQueryDeviceListRet packet;
+    ASSERT_EQ(packet.parseXml(QString::fromLatin1(kExampleList)), QString());
+    EXPECT_EQ(packet.result, QStringLiteral("OK"));
+    ASSERT_EQ(packet.deviceList.size(), 1);
+    const PlotDeviceInfo& d = packet.deviceList.at(0);
+    EXPECT_EQ(d.name, QStringLiteral("Cutter A"));
+    EXPECT_EQ(d.type, PlotDevicePlotterType);
+    EXPECT_EQ(d.brand, QStringLiteral("Brand1"));
+    EXPECT_EQ(d.model, QStringLiteral("Model1"));
+    EXPECT_TRUE(d.isRemote);
+    EXPECT_DOUBLE_EQ(d.scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(d.scaleY, 0.998);
+    EXPECT_DOUBLE_EQ(d.frameSize, -1.0);
+    EXPECT_EQ(d.currentPaperIndex, 0);
+    ASSERT_EQ(d.papers.size(), 2);
+    EXPECT_EQ(d.papers.at(0).symbol, QStringLiteral("Roll 160"));
+    EXPECT_DOUBLE_EQ(d.papers.at(0).sizeX, -1.0);
+    EXPECT_DOUBLE_EQ(d.papers.at(1).marginBottom, 0.5);
+
+    EXPECT_EQ(packet.toXmlString(), QString::fromLatin1(kExampleList));
+}
+
+TEST(PlotWirePackets, DeviceListWriting)
+{
+    PlotNetworkQueryDeviceListRet packet;
+    packet.result = QStringLiteral("OK");
+    PlotDeviceInfo bare;
+    bare.name = QStringLiteral("no papers");
+    PlotDeviceInfo odd;
+    odd.name = QStringLiteral("A & <B> \"C\"");
+    odd.type = PlotDevicePrinterType;
+    odd.frameSize = 0.0;
+    odd.currentPaperIndex = 1;
+    odd.papers << paper("a", 1, 2, 0) << paper("b&", 3, 4, 0.25) << paper("c", 5, 6, 0);
+    PlotDeviceInfo none = odd;
+    none.name = QStringLiteral("none");
+    none.frameSize = 150.0;
+    none.currentPaperIndex = -1;
+    packet.deviceList << bare << odd << none;
+
+    const QString xml = packet.toXmlString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("no papers")));
+    EXPECT_EQ(xml.count(QStringLiteral("isDefault")), 1);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<paper symbol=\"b&amp;\" isDefault=\"true\"><size>3 4</size>"
+                                            "<margins>0.25 0.25 0.25 0.25</margins>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<frameSize>unlimited</frameSize>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<frameSize>150</frameSize>")));
+
+    PlotNetworkQueryDeviceListRet back;
+    ASSERT_EQ(back.parseXml(xml), QString());
+    ASSERT_EQ(back.deviceList.size(), 2);
+    EXPECT_EQ(back.deviceList.at(0).name, odd.name);
+    EXPECT_EQ(back.deviceList.at(0).type, PlotDevicePrinterType);
+    EXPECT_EQ(back.deviceList.at(0).currentPaperIndex, 1);
+    EXPECT_EQ(back.deviceList.at(0).papers.at(1).symbol, QStringLiteral("b&"));
+    EXPECT_DOUBLE_EQ(back.deviceList.at(0).frameSize, -1.0);
+    EXPECT_DOUBLE_EQ(back.deviceList.at(1).frameSize, 150.0);
+    EXPECT_EQ(back.deviceList.at(1).currentPaperIndex, 0);
+
+    PlotNetworkQueryDeviceListRet empty;
+    EXPECT_EQ(empty.toXmlString(), QStringLiteral("<queryDeviceListRet><result></result><deviceList/>"
+                                                  "</queryDeviceListRet>"));
+}
+
+TEST(PlotWirePackets, DeviceListValues)
+{
+    struct Case { QString xml; const char* error; };
+    const Case cases[] = {
+        {oneDevice("unlimited", "1 2", "1 2 3 4"), ""},
+        {oneDevice("12.5", "1 2 3", "1 2 3 4 5"), ""},
+        {oneDevice("big", "1 2", "1 2 3 4"), "invalid frameSize"},
+        {oneDevice("Unlimited", "1 2", "1 2 3 4"), "invalid frameSize"},
+        {oneDevice("1", "5", "1 2 3 4"), "invalid paper size"},
+        {oneDevice("1", "5 0", "1 2 3 4"), "invalid paper size"},
+        {oneDevice("1", "5 1", "1 2 3"), "invalid paper margins"},
+        {oneDevice("1", "5 1", "1 x 2 3 4"), ""},
+        {deviceList("<device name=\"\"><paper symbol=\"a\"/></device>"), "missing name attr in [device]"},
+        {deviceList("<device name=\"d\"><paper/></device>"), "missing symbol attr in [paper]"},
+    };
+    for (const Case& c : cases) {
+        PlotNetworkQueryDeviceListRet packet;
+        EXPECT_EQ(packet.parseXml(c.xml), QString::fromLatin1(c.error)) << qPrintable(c.xml);
+    }
+
+    PlotNetworkQueryDeviceListRet lenient;
+    ASSERT_EQ(lenient.parseXml(oneDevice("1", "5 1", "1 x 2 3 4")), QString());
+    EXPECT_DOUBLE_EQ(lenient.deviceList.at(0).papers.at(0).marginBottom, 4.0);
+
+    // Capital "True" is no default; a device without papers is dropped;
+    // scales that do not read become 0; type words as the engine's.
+    PlotNetworkQueryDeviceListRet packet;
+    ASSERT_EQ(packet.parseXml(deviceList(
+                  "<device name=\"a\" type=\"network\" scalex=\"x\"><paper symbol=\"p\" isDefault=\"True\">"
+                  "<size>1 1</size><margins>0 0 0 0</margins></paper><paper symbol=\"q\"><size>1 1</size>"
+                  "<margins>0 0 0 0</margins></paper></device><device name=\"empty\"/>")),
+              QString());
+    ASSERT_EQ(packet.deviceList.size(), 1);
+    EXPECT_EQ(packet.deviceList.at(0).currentPaperIndex, 0);
+    EXPECT_EQ(packet.deviceList.at(0).type, PlotDeviceNetworkType);
+    EXPECT_DOUBLE_EQ(packet.deviceList.at(0).scaleX, 0.0);
+    EXPECT_DOUBLE_EQ(packet.deviceList.at(0).scaleY, 0.0);
+
+    PlotNetworkQueryDeviceListRet broken;
+    EXPECT_FALSE(broken.parseXml(QStringLiteral("<queryDeviceListRet><result>OK</resu")).isEmpty());
+}
+
+TEST(PlotWirePackets, SessionAndJobReplies)
+{
+    PlotNetworkInitSession request;
+    request.userName = QStringLiteral("cut&ter <2>");
+    request.passwordHash = QStringLiteral("0123456789abcdef0123456789abcdef");
+    request.appName = QStringLiteral("PatternApp");
+    request.appVersion = QString();
+    const QString xml = request.toXmlString();
+    EXPECT_EQ(xml, QStringLiteral("<initSession><username>cut&amp;ter &lt;2&gt;</username><passwordHash>"
+                                  "0123456789abcdef0123456789abcdef</passwordHash><appName>PatternApp</appName>"
+                                  "<appVersion></appVersion></initSession>"));
+    // The service's reader: any order, extra elements, another root.
+    PlotNetworkInitSession read;
+    EXPECT_EQ(read.parseXml(xml), QString());
+    EXPECT_EQ(read.userName, request.userName);
+    EXPECT_EQ(read.passwordHash, request.passwordHash);
+    EXPECT_EQ(read.parseXml(QStringLiteral("<initSession><x/><appVersion>2</appVersion><username>u</username>"
+                                           "</initSession>")),
+              QString());
+    EXPECT_EQ(read.userName, QStringLiteral("u"));
+    EXPECT_EQ(read.appVersion, QStringLiteral("2"));
+    EXPECT_EQ(read.parseXml(QStringLiteral("<other><username>u</username></other>")), QString());
+    EXPECT_EQ(read.userName, QString());
+    EXPECT_EQ(read.parseXml(QStringLiteral("<initSession><username>u")), QString());
+    EXPECT_EQ(read.userName, QString());
+    // The event-driven reader of the same packet.
+    PlotNetworkInitSession sax;
+    EXPECT_EQ(static_cast<AbstractPlotNetworkPacket&>(sax).parseXml(xml), QString());
+    EXPECT_EQ(sax.userName, request.userName);
+
+    PlotNetworkInitSessionRet ret;
+    ret.result = QStringLiteral("AUTH_FAILED");
+    EXPECT_EQ(ret.toXmlString(), QStringLiteral("<initSessionRet><result>AUTH_FAILED</result></initSessionRet>"));
+    PlotNetworkInitSessionRet retBack;
+    EXPECT_EQ(retBack.parseXml(ret.toXmlString()), QString());
+    EXPECT_EQ(retBack.result, QStringLiteral("AUTH_FAILED"));
+
+    struct Job { const char* xml; const char* error; const char* result; int rid; };
+    const Job jobs[] = {
+        {"<addPlotJobRet><result>OK</result><serverJobRID>17</serverJobRID></addPlotJobRet>", "", "OK", 17},
+        {"<addPlotJobRet><result>PAPER_NOT_AVALIABLE</result></addPlotJobRet>", "", "PAPER_NOT_AVALIABLE", 0},
+        {"<addPlotJobRet><result>OK</result><serverJobRID>1.5</serverJobRID></addPlotJobRet>",
+         "invalid server job rid", "OK", 0},
+        {"<addPlotJobRet><result>OK</result><serverJobRID>x</serverJobRID></addPlotJobRet>",
+         "invalid server job rid", "OK", 0},
+        {"<addPlotJobRet><other>OK</other></addPlotJobRet>", "", "", 0},
+    };
+    for (const Job& j : jobs) {
+        PlotNetworkAddPlotJobRet packet;
+        EXPECT_EQ(packet.parseXml(QString::fromLatin1(j.xml)), QString::fromLatin1(j.error)) << j.xml;
+        EXPECT_EQ(packet.result, QString::fromLatin1(j.result)) << j.xml;
+        EXPECT_EQ(packet.serverJobRID, j.rid) << j.xml;
+    }
+    PlotNetworkAddPlotJobRet job;
+    job.result = QStringLiteral("OK");
+    job.serverJobRID = 42;
+    EXPECT_EQ(job.toXmlString(),
+              QStringLiteral("<addPlotJobRet><result>OK</result><serverJobRID>42</serverJobRID></addPlotJobRet>"));
+}

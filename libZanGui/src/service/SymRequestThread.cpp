@@ -1,0 +1,41 @@
+#include "SymRequestThread.h"
+
+#include "SymRequest.h"
+
+#include <QMetaObject>
+#include <QProgressDialog>
+
+namespace ZanSystem {
+
+SymRequestThread::SymRequestThread(SymRequest* request, QProgressDialog* dialog)
+    : m_dialog(dialog)
+    , m_request(request)
+    , m_reply(nullptr)
+{
+}
+
+SymRequestThread::~SymRequestThread()
+{
+    wait();
+}
+
+void SymRequestThread::sendRequest(const QList<QByteArray>& packets, QByteArray* reply)
+{
+    m_packets = packets;
+    m_reply = reply;
+    start(QThread::InheritPriority);
+}
+
+void SymRequestThread::run()
+{
+    if (m_request->isConnected()) {
+        const QByteArray reply = m_request->sendRequest(m_packets);
+        if (m_reply)
+            *m_reply = reply;
+    }
+    // The dialog belongs to the GUI thread; the queued call runs after the store.
+    if (m_dialog)
+        QMetaObject::invokeMethod(m_dialog, "done", Qt::QueuedConnection, Q_ARG(int, 0));
+}
+
+} // namespace ZanSystem

@@ -1,0 +1,186 @@
+#include "PlotNetworkClient.h"
+
+#include "Device/Network/UdpRecvData.h"
+#include "PlotLogger.h"
+#include "plotwire/PlotWire.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace PlotWire = Vantrel::PlotWire;
+
+namespace {
+
+// Sent with every exchange, before the wait for the reply.
+constexpr int kSingleObjectKind = 1;
+constexpr int kSingleObjectWaitMs = 10000; // ms
+
+const char* const kNotDisconnected = "connection status is not disconnected";
+const char* const kInvalidSettings = "invalid connection settings";
+const char* const kNotConnected = "not connected";
+const char* const kInvalidJobFormat = "invalid plot job format";
+
+QString passwordHash(const QString& password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+} // namespace
+
+PlotNetworkClient::PlotNetworkClient()
+{
+    UdpRecvData::startOnce();
+}
+
+PlotNetworkClient::~PlotNetworkClient() = default;
+
+void PlotNetworkClient::sendRequest(const QString& command, const QString& payload)
+{
+    UdpRecvData::instance()->clearLastMessage();
+    m_socket.write(Vantrel::encodeFrame(command, payload));
+    m_socket.flush();
+}
+
+bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int timeoutMs, QByteArray* udpMessage)
+{
+    Q_UNUSED(udpMessage);
+    command.clear();
+    payload.clear();
+    Vantrel::PlotFrameBuffer buffer;
+    for (;;) {
+        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(timeoutMs))
+            break;
+        if (buffer.append(m_socket.readAll()))
+            break;
+    }
+    if (buffer.isEmpty())
+        return false;
+    buffer.decode(command, payload);
+    return true;
+}
+
+int PlotNetworkClient::waitForSingleObject(int, int, void*)
+{
+    return 0;
+}
+
+void PlotNetworkClient::logSocketErrors(const QString&)
+{
+}
+
+QString PlotNetworkClient::exchange(const char* request, const QString& payload, const char* replyWord,
+                                    Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs)
+{
+    sendRequest(QLatin1String(request), payload);
+    waitForSingleObject(kSingleObjectKind, kSingleObjectWaitMs, nullptr);
+    QString command;
+    QString reply;
+    QByteArray udpMessage;
+    if (!waitForRespond(command, reply, timeoutMs, &udpMessage))
+        return tr("Connection Timeout");
+    if (command != QLatin1String(replyWord))
+        return tr("Invalid Server Respond");
+    const QString parseError = packet.parseXml(reply);
+    if (!parseError.isEmpty()) {
+        PlotLogger::logErr(parseError);
+        return tr("Invalid Server Respond");
+    }
+    return QString();
+}
+
+QString PlotNetworkClient::connect(const PlotNetworkConnSettings& settings, int timeoutMs)
+{
+    if (m_status != Disconnected)
+        return QLatin1String(kNotDisconnected);
+    if (settings.hostName.isEmpty() || settings.port == 0)
+        return QLatin1String(kInvalidSettings);
+
+    m_status = Busy;
+    m_settings = settings;
+    m_socket.connectToHost(settings.hostName, settings.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (!m_socket.waitForConnected(timeoutMs)) {
+        logSocketErrors(m_socket.errorString());
+        m_status = Disconnected;
+        return tr("Connection Timeout");
+    }
+    UdpRecvData::instance()->setServiceAddress(m_socket.peerAddress());
+
+    // Neither the password nor its hash is ever logged.
+    Vantrel::PlotNetworkInitSession request;
+    request.userName = settings.userName;
+    request.passwordHash = passwordHash(settings.password);
+    request.appName = QCoreApplication::applicationName();
+    request.appVersion = QCoreApplication::applicationVersion();
+    Vantrel::PlotNetworkInitSessionRet reply;
+    const QString error =
+        exchange(PlotWire::kInitSession, request.toXmlString(), PlotWire::kInitSessionRet, reply, timeoutMs);
+    if (!error.isEmpty()) {
+        m_status = Disconnected;
+        return error;
+    }
+    if (reply.result == QLatin1String(PlotWire::kResultOk)) {
+        m_status = Connected;
+        return QString();
+    }
+    m_status = Disconnected;
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(timeoutMs);
+    if (reply.result == QLatin1String(PlotWire::kResultAuthFailed))
+        return tr("Invalid Password");
+    return tr("Unknown Server Error: %1").arg(reply.result);
+}
+
+QString PlotNetworkClient::queryDeviceList(QList<PlotDeviceInfo>& devices, int timeoutMs)
+{
+    if (m_status != Connected)
+        return QLatin1String(kNotConnected);
+    Vantrel::PlotNetworkQueryDeviceListRet reply;
+    const QString error =
+        exchange(PlotWire::kQueryDeviceList, QString(), PlotWire::kQueryDeviceRet, reply, timeoutMs);
+    if (!error.isEmpty())
+        return error;
+    if (reply.result != QLatin1String(PlotWire::kResultOk))
+        return tr("Unknown Server Error: %1").arg(reply.result);
+    devices = reply.deviceList;
+    return QString();
+}
+
+QString PlotNetworkClient::addPlotJob(const QString& jobXml, int timeoutMs)
+{
+    if (m_status != Connected)
+        return QLatin1String(kNotConnected);
+    Vantrel::PlotNetworkAddPlotJobRet reply;
+    const QString error = exchange(PlotWire::kAddPlotJob, jobXml, PlotWire::kAddPlotJobRet, reply, timeoutMs);
+    if (!error.isEmpty())
+        return error;
+    if (reply.result == QLatin1String(PlotWire::kResultOk))
+        return QString();
+    if (reply.result == QLatin1String(PlotWire::kResultInvalidFormat)) {
+        PlotLogger::logErr(QLatin1String(kInvalidJobFormat));
+        return QLatin1String(kInvalidJobFormat);
+    }
+    if (reply.result == QLatin1String(PlotWire::kResultDeviceNotAvaliable))
+        return tr("The required device is not available.");
+    if (reply.result == QLatin1String(PlotWire::kResultPaperNotAvaliable))
+        return tr("The required paper is not available.");
+    return tr("Unknown Server Error: %1").arg(reply.result);
+}
+
+QString PlotNetworkClient::disconnect(int timeoutMs)
+{
+    if (m_status != Connected)
+        return QString();
+    m_status = Busy;
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(timeoutMs);
+    m_status = Disconnected;
+    return QString();
+}
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Device/Network/PlotNetworkConnSettings.h"
+#include "PlotDeviceInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+
+namespace ZanSystem {
+namespace Vantrel {
+class AbstractPlotNetworkPacket;
+}
+
+namespace Plot {
+
+// Blocking client of the plot-job service: one session, one exchange, then
+// dropped. Every operation returns an empty text on success, else the reason.
+// The login is an MD5 hash over plain TCP, as the service speaks it: fit
+// for a trusted network only.
+class PlotNetworkClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum ConnStatus { Connected = 1, Busy = 2, Disconnected = 3 };
+
+    PlotNetworkClient();
+    ~PlotNetworkClient() override;
+
+    QString connect(const PlotNetworkConnSettings& settings, int timeoutMs);
+    QString queryDeviceList(QList<PlotDeviceInfo>& devices, int timeoutMs);
+    QString addPlotJob(const QString& jobXml, int timeoutMs);
+    QString disconnect(int timeoutMs);
+
+    const PlotNetworkConnSettings& connSettings() const { return m_settings; }
+    int connStatus() const { return m_status; }
+
+    void sendRequest(const QString& command, const QString& payload);
+    // The time-out applies to each wait for bytes; a reply cut off by it is
+    // still decoded. False when nothing came.
+    bool waitForRespond(QString& command, QString& payload, int timeoutMs, QByteArray* udpMessage);
+    int waitForSingleObject(int kind, int timeoutMs, void* token);
+    void logSocketErrors(const QString& text);
+
+private:
+    // One request and its reply read into `packet`; empty text when the
+    // reply word was right and the payload read.
+    QString exchange(const char* request, const QString& payload, const char* replyWord,
+                     Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs);
+
+    PlotNetworkConnSettings m_settings;
+    int m_status = Disconnected;
+    QTcpSocket m_socket;
+};
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,304 @@
+#include "PlotDevicePrinterMgr.h"
+
+#include "PlotJobPrinter.h"
+#include "PlotJobQueue.h"
+#include "PlotLogger.h"
+#include "PlotUtils.h"
+#include "PrinterConstants.h"
+#include "WorkingDevices.h"
+
+#include <QDomDocument>
+#include <QMarginsF>
+#include <QPrinter>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZanSystem {
+namespace Plot {
+
+using namespace PrinterConstants;
+
+namespace {
+
+const QString kName = QStringLiteral("name");
+const QString kPaperSymbol = QStringLiteral("paperSymbol");
+const QString kPaperSize = QStringLiteral("paperSize");
+const QString kOrientation = QStringLiteral("orientation");
+const QString kMarginLeft = QStringLiteral("marginLeft");
+const QString kMarginTop = QStringLiteral("marginTop");
+const QString kMarginRight = QStringLiteral("marginRight");
+const QString kMarginBottom = QStringLiteral("marginBottom");
+const QString kPltFileDirectory = QStringLiteral("pltFileDirectory");
+const QString kUsePltFileDirectory = QStringLiteral("usePltFileDirectory");
+
+// The margins a new printer of that kind reports, in cm.
+QMarginsF ownMargins(const QPrinterInfo& info)
+{
+    const QPrinter printer(info, QPrinter::ScreenResolution);
+    return printer.pageLayout().margins(QPageLayout::Millimeter) / kMmPerCm;
+}
+
+QString deviceFragment(const QString& name)
+{
+    QDomDocument doc;
+    QDomElement device = doc.createElement(QStringLiteral("device"));
+    QDomElement printer = doc.createElement(QStringLiteral("printer"));
+    printer.setAttribute(QStringLiteral("name"), name);
+    device.appendChild(printer);
+    doc.appendChild(device);
+    return doc.toString(1);
+}
+
+} // namespace
+
+QString printerNameToSettingsGroupName(const QString& name)
+{
+    return name;
+}
+
+PlotDevicePrinterMgr* PlotDevicePrinterMgr::instance()
+{
+    static PlotDevicePrinterMgr manager;
+    return &manager;
+}
+
+PlotDevicePrinterMgr::PlotDevicePrinterMgr() : m_printers(QPrinterInfo::availablePrinters())
+{
+}
+
+PlotDevicePrinterMgr::~PlotDevicePrinterMgr() = default;
+
+const QList<QPrinterInfo>& PlotDevicePrinterMgr::printerInfos() const
+{
+    return m_printers;
+}
+
+void PlotDevicePrinterMgr::updatePrinterInfos()
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_printers = printers;
+}
+
+QPrinterInfo PlotDevicePrinterMgr::getPrinterInfo(const QString& name, bool& found) const
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (const QPrinterInfo& printer : m_printers) {
+            if (printer.printerName() == name) {
+                found = true;
+                return printer;
+            }
+        }
+    }
+    found = false;
+    return QPrinterInfo::defaultPrinter();
+}
+
+PrinterConfig PlotDevicePrinterMgr::getPrinterConfig(const QString& name, bool& found, bool storedOnly) const
+{
+    PrinterConfig config;
+    found = false;
+    bool listed = false;
+    const QPrinterInfo info = getPrinterInfo(name, listed);
+    if (!listed)
+        return config;
+    const QMarginsF own = ownMargins(info);
+
+    QSettings settings;
+    settings.beginGroup(printerConfigsGroup());
+    const QString group = printerNameToSettingsGroupName(name);
+    if (settings.childGroups().contains(group)) {
+        settings.beginGroup(group);
+        config.name = name;
+        config.paperSymbol = settings.value(kPaperSymbol, 0).toInt();
+        const bool custom = config.paperSymbol == QPagedPaintDevice::Custom;
+        if (custom)
+            config.paperSize = settings.value(kPaperSize, QSizeF(0.0, 0.0)).toSizeF();
+        else
+            config.paperSize =
+                PlotUtils::printerPaperSizeF(static_cast<QPagedPaintDevice::PageSize>(config.paperSymbol));
+        config.orientation = settings.value(kOrientation, 0).toInt();
+        if (!custom && config.orientation != QPrinter::Landscape)
+            config.paperSize.transpose();
+        config.marginLeft = std::max(settings.value(kMarginLeft, 0.0).toDouble(), own.left());
+        config.marginTop = std::max(settings.value(kMarginTop, 0.0).toDouble(), own.top());
+        config.marginRight = std::max(settings.value(kMarginRight, 0.0).toDouble(), own.right());
+        config.marginBottom = std::max(settings.value(kMarginBottom, 0.0).toDouble(), own.bottom());
+        config.pltFileDirectory = settings.value(kPltFileDirectory).toString();
+        config.usePltFileDirectory = settings.value(kUsePltFileDirectory, false).toBool();
+        found = true;
+        return config;
+    }
+    if (storedOnly)
+        return config;
+
+    const QPrinter printer(info, QPrinter::ScreenResolution);
+    const QPageLayout layout = printer.pageLayout();
+    config.name = name;
+    config.orientation = layout.orientation() == QPageLayout::Landscape ? QPrinter::Landscape : QPrinter::Portrait;
+    config.paperSymbol = layout.pageSize().id();
+    const QRectF paper = printer.paperRect(QPrinter::Millimeter);
+    if (config.paperSymbol == QPagedPaintDevice::Custom)
+        config.paperSize = QSizeF(paper.width() / kMmPerCm, paper.height() / kMmPerCm);
+    else
+        config.paperSize = QSizeF(paper.height() / kMmPerCm, paper.width() / kMmPerCm);
+    config.marginLeft = std::fabs(own.left());
+    config.marginTop = std::fabs(own.top());
+    config.marginRight = std::fabs(own.right());
+    config.marginBottom = std::fabs(own.bottom());
+    found = true;
+    return config;
+}
+
+bool PlotDevicePrinterMgr::savePrinterConfig(const PrinterConfig& config)
+{
+    if (config.name.isEmpty()) {
+        PlotLogger::logErr(QStringLiteral("can not save printer config without printer name"));
+        return false;
+    }
+    QSettings settings;
+    settings.beginGroup(printerConfigsGroup());
+    settings.beginGroup(printerNameToSettingsGroupName(config.name));
+    settings.remove(QString());
+    settings.setValue(kName, config.name);
+    settings.setValue(kPaperSymbol, config.paperSymbol);
+    settings.setValue(kPaperSize, config.paperSize);
+    bool listed = false;
+    const QMarginsF own = ownMargins(getPrinterInfo(config.name, listed));
+    settings.setValue(kOrientation, config.orientation);
+    settings.setValue(kMarginLeft, std::max(config.marginLeft, own.left()));
+    settings.setValue(kMarginTop, std::max(config.marginTop, own.top()));
+    settings.setValue(kMarginRight, std::max(config.marginRight, own.right()));
+    settings.setValue(kMarginBottom, std::max(config.marginBottom, own.bottom()));
+    settings.setValue(kPltFileDirectory, config.pltFileDirectory);
+    settings.setValue(kUsePltFileDirectory, config.usePltFileDirectory);
+    settings.endGroup();
+    settings.endGroup();
+    return true;
+}
+
+bool PlotDevicePrinterMgr::removePrinterConfig(const QString& name)
+{
+    if (name.isEmpty()) {
+        PlotLogger::logErr(QStringLiteral("can not remove printer config without printer name"));
+        return false;
+    }
+    QSettings settings;
+    settings.beginGroup(printerConfigsGroup());
+    settings.remove(printerNameToSettingsGroupName(name));
+    return true;
+}
+
+PlotDeviceInfo PlotDevicePrinterMgr::createDeviceInfo(const QPrinterInfo& printer) const
+{
+    bool found = false;
+    const PrinterConfig config = getPrinterConfig(printer.printerName(), found, false);
+
+    PlotPaperInfo paper;
+    paper.symbol = PlotUtils::printerPaperSizeToString(static_cast<QPagedPaintDevice::PageSize>(config.paperSymbol));
+    paper.sizeX = config.paperSize.width();
+    paper.sizeY = config.paperSize.height();
+    paper.marginLeft = config.marginLeft;
+    paper.marginTop = config.marginTop;
+    paper.marginRight = config.marginRight;
+    paper.marginBottom = config.marginBottom;
+    paper.scale = GeoPoint2D(1.0, 1.0);
+    // A Custom portrait page is given by its length along x, as a plotter's.
+    if (config.paperSymbol == QPagedPaintDevice::Custom && config.orientation == QPrinter::Portrait) {
+        std::swap(paper.sizeX, paper.sizeY);
+        paper.marginLeft = config.marginTop;
+        paper.marginTop = config.marginRight;
+        paper.marginRight = config.marginBottom;
+        paper.marginBottom = config.marginLeft;
+    }
+
+    PlotDeviceInfo info;
+    info.location = tr("local");
+    info.name = printer.printerName();
+    info.isDefault = printer.isDefault();
+    info.isRemote = false;
+    info.isAvailable = true;
+    info.type = PlotDevicePrinterType;
+    info.frameSize = paper.sizeX - paper.marginLeft - paper.marginRight;
+    info.currentPaperIndex = 0;
+    info.papers.append(paper);
+    info.scaleX = 1.0;
+    info.scaleY = 1.0;
+    info.pltFileDirectory = config.usePltFileDirectory ? config.pltFileDirectory : QString();
+    info.deviceXml = deviceFragment(info.name);
+    return info;
+}
+
+QList<PlotDeviceInfo> PlotDevicePrinterMgr::deviceInfos(bool storedOnly) const
+{
+    QList<QPrinterInfo> printers;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        printers = m_printers;
+    }
+    QList<PlotDeviceInfo> infos;
+    for (const QPrinterInfo& printer : printers) {
+        bool found = false;
+        getPrinterConfig(printer.printerName(), found, storedOnly);
+        if (found)
+            infos.append(createDeviceInfo(printer));
+    }
+    return infos;
+}
+
+PlotDeviceInfo PlotDevicePrinterMgr::getDeviceInfo(const QString& name, bool& found) const
+{
+    const QPrinterInfo printer = getPrinterInfo(name, found);
+    if (!found)
+        return PlotDeviceInfo();
+    return createDeviceInfo(printer);
+}
+
+PlotDevicePrinterPtr PlotDevicePrinterMgr::getWorkingDevice(const QString& name) const
+{
+    for (const PlotDevicePrinterPtr& device : m_workingDevices) {
+        if (device->name() == name)
+            return device;
+    }
+    return PlotDevicePrinterPtr();
+}
+
+PlotJobImplPtr PlotDevicePrinterMgr::addPlotJob(const PlotJobInfo& job, const PlotClientInfo& client, QString& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    PlotDevicePrinterPtr device = getWorkingDevice(job.printerName);
+    if (!device) {
+        bool found = false;
+        const PlotDeviceInfo info = getDeviceInfo(job.printerName, found);
+        if (!found) {
+            error = QStringLiteral("target printer:%1 not found").arg(job.printerName);
+            return PlotJobImplPtr();
+        }
+        device.reset(new PlotDevicePrinter(info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue)));
+        // Made in a service thread without an event loop, it would never
+        // hear its queue run empty.
+        if (device->thread() != thread())
+            device->moveToThread(thread());
+        connect(device.get(), &PlotDevice::allJobDone, this, &PlotDevicePrinterMgr::onDeviceAllJobDone,
+                Qt::QueuedConnection);
+        m_workingDevices.append(device);
+    }
+    PlotJobImplPtr printJob(new PlotJobPrinter(job, client, device));
+    device->enqueue(printJob);
+    return printJob;
+}
+
+void PlotDevicePrinterMgr::onDeviceAllJobDone()
+{
+    QObject* source = sender();
+    if (!source)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    dropIdleWorkingDevice(m_workingDevices, source, this);
+}
+
+} // namespace Plot
+} // namespace ZanSystem

@@ -1,0 +1,147 @@
+#include "InkjetProgGen.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
+#include <cmath>
+
+namespace ZanSystem {
+namespace Plot {
+
+namespace {
+
+// A missing or unreadable attribute reads as 0 or false by its form.
+int intAttr(const QDomElement& e, const QString& name)
+{
+    return e.attribute(name).toInt(nullptr, 10);
+}
+
+double numberAttr(const QDomElement& e, const QString& name)
+{
+    return e.attribute(name).toDouble();
+}
+
+bool boolAttr(const QDomElement& e, const QString& name)
+{
+    return e.attribute(name) == QLatin1String("true");
+}
+
+QString numbered(const char* stem, int n)
+{
+    return QString::fromLatin1(stem) + QString::number(n);
+}
+
+// The parameters both sets carry under the same attribute names.
+template <class Set>
+void readCommon(Set& s, const QDomElement& e)
+{
+    s.carruageSpeed = intAttr(e, QStringLiteral("carruageSpeed"));
+    s.XSpeed = intAttr(e, QStringLiteral("XSpeed"));
+    s.lineQuality = intAttr(e, QStringLiteral("lineQuality"));
+
+    int* const printSteps[] = {&s.printStep1, &s.printStep2, &s.printStep3, &s.printStep4};
+    for (int i = 0; i < 4; ++i)
+        *printSteps[i] = intAttr(e, numbered("printStep", i + 1));
+
+    double* const xSteps[] = {&s.XStep1, &s.XStep2, &s.XStep3, &s.XStep4};
+    for (int i = 0; i < 4; ++i)
+        *xSteps[i] = numberAttr(e, numbered("XStep", i + 1));
+
+    int* const factors[] = {&s.motionFactor1, &s.motionFactor2, &s.motionFactor3, &s.motionFactor4,
+                            &s.motionFactor5, &s.motionFactor6, &s.motionFactor7, &s.motionFactor8,
+                            &s.motionFactor9, &s.motionFactor10, &s.motionFactor11, &s.motionFactor12};
+    for (int i = 0; i < 12; ++i)
+        *factors[i] = intAttr(e, numbered("motionFactor", i + 1));
+
+    // Stored counted from 1, written counted from 0.
+    s.lineWidth = intAttr(e, QStringLiteral("lineWidth")) + 1;
+
+    int* const cartridges[] = {&s.Cartridge1, &s.Cartridge2, &s.Cartridge3, &s.Cartridge4,
+                               &s.Cartridge5, &s.Cartridge6, &s.Cartridge7, &s.Cartridge8,
+                               &s.Cartridge9, &s.Cartridge10, &s.Cartridge11, &s.Cartridge12,
+                               &s.Cartridge13, &s.Cartridge14, &s.Cartridge15, &s.Cartridge16};
+    for (int i = 0; i < 16; ++i)
+        *cartridges[i] = intAttr(e, numbered("Cartridge", i + 1));
+
+    bool* const enabled[] = {&s.Enabled1, &s.Enabled2, &s.Enabled3, &s.Enabled4};
+    for (int i = 0; i < 4; ++i)
+        *enabled[i] = boolAttr(e, numbered("Enabled", i + 1));
+    s.saveInk = boolAttr(e, QStringLiteral("saveInk"));
+    s.cleanNozzle = boolAttr(e, QStringLiteral("cleanNozzle"));
+
+    // The controller owns this value; a stored one is never taken over.
+    s.scanningBu = 0;
+}
+
+void readPrintSet(CPrintParaZAN& s, const QDomElement& e)
+{
+    readCommon(s, e);
+    s.paperWidth = numberAttr(e, QStringLiteral("paperWidth"));
+    s.platenWidth = numberAttr(e, QStringLiteral("platenWidth"));
+    s.rightMargin = intAttr(e, QStringLiteral("rightMargin"));
+    s.XIntendValue = numberAttr(e, QStringLiteral("XIntendValue"));
+    s.XActualValue = numberAttr(e, QStringLiteral("XActualValue"));
+    s.YIntendValue = numberAttr(e, QStringLiteral("YIntendValue"));
+    s.YActualValue = numberAttr(e, QStringLiteral("YActualValue"));
+}
+
+int truncatedInt(double v)
+{
+    // Out-of-range or NaN text must not become an undefined conversion.
+    if (!std::isfinite(v))
+        return 0;
+    const double t = std::trunc(v);
+    if (t > 2147483647.0)
+        return 2147483647;
+    if (t < -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(t);
+}
+
+void readPrintCutSet(InkjetProgGenPref::PrintCutSet& s, const QDomElement& e)
+{
+    readCommon(s, e);
+    s.CutStart = numberAttr(e, QStringLiteral("CutStart"));
+    s.CutEnd = numberAttr(e, QStringLiteral("CutEnd"));
+    s.WorkStartX = numberAttr(e, QStringLiteral("WorkStartX"));
+    s.WorkEndX = numberAttr(e, QStringLiteral("WorkEndX"));
+    s.WorkStartY = numberAttr(e, QStringLiteral("WorkStartY"));
+    s.SegmentLength = truncatedInt(numberAttr(e, QStringLiteral("SegmentLength")));
+    s.DotOut = boolAttr(e, QStringLiteral("DotOut"));
+    s.IfCutPaper = boolAttr(e, QStringLiteral("IfCutPaper"));
+    s.AngleComp = boolAttr(e, QStringLiteral("AngleComp"));
+    s.CutLineLength = numberAttr(e, QStringLiteral("CutLineLength"));
+    s.DotLineLength = numberAttr(e, QStringLiteral("DotLineLength"));
+    s.CutPaperLen = numberAttr(e, QStringLiteral("CutPaperLen"));
+    s.CutPaperDotLen = numberAttr(e, QStringLiteral("CutPaperDotLen"));
+    s.InLength = numberAttr(e, QStringLiteral("InLength"));
+    s.OutLength = numberAttr(e, QStringLiteral("OutLength"));
+    s.NozzelOffsetX = numberAttr(e, QStringLiteral("NozzelOffsetX"));
+    s.NozzelOffsetY = numberAttr(e, QStringLiteral("NozzelOffsetY"));
+    s.BackBlashX = numberAttr(e, QStringLiteral("BackBlashX"));
+    s.BackBlashY = numberAttr(e, QStringLiteral("BackBlashY"));
+    s.FileDis = numberAttr(e, QStringLiteral("FileDis"));
+}
+
+} // namespace
+
+InkjetProgGenPref InkjetProgGen::getMachineParamter(const QString& xml)
+{
+    InkjetProgGenPref pref;
+    if (xml.isEmpty())
+        return pref;
+    QDomDocument doc;
+    if (!doc.setContent(xml, false))
+        return pref;
+    const QDomElement e = doc.firstChildElement(QStringLiteral("preference"));
+    if (e.isNull())
+        return pref;
+    if (e.hasAttribute(QStringLiteral("is_print_cut")))
+        readPrintCutSet(pref.printCutSet, e);
+    else
+        readPrintSet(pref.printSet, e);
+    return pref;
+}
+
+} // namespace Plot
+} // namespace ZanSystem

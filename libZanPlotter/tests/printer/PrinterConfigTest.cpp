@@ -1,0 +1,141 @@
+#include "Device/PlotDevicePrinterMgr.h"
+
+#include "LogCapture.h"
+#include "PlotLogger.h"
+#include "support/PrinterSupport.h"
+
+#include <QPrinter>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace ZanSystem;
+using namespace ZanSystem::Plot;
+
+namespace {
+
+const QString kPlain = QStringLiteral("ZanPdf");
+const QString kMargins = QStringLiteral("ZanPdfMargins"); // its own margins: 1 cm
+
+class PrinterConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZAN_REQUIRE_CUPS();
+        QSettings().remove(QStringLiteral("plot/printer_configs"));
+    }
+    void TearDown() override { QSettings().remove(QStringLiteral("plot/printer_configs")); }
+
+    PlotDevicePrinterMgr* manager() { return PlotDevicePrinterMgr::instance(); }
+};
+
+PrinterConfig config(const QString& name, int symbol, int orientation, double margin)
+{
+    PrinterConfig c;
+    c.name = name;
+    c.paperSymbol = symbol;
+    c.orientation = orientation;
+    c.paperSize = QSizeF(0.0, 0.0);
+    c.marginLeft = c.marginTop = c.marginRight = c.marginBottom = margin;
+    return c;
+}
+
+} // namespace
+
+TEST_F(PrinterConfigTest, StandardSizesReadBackAsOrientedLengthFirst)
+{
+    struct Case
+    {
+        int orientation;
+        QSizeF size;
+    };
+    for (const Case& c : {Case{QPrinter::Portrait, QSizeF(29.7, 21.0)}, Case{QPrinter::Landscape, QSizeF(21.0, 29.7)}}) {
+        PrinterConfig stored = config(kPlain, QPagedPaintDevice::A4, c.orientation, 1.5);
+        stored.paperSize = QSizeF(99.0, 99.0); // only Custom reads its size
+        ASSERT_TRUE(manager()->savePrinterConfig(stored));
+        bool found = false;
+        const PrinterConfig read = manager()->getPrinterConfig(kPlain, found, true);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(read.name, kPlain);
+        EXPECT_NEAR(read.paperSize.width(), c.size.width(), 1e-6) << "orientation " << c.orientation;
+        EXPECT_NEAR(read.paperSize.height(), c.size.height(), 1e-6) << "orientation " << c.orientation;
+        EXPECT_EQ(read.orientation, c.orientation);
+        EXPECT_DOUBLE_EQ(read.marginLeft, 1.5);
+    }
+
+    PrinterConfig custom = config(kPlain, QPagedPaintDevice::Custom, QPrinter::Portrait, 1.0);
+    custom.paperSize = QSizeF(50.0, 70.0);
+    custom.pltFileDirectory = QStringLiteral("/tmp/plots");
+    custom.usePltFileDirectory = true;
+    ASSERT_TRUE(manager()->savePrinterConfig(custom));
+    bool found = false;
+    const PrinterConfig read = manager()->getPrinterConfig(kPlain, found, true);
+    EXPECT_EQ(read.paperSize, QSizeF(50.0, 70.0));
+    EXPECT_EQ(read.pltFileDirectory, QStringLiteral("/tmp/plots"));
+    EXPECT_TRUE(read.usePltFileDirectory);
+}
+
+TEST_F(PrinterConfigTest, MarginsAreRaisedToThePrintersOwnOnReadAndOnSave)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("plot/printer_configs/ZanPdfMargins/paperSymbol"), int(QPagedPaintDevice::A4));
+    settings.setValue(QStringLiteral("plot/printer_configs/ZanPdfMargins/marginLeft"), 0.2);
+    settings.setValue(QStringLiteral("plot/printer_configs/ZanPdfMargins/marginTop"), 2.5);
+    settings.sync();
+    bool found = false;
+    PrinterConfig read = manager()->getPrinterConfig(kMargins, found, true);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(read.marginLeft, 1.0, 1e-6);
+    EXPECT_NEAR(read.marginTop, 2.5, 1e-6);
+    EXPECT_NEAR(read.marginBottom, 1.0, 1e-6); // missing: 0, then raised
+
+    ASSERT_TRUE(manager()->savePrinterConfig(config(kMargins, QPagedPaintDevice::A4, QPrinter::Portrait, 0.3)));
+    QSettings after;
+    EXPECT_NEAR(after.value(QStringLiteral("plot/printer_configs/ZanPdfMargins/marginRight")).toDouble(), 1.0, 1e-6);
+    EXPECT_EQ(after.value(QStringLiteral("plot/printer_configs/ZanPdfMargins/name")).toString(), kMargins);
+}
+
+TEST_F(PrinterConfigTest, StoredOnlyAsksForAStoredSubgroup)
+{
+    bool found = true;
+    PrinterConfig read = manager()->getPrinterConfig(kMargins, found, true);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(read.name.isEmpty());
+
+    read = manager()->getPrinterConfig(kMargins, found, false);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read.name, kMargins);
+    EXPECT_EQ(read.paperSymbol, int(QPagedPaintDevice::A4));
+    EXPECT_NEAR(read.paperSize.width(), 29.7, 0.05);
+    EXPECT_NEAR(read.paperSize.height(), 21.0, 0.05);
+    EXPECT_NEAR(read.marginTop, 1.0, 1e-6);
+
+    read = manager()->getPrinterConfig(QStringLiteral("NoSuchPrinter"), found, false);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(read.name.isEmpty());
+
+    EXPECT_EQ(manager()->deviceInfos(true).size(), 0);
+    ASSERT_TRUE(manager()->savePrinterConfig(config(kMargins, QPagedPaintDevice::A4, QPrinter::Portrait, 1.0)));
+    const QList<PlotDeviceInfo> stored = manager()->deviceInfos(true);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name, kMargins);
+    EXPECT_EQ(manager()->deviceInfos(false).size(), 2);
+
+    EXPECT_TRUE(manager()->removePrinterConfig(kMargins));
+    manager()->getPrinterConfig(kMargins, found, true);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(PrinterConfigTest, NamelessConfigurationsAreRefusedWithALogLine)
+{
+    PlotLogger::init();
+    ZanTest::LogCapture capture;
+    EXPECT_FALSE(manager()->savePrinterConfig(PrinterConfig()));
+    EXPECT_FALSE(manager()->removePrinterConfig(QString()));
+    capture.flushEvents();
+    EXPECT_TRUE(capture.contains(QStringLiteral("can not save printer config without printer name")))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_TRUE(capture.contains(QStringLiteral("can not remove printer config without printer name")));
+    EXPECT_TRUE(QSettings().childGroups().isEmpty() || !QSettings().childGroups().contains(QStringLiteral("plot")));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace ZanTest {
+
+// The fixture's folder, for the test executables built with it.
+inline QString cupsFixtureDir()
+{
+#ifdef ZAN_CUPS_DIR
+    return QStringLiteral(ZAN_CUPS_DIR);
+#else
+    return QString();
+#endif
+}
+
+// Points CUPS at the fixture's server; called before anything asks for printers.
+inline bool useCupsFixture()
+{
+    const QString dir = cupsFixtureDir();
+    return !dir.isEmpty() && qputenv("CUPS_SERVER", (dir + QStringLiteral("/cups.sock")).toLocal8Bit());
+}
+
+// Why the private CUPS server of the test fixture is not there; empty when
+// its queues "ZanPdf" (default) and "ZanPdfMargins" are ready.
+QString cupsUnavailableReason(const QString& dir = cupsFixtureDir());
+// The documents the server has kept, oldest first.
+QStringList cupsSpoolDocuments(const QString& dir = cupsFixtureDir());
+// Waits until the server keeps a document besides `before` of a job named
+// `jobName` (tests run in parallel); empty on time-out.
+QString waitForNewSpoolDocument(const QStringList& before, const QString& jobName, int timeoutMs = 10000,
+                                const QString& dir = cupsFixtureDir());
+
+// pdfinfo of a PDF: its page count and first page size in points; false when
+// it does not read.
+bool pdfInfo(const QString& pdf, int& pages, QSizeF& pointSize);
+// A page rendered by pdftoppm in grey at `dpi`; null when it does not render.
+QImage pdfPage(const QString& pdf, int page, int dpi);
+// The box of all pixels darker than mid-grey; null when there are none.
+QRect inkBounds(const QImage& image);
+
+} // namespace ZanTest
+
+#define ZAN_REQUIRE_CUPS()                                                                                   \
+    do {                                                                                                     \
+        const QString zanCupsReason = ZanTest::cupsUnavailableReason();                                      \
+        if (!zanCupsReason.isEmpty())                                                                        \
+            GTEST_SKIP() << zanCupsReason.toStdString();                                                     \
+    } while (0)

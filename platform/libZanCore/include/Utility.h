@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace ZanSystem {
+
+namespace Utility {
+// Text to wide characters and back, one element per character.
+void stringConvert(const QString& text, std::wstring& wide);
+void stringConvert(const std::wstring& wide, QString& text);
+} // namespace Utility
+
+// Rich text from parts taken in pairs: the first of a pair as plain text,
+// the second emphasised (bold); every part is escaped. A missing second
+// part of the last pair counts as empty.
+QString toHtml(const QStringList& parts);
+
+} // namespace ZanSystem

@@ -1,0 +1,31 @@
+#include "Utility.h"
+
+namespace ZanSystem {
+
+namespace Utility {
+
+void stringConvert(const QString& text, std::wstring& wide)
+{
+    wide = text.toStdWString();
+}
+
+void stringConvert(const std::wstring& wide, QString& text)
+{
+    text = QString::fromStdWString(wide);
+}
+
+} // namespace Utility
+
+QString toHtml(const QStringList& parts)
+{
+    QString html;
+    for (int i = 0; i < parts.size(); i += 2) {
+        html += parts.at(i).toHtmlEscaped();
+        const QString emphasised = i + 1 < parts.size() ? parts.at(i + 1) : QString();
+        if (!emphasised.isEmpty())
+            html += QStringLiteral("<b>") + emphasised.toHtmlEscaped() + QStringLiteral("</b>");
+    }
+    return html;
+}
+
+} // namespace ZanSystem
