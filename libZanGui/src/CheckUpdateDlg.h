@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ZanDialog.h"
 
 namespace Ui {
 class CheckUpdate;
@@ -9,8 +9,8 @@ class CheckUpdate;
 namespace ZanSystem {
 
 // Waits for the updater's report that its check is done, for five seconds
-// at most, or until the user cancels.
-class CheckUpdateDlg : public QDialog
+// at most, or until the user cancels. Run it modally (exec()).
+class CheckUpdateDlg : public ZanDialog
 {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ private:
     Ui::CheckUpdate* m_ui;
     int m_pollTimer;
     int m_giveUpTimer;
+    // Event loop level where the dialog was made; exec() runs one deeper.
+    int m_loopLevel;
 };
 
 } // namespace ZanSystem

@@ -2,11 +2,14 @@
 
 #include "MdiChild.h"
 #include "DocumentView.h"
+#include "InfoStatus.h"
+#include "ZanLabel.h"
 #include "SettingsKeys.h"
 #include "ZanGuiApplication.h"
 #include "ui_MainWindow.h"
 
 #include "DefaultLogger.h"
+#include "InlineHelp.h"
 #include "ZanColor.h"
 #include "ZanCoreApplication.h"
 #include "ZanCursor.h"
@@ -14,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QStatusTipEvent>
 #include <QDesktopWidget>
 #include <QLabel>
 #include <QMetaMethod>
@@ -113,14 +117,16 @@ bool MainWindow::openFile(const QString&, const QByteArray&, const QString&, con
 
 void MainWindow::initWidgets(const QListEx<MdiAction>& actions)
 {
-    if (!m_helpLabel) {
-        // The info box of the status bar comes with the framework's InfoStatus.
-        m_helpLabel = new HelpLabel;
+    if (!m_infobox) {
+        m_helpLabel = new ZanLabel;
+        auto* status = new InfoStatus;
+        m_infobox = status;
         m_movieButton = new QPushButton(QStringLiteral("movie"));
         m_movieButton->setObjectName(QStringLiteral("movie"));
         m_movieButton->setMaximumWidth(kMovieButtonWidth);
         m_movieButton->hide();
         statusBar()->addPermanentWidget(m_helpLabel, 1);
+        statusBar()->addPermanentWidget(status, 0);
         auto* online = new QLabel(statusBar());
         online->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
         statusBar()->addPermanentWidget(online, 0);
@@ -357,6 +363,14 @@ void MainWindow::writeSettings()
 
 bool MainWindow::event(QEvent* e)
 {
+    if (e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (!tip.isEmpty())
+            if (InlineHelp* help = GetInlineHelp(3)) {
+                *help << tip;
+                help->flush();
+            }
+    }
     return QMainWindow::event(e);
 }
 

@@ -13,7 +13,6 @@
 
 #include <functional>
 
-class QLabel;
 class QMenu;
 class QNetworkReply;
 class QPushButton;
@@ -28,9 +27,7 @@ class InfoBox;
 class KeypadManager;
 class MdiChild;
 class ToolManager;
-
-// The help label of the status bar, into which the inline help writes.
-typedef QLabel HelpLabel;
+class ZanLabel;
 
 // Base of the main window of every program of the suite: the status bar,
 // one document window at a time, actions enabled from the document's state
@@ -83,7 +80,7 @@ public:
     void setUndoGroup(QUndoGroup* group);
     QColor sceneBgColor() const;
     void setSceneBgColor(const QColor& colour);
-    HelpLabel* helpLabel() const { return m_helpLabel; }
+    ZanLabel* helpLabel() const { return m_helpLabel; }
     QPushButton* movieButton() const { return m_movieButton; }
 
     // Recent files and custom tool configurations.
@@ -151,7 +148,7 @@ private:
     QNetworkAccessManager m_networkManager;
     QNetworkReply* m_reply = nullptr;
     QUndoGroup* m_undoGroup = nullptr;
-    HelpLabel* m_helpLabel = nullptr;
+    ZanLabel* m_helpLabel = nullptr;
     QPushButton* m_movieButton = nullptr;
     static QListEx<QByteArray> m_custom_tools;
 };

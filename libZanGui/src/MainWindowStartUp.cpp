@@ -5,14 +5,7 @@
 #include "SettingsKeys.h"
 #include "StartItems.h"
 #include "ZanAutoUpdate.h"
-#if __has_include("service/SymResponse.h")
 #include "service/SymResponse.h"
-#else
-#include "Json/xjsonarray.h"
-#include "Json/xjsondocument.h"
-#include "Json/xjsonobject.h"
-#include "Json/xjsonvalue.h"
-#endif
 
 #include "ConnectorImpl.h"
 #include "Performance.h"
@@ -37,43 +30,6 @@ MainWindow::SignInHandler& signInHandler()
     static MainWindow::SignInHandler handler;
     return handler;
 }
-
-#if __has_include("service/SymResponse.h")
-typedef SymResponse WorkReply;
-#else
-// Reads a work's reply until the share client's reply reader is here: the
-// same cleaning, parse and member lookup, nothing more.
-class WorkReply
-{
-public:
-    explicit WorkReply(const QByteArray& reply)
-    {
-        m_json = reply.startsWith("zan:///?") ? reply.mid(8) : reply;
-        m_json.replace("\"[[", "[").replace("], ]\"", "]").replace("\"[{", "[{").replace("}]\"", "}]");
-        XJsonParseError error;
-        m_doc = XJsonDocument::fromJson(m_json, &error);
-        if (error.error != XJsonParseError::NoError)
-            ::boost::throw_exception(IOError(error.errorString()), BOOST_CURRENT_LOCATION);
-    }
-    QByteArray json() const { return m_json; }
-    QVariant value(const QString& key) const
-    {
-        if (m_doc.isObject())
-            return m_doc.object().value(key).toVariant();
-        const XJsonArray array = m_doc.array();
-        for (int i = 0; i < array.size(); ++i) {
-            const XJsonObject element = array.at(i).toObject();
-            if (element.contains(key))
-                return element.value(key).toVariant();
-        }
-        return QVariant();
-    }
-
-private:
-    QByteArray m_json;
-    XJsonDocument m_doc;
-};
-#endif
 
 QString userLanguage()
 {
@@ -121,7 +77,7 @@ void MainWindow::startUp(const QStringList& args)
     reInitialization();
 
     if (!work.isEmpty()) {
-        const WorkReply reply(connector->get(work).second);
+        const SymResponse reply(connector->get(work).second);
         const QString name = QString::fromUtf8(reply.value(QStringLiteral("workname")).toString().toUtf8());
         const QString data = QString::fromUtf8(reply.value(QStringLiteral("workdata")).toString().toUtf8().trimmed());
         const QString domain = connector->authInfo().domain;

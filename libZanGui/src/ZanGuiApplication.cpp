@@ -1,10 +1,13 @@
 #include "ZanGuiApplication.h"
 
+#include "InlineHelpImpl.h"
 #include "MainWindow.h"
+#include "ZanDialog.h"
 #include "MdiChild.h"
 #include "SettingsKeys.h"
 #include "ui_TextConversion.h"
 
+#include "Console.h"
 #include "Performance.h"
 #include "ZanErrors.h"
 
@@ -25,11 +28,11 @@ namespace {
 const char kSourceFile[] = "src/ZanGuiApplication";
 
 // Asks which language texts of old versions were written in.
-class TextConversionDialog : public QDialog
+class TextConversionDialog : public ZanDialog
 {
 public:
     explicit TextConversionDialog(QWidget* parent)
-        : QDialog(parent)
+        : ZanDialog(parent)
     {
         m_ui.setupUi(this);
     }
@@ -217,7 +220,11 @@ int ZanApplication::confirmContinue(const QString& text, const QString& title, c
 
 InlineHelp* ZanApplication::inlineHelp(InfoLevel level) const
 {
-    return ZanCoreApplication::inlineHelp(level);
+    if (!guiMainWindow(this))
+        return ZanCoreApplication::inlineHelp(level);
+    static InlineHelpImpl ih;
+    ih.m_infoLevel = level;
+    return &ih;
 }
 
 InfoBox* ZanApplication::infobox() const
@@ -230,6 +237,11 @@ InfoBox* ZanApplication::infobox() const
 
 Console* ZanApplication::console(LogLevel level) const
 {
+    if (MainWindow* window = guiMainWindow(this))
+        if (Console* console = window->console()) {
+            console->setLevel(level);
+            return console;
+        }
     return ZanCoreApplication::console(level);
 }
 

@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 
 #include "PanelDockWidget.h"
+#include "ZanLabel.h"
 
 #include "ZanColor.h"
 #include "ZanErrors.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <boost/exception/get_error_info.hpp>
@@ -197,7 +199,17 @@ TEST_F(MainWindowTest, StatusBarAndRefresh)
     EXPECT_FALSE(window.movieButton()->isVisible());
     EXPECT_EQ(window.movieButton()->maximumWidth(), 60);
     ASSERT_TRUE(window.helpLabel());
-    EXPECT_EQ(window.findChildren<QLabel*>().size(), 2); // help label and online icon, once
+    EXPECT_TRUE(window.infobox());
+    // The online icon, made once, follows the network state.
+    QList<QLabel*> icons;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label != static_cast<QLabel*>(window.helpLabel()))
+            icons << label;
+    ASSERT_EQ(icons.size(), 1);
+    window.onlineStatusChanged(false);
+    EXPECT_FALSE(icons.first()->isEnabled());
+    window.onlineStatusChanged(true);
+    EXPECT_TRUE(icons.first()->isEnabled());
 
     struct CountingView : DocumentView
     {
