@@ -4,7 +4,6 @@
 #include "ui_CheckUpdate.h"
 
 #include <QSettings>
-#include <QThread>
 #include <QTimerEvent>
 
 namespace ZanSystem {
@@ -18,7 +17,6 @@ const char kDone[] = "done";
 CheckUpdateDlg::CheckUpdateDlg(QWidget* parent)
     : ZanDialog(parent)
     , m_ui(new Ui::CheckUpdate)
-    , m_loopLevel(QThread::currentThread()->loopLevel())
 {
     m_ui->setupUi(this);
     m_ui->label->setText(m_ui->label->text().arg(QCoreApplication::applicationName(),
@@ -36,21 +34,25 @@ CheckUpdateDlg::~CheckUpdateDlg()
 
 void CheckUpdateDlg::timerEvent(QTimerEvent* event)
 {
-    // A tick while the dialog is still being shown, before its own event
-    // loop runs, waits for the next one: ending the dialog then would leave
-    // exec() waiting on a hidden dialog.
-    if (QThread::currentThread()->loopLevel() <= m_loopLevel)
+    // Once ended, each further tick ends the dialog again: an end that comes
+    // while the dialog is still being shown, before exec() runs its loop,
+    // would otherwise leave exec() waiting.
+    if (m_ended) {
+        QDialog::accept();
         return;
+    }
     QSettings report(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
                      ZanAutoUpdate::reportApplication());
     const QString key = ZanAutoUpdate::reportKey();
     if (event->timerId() == m_pollTimer) {
         if (report.value(key).toString() == QLatin1String(kDone)) {
             report.remove(key);
+            m_ended = true;
             QDialog::accept(); // no input to check
         }
     } else if (event->timerId() == m_giveUpTimer) {
         accept();
+        m_ended = result() == QDialog::Accepted;
     }
 }
 

@@ -24,8 +24,8 @@ private:
     Ui::CheckUpdate* m_ui;
     int m_pollTimer;
     int m_giveUpTimer;
-    // Event loop level where the dialog was made; exec() runs one deeper.
-    int m_loopLevel;
+    // The report was seen or the wait is over.
+    bool m_ended = false;
 };
 
 } // namespace ZanSystem

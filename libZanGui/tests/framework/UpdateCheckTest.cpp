@@ -82,6 +82,8 @@ TEST_F(UpdateCheckTest, NoReportIsAcceptedAfterFiveSeconds)
 
 TEST_F(UpdateCheckTest, CancelIsPassedToTheRunningUpdater)
 {
+    // The key is the user's: a name of this process keeps parallel runs apart.
+    QCoreApplication::setApplicationName(QStringLiteral("ZanTest%1").arg(QCoreApplication::applicationPid()));
     qputenv("ZAN_FAKE_UPDATER_CANCEL", ZanAutoUpdate::cancelKey().toLocal8Bit());
     qputenv("ZAN_FAKE_UPDATER_LIFE_MS", "8000");
     ZanTest::TestMainWindow window;
