@@ -290,3 +290,24 @@ TEST_F(MainWindowTest, PanelDockKnowsItsWidgetType)
         EXPECT_STREQ(*file, "src/MainWindow");
     }
 }
+
+TEST_F(MainWindowTest, StateChangesOfTheActiveDocumentRefreshTheActions)
+{
+    TestMainWindow window;
+    QAction tools(nullptr);
+    window.initWidgets({{&tools, nullptr, nullptr, 0x10000}});
+    TestMdiChild* child = openChild(window, 0);
+    window.updateActionsState();
+    EXPECT_FALSE(tools.isEnabled());
+    child->bits = 0x10000;
+    emit child->stateChanged(DocumentStateChange(1)); // ignored
+    EXPECT_FALSE(tools.isEnabled());
+    TestMdiChild other(boost::make_shared<Document>());
+    other.bits = 0x10000;
+    ASSERT_TRUE(QObject::connect(&other, SIGNAL(stateChanged(ZanSystem::DocumentStateChange)), &window,
+                                 SLOT(onMdiStateChanged(ZanSystem::DocumentStateChange))));
+    emit other.stateChanged(DocumentStateChange(3)); // not the active window
+    EXPECT_FALSE(tools.isEnabled());
+    emit child->stateChanged(DocumentStateChange(0));
+    EXPECT_TRUE(tools.isEnabled());
+}
