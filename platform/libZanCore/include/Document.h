@@ -6,6 +6,10 @@
 
 namespace ZanSystem {
 
+class GradationData;
+class GestFrames;
+class t_Plan;
+
 // Changes of a document's state that its windows pass on.
 enum DocumentStateChange {
     DocumentSelectionChanged = 0,
@@ -14,11 +18,17 @@ enum DocumentStateChange {
     DocumentModifiedChanged = 3
 };
 
-// A document of one of the suite's programs; the programs derive their own.
+// A pattern document as the grading frames see it: its size range, its
+// frames manager and its pieces, each null when the document has none.
+// The suite's programs derive their own documents from it.
 class Document
 {
 public:
-    virtual ~Document();
+    virtual ~Document() = default;
+
+    virtual const GradationData* gradationData() const { return nullptr; }
+    virtual GestFrames* framesManager() const { return nullptr; }
+    virtual t_Plan* plan() const { return nullptr; }
 };
 
 typedef boost::shared_ptr<Document> DocumentPtr;

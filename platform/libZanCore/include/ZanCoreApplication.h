@@ -147,6 +147,12 @@ public:
     static void setMessageBoxesSuppressed(bool suppressed);
     static bool messageBoxesSuppressed();
 
+    // Tests see the texts of displayError and answer confirmContinue with
+    // this; it returns the answer to a question and is ignored otherwise.
+    enum DisplayKind { DisplayedError = 0, DisplayedWarning = 1, AskedQuestion = 2 };
+    typedef std::function<bool(DisplayKind, const QString& text)> DisplayObserver;
+    static void setDisplayObserver(DisplayObserver observer);
+
 private:
     StartUpStage m_stage = StageCreated;
     QString m_shortName;

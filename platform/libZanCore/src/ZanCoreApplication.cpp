@@ -23,6 +23,7 @@ namespace {
 ZanCoreApplication* s_instance = nullptr;
 std::atomic<bool> s_share{false};
 std::atomic<bool> s_suppressBoxes{false};
+ZanCoreApplication::DisplayObserver s_displayObserver;
 std::atomic<short> s_currentApp{0};
 const char kLanguageKey[] = "language";
 const char kLocalFileName[] = "share_copy.json";
@@ -183,6 +184,10 @@ QString ZanCoreApplication::getExistingDirectory(const QString& caption, const Q
 
 void ZanCoreApplication::displayError(const QString& text, const QString& title, QWidget* parent) const
 {
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedError, text);
+        return;
+    }
     const QString t = title.isEmpty() ? tr("Error") : title;
     if (canShowBox())
         QMessageBox::critical(parent, t, text);
@@ -192,6 +197,10 @@ void ZanCoreApplication::displayError(const QString& text, const QString& title,
 
 void ZanCoreApplication::displayWarning(const QString& text, const QString& title, QWidget* parent) const
 {
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedWarning, text);
+        return;
+    }
     const QString t = title.isEmpty() ? tr("Warning") : title;
     if (canShowBox())
         QMessageBox::warning(parent, t, text);
@@ -201,6 +210,8 @@ void ZanCoreApplication::displayWarning(const QString& text, const QString& titl
 
 bool ZanCoreApplication::confirmContinue(const QString& text, const QString& title, QWidget* parent) const
 {
+    if (s_displayObserver)
+        return s_displayObserver(AskedQuestion, text);
     if (!canShowBox()) {
         writeLogLine(LogWarning, (title.isEmpty() ? tr("Confirm") : title) + QStringLiteral(": ") + text);
         return true;
@@ -380,6 +391,11 @@ void ZanCoreApplication::setMessageBoxesSuppressed(bool suppressed)
 bool ZanCoreApplication::messageBoxesSuppressed()
 {
     return s_suppressBoxes;
+}
+
+void ZanCoreApplication::setDisplayObserver(DisplayObserver observer)
+{
+    s_displayObserver = std::move(observer);
 }
 
 InlineHelp* GetInlineHelp(InfoLevel level)

@@ -1,7 +1,0 @@
-#include "Document.h"
-
-namespace ZanSystem {
-
-Document::~Document() = default;
-
-} // namespace ZanSystem
