@@ -7,6 +7,7 @@
 #include "SettingsKeys.h"
 #include "ui_TextConversion.h"
 
+#include "ConnectorImpl.h"
 #include "Console.h"
 #include "Performance.h"
 #include "ZanErrors.h"
@@ -97,6 +98,11 @@ ZanApplication::ZanApplication(int& argc, char** argv)
 {
     qRegisterMetaType<DocumentPtr>("ZanSystem::DocumentPtr");
     qRegisterMetaType<DocumentStateChange>("ZanSystem::DocumentStateChange");
+    // Start-up needs a share connector; this base one answers nothing until
+    // the program installs its own.
+    static ConnectorImpl baseConnector;
+    if (!ConnectorImpl::instance())
+        ConnectorImpl::setInstance(&baseConnector);
     connect(this, &ZanCoreApplication::selectLanguage, this, &ZanApplication::onSelectLanguage);
     setAttribute(Qt::AA_DontUseNativeMenuBar);
 }

@@ -146,6 +146,7 @@ protected:
         QSettings().clear();
         ZanSystem::ZanCoreApplication::setMessageBoxesSuppressed(false);
         ZanSystem::Performance::instance()->clearStartUpMarkForTests();
+        m_previousConnector = ZanSystem::ConnectorImpl::instance();
         ZanSystem::ConnectorImpl::setInstance(&connector);
         ZanSystem::ZanCoreApplication::mOpenFiles.clear();
         ZanSystem::MainWindow::setSignInHandler(nullptr);
@@ -153,7 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        ZanSystem::ConnectorImpl::setInstance(nullptr);
+        ZanSystem::ConnectorImpl::setInstance(m_previousConnector);
         ZanSystem::ZanCoreApplication::setMessageBoxesSuppressed(true);
         ZanSystem::MainWindow::setSignInHandler(nullptr);
         for (const ZanSystem::DocumentPtr& doc : app()->documents())
@@ -163,6 +164,7 @@ protected:
     static ZanSystem::ZanApplication* app() { return ZanSystem::ZanApplication::instance(); }
 
     RecordingConnector connector;
+    ZanSystem::ConnectorImpl* m_previousConnector = nullptr;
 };
 
 } // namespace ZanTest

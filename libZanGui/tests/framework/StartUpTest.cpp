@@ -45,6 +45,16 @@ const QStringList kShareArgs{QStringLiteral("user=ann"), QStringLiteral("work=w7
 
 } // namespace
 
+TEST(ZanApplicationConnector, ABaseConnectorIsThereAndAnswersNothing)
+{
+    ConnectorImpl* base = ConnectorImpl::instance();
+    ASSERT_TRUE(base);
+    EXPECT_FALSE(base->get(QStringLiteral("w")).first);
+    EXPECT_TRUE(base->get(QStringLiteral("w")).second.isEmpty());
+    EXPECT_FALSE(base->put(QStringLiteral("w"), "x", {}, {}, {}, {}, {}, {}, {}));
+    EXPECT_TRUE(base->authInfo().user.isEmpty());
+}
+
 TEST_F(StartUpTest, LocalStartChecksUpdatesSilentlyAndOpensExistingFiles)
 {
     QTemporaryDir dir;
