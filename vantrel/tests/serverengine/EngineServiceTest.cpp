@@ -56,16 +56,17 @@ QString outputDir(const QString& plotter)
     return ZanTest::sandboxDir() + QStringLiteral("/plots/") + plotter.toLower().replace(QLatin1Char(' '), '-');
 }
 
+// Finished plot files: the port writes under a hidden name first.
 QStringList plotFiles(const QString& plotter)
 {
-    return QDir(outputDir(plotter)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QDir(outputDir(plotter)).entryList(QDir::Files);
 }
 
 void clearPlotFiles()
 {
     for (const QString& plotter : {kNarrow, kOffDuty, kOnDuty}) {
         QDir dir(outputDir(plotter));
-        for (const QString& file : plotFiles(plotter))
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
             dir.remove(file);
     }
 }
@@ -225,6 +226,7 @@ TEST_F(EngineService, JobsGoToEnabledPlottersOnly)
         QString target;
         QString error;     // the client's text
         QString plottedOn; // empty: nothing plotted anywhere
+        double rollWidth = 180.0;
     };
     const Case cases[] = {
         // Without the enabled filter the engine's best match would be the
@@ -234,10 +236,12 @@ TEST_F(EngineService, JobsGoToEnabledPlottersOnly)
         {"disabled by name", plotterTarget(kOffDuty), tr("The required device is not available."), QString()},
         {"unknown by name", plotterTarget(QStringLiteral("Nobody")), tr("The required device is not available."),
          QString()},
+        {"paper of no plotter", plotterTarget(kOffer, kBrand, kModel), tr("The required paper is not available."),
+         QString(), 150.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Session session = run(QString(), networkJob(c.target));
+        const Session session = run(QString(), networkJob(c.target, c.rollWidth));
         ASSERT_EQ(session.connectError, QString());
         EXPECT_EQ(session.queryError, QString());
         EXPECT_EQ(session.addError, c.error);
