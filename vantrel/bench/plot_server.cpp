@@ -11,6 +11,8 @@ using namespace PlotServerBench;
 
 namespace {
 
+constexpr int kListWaitMs = 5000; // ms: the last sessions' jobs registered
+
 QByteArray jobOfSize(int bytes)
 {
     QByteArray job = "<plotJob><jobHeader name=\"bench\"><device><network><plotter name=\"P1\" brand=\"B\" "
@@ -48,7 +50,16 @@ ServerThread* server()
 void BM_PlotServerClients(benchmark::State& state)
 {
     run(state, server(), jobOfSize(int(state.range(0))), [](const Round&) {
-        const int listed = PlotServer::instance()->newPlotJobs().size();
+        // A session registers its job just after answering: the last ones
+        // may still be on their way.
+        int listed = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (listed < kClients && timer.elapsed() < kListWaitMs) {
+            listed += PlotServer::instance()->newPlotJobs().size();
+            if (listed < kClients)
+                QThread::msleep(1);
+        }
         ZanTest::fakeEngine()->finishHeldJobs();
         return listed == kClients ? std::string() : std::string("a job was not listed");
     });
