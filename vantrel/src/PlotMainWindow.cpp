@@ -9,6 +9,10 @@
 #include "Server/PlotServer.h"
 #include "StopServiceConfirmDialog.h"
 
+#include "LanguageMenuProxy.h"
+
+#include "Performance.h"
+#include "ZanCoreApplication.h"
 #include "ZanLocale.h"
 #include "ZanSplashScreen.h"
 
@@ -42,6 +46,8 @@ PlotMainWindow::PlotMainWindow()
 {
     initVantrelResources();
     m_folderWatchTimer.setSingleShot(false);
+    if (ZanCoreApplication* app = ZanCoreApplication::instance())
+        app->setMainWindow(this);
     m_ui = new MainWindowUi;
     m_ui->setupUi(this);
 }
@@ -75,17 +81,78 @@ void PlotMainWindow::reInitialization()
             &PlotMainWindow::on_tblJobs_rowSelectionChanged, Qt::UniqueConnection);
 
     updateUnitMenu();
-    if (m_ui->actionCheckUpdates)
+    if (m_ui->actionCheckUpdates) {
         m_ui->actionCheckUpdates->setText(trWindow("&Check Updates..."));
+        connect(m_ui->actionCheckUpdates, &QAction::triggered, this, &PlotMainWindow::onCheckUpdates,
+                Qt::UniqueConnection);
+    }
+}
+
+void PlotMainWindow::onCheckUpdates()
+{
+    // The framework's check: the updater with the build and the user's
+    // language, its wait dialog over this window, "cancel" when given up.
+    MainWindow::onCheckUpdates();
 }
 
 void PlotMainWindow::MainWindowUi::setupMenu(PlotMainWindow* window)
 {
-    Q_UNUSED(window);
+    Performance* performance = Performance::instance();
+    QMenuBar* bar = performance ? performance->getMenuBar() : nullptr;
+    if (!bar)
+        return;
+    window->setMenuBar(bar);
+    menuLanguage = bar->findChild<QMenu*>(QStringLiteral("menuLanguage"));
+    menuOptions = bar->findChild<QMenu*>(QStringLiteral("menuOptions"));
+    menuUnit = bar->findChild<QMenu*>(QStringLiteral("menuUnit"));
+    menuHelp = bar->findChild<QMenu*>(QStringLiteral("menuHelp"));
+    actDeviceConfigs = bar->findChild<QAction*>(QStringLiteral("actDeviceConfigs"));
+    actDeviceStatus = bar->findChild<QAction*>(QStringLiteral("actDeviceStatus"));
+    actAutoLang = bar->findChild<QAction*>(QStringLiteral("actAutoLang"));
+    actConnSettings = bar->findChild<QAction*>(QStringLiteral("actConnSettings"));
+    actAbout = bar->findChild<QAction*>(QStringLiteral("actAbout"));
+    action_Quit = bar->findChild<QAction*>(QStringLiteral("action_Quit"));
+    actMm = bar->findChild<QAction*>(QStringLiteral("actMm"));
+    actCm = bar->findChild<QAction*>(QStringLiteral("actCm"));
+    actIn = bar->findChild<QAction*>(QStringLiteral("actIn"));
+    actionCheckUpdates = bar->findChild<QAction*>(QStringLiteral("actionCheckUpdates"));
+    if (menuLanguage)
+        LanguageMenuProxy::create(menuLanguage);
+    // By name once more for the new actions; the buttons were connected
+    // already, so theirs go first and each reaches its slot once.
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        QObject::disconnect(button, nullptr, window, nullptr);
+    QMetaObject::connectSlotsByName(window);
 }
 
 void PlotMainWindow::MainWindowUi::translateActions()
 {
+    const auto text = [](const char* source) { return QCoreApplication::translate("MainWindow", source); };
+    const struct { QMenu* menu; const char* title; } menus[] = {
+        {menuLanguage, "Language"}, {menuOptions, "Options"}, {menuUnit, "Unit"}, {menuHelp, "Help"}};
+    for (const auto& entry : menus) {
+        if (entry.menu)
+            entry.menu->setTitle(text(entry.title));
+    }
+    const struct { QAction* action; const char* text; } actions[] = {
+        {actDeviceConfigs, "Device Configurations..."},
+        {actDeviceStatus, "Disable/Enable Devices..."},
+        {actAutoLang, "Auto"},
+        {actConnSettings, "Connection Settings..."},
+        {actAbout, "About Vantrel..."},
+        {action_Quit, "&Quit"},
+        {actMm, "Millimeter"},
+        {actCm, "Centimeter"},
+        {actIn, "Inch"},
+        {actionCheckUpdates, "Check Updates..."}};
+    for (const auto& entry : actions) {
+        if (entry.action)
+            entry.action->setText(text(entry.text));
+    }
+    if (actAutoLang)
+        actAutoLang->setToolTip(text("Auto Language"));
+    if (action_Quit)
+        action_Quit->setShortcut(QKeySequence(text("Ctrl+Q")));
 }
 
 void PlotMainWindow::updateUnitMenu()
@@ -315,6 +382,7 @@ void PlotMainWindow::on_actAbout_triggered()
 
 void PlotMainWindow::closeEvent(QCloseEvent* event)
 {
+    writeSettings();
     if (m_ui->tblJobs->rowCount() > 0) {
         const QMessageBox::StandardButton answer = MessageBoxes::show(
             QMessageBox::Question, this, trWindow("Confirmation"),
@@ -334,7 +402,7 @@ void PlotMainWindow::changeEvent(QEvent* event)
         m_ui->retranslateUi(this);
         m_ui->translateActions();
     }
-    QMainWindow::changeEvent(event);
+    MainWindow::changeEvent(event);
 }
 
 } // namespace Vantrel

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "MainWindow.h"
+
 #include "PlotDeviceInfo.h"
 
 #include <QList>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
@@ -21,8 +22,8 @@ class PlotJobTableRow;
 class PlotJobTableWidget;
 
 // The program's only window: every device's job queue, the job and service
-// buttons and the menus.
-class PlotMainWindow : public QMainWindow
+// buttons and the menus. It uses none of the framework's document machinery.
+class PlotMainWindow : public MainWindow
 {
     Q_OBJECT
 public:
@@ -35,8 +36,12 @@ public:
     PlotMainWindow();
     ~PlotMainWindow() override;
 
+    Console* console() const override { return nullptr; }
+    ToolManager* toolManager() const override { return nullptr; }
+    KeypadManager* keypadManager() const override { return nullptr; }
     // The set-up hook: menus, texts, the service, the unit menu.
-    virtual void reInitialization();
+    void reInitialization() override;
+    MdiChild* createMdiChild(DocumentPtr) override { return nullptr; }
 
     MainWindowUi* ui() const { return m_ui; }
     PlotJobTableWidget* jobTable() const;
@@ -64,6 +69,7 @@ private slots:
     void on_pbJobUp_clicked();
     void on_pbJobDown_clicked();
     void on_pbJobCancel_clicked();
+    void onCheckUpdates() override;
 
 private:
     // The selected row whose job is not done, else null.

@@ -1,7 +1,7 @@
 #include "HeadlessService.h"
 #include "PlotMainWindow.h"
 
-#include "ZanCoreApplication.h"
+#include "ZanGuiApplication.h"
 #include "ZanSplashScreen.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     using namespace ZanSystem::Vantrel;
 
     // Declared in the order of their making; destroyed in the reverse.
-    std::unique_ptr<ZanCoreApplication> app(new ZanCoreApplication(argc, argv));
+    std::unique_ptr<ZanApplication> app(new ZanApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath())
                                          .absoluteFilePath(QLatin1String(kPlatformPluginsPath)));
@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     int result = kFailureExitCode;
     try {
         app->advanceStartUpStage();
+        app->setLanguage(QString(), false);
         window.reset(new PlotMainWindow);
         splash.reset(new ZanSplashScreen(nullptr));
         splash->m_displayTime = kSplashTimeMs;
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
         if (serve)
             headless.reset(new HeadlessService(window.get()));
         window->show();
-        window->reInitialization();
+        window->startUp(*arguments);
         app->advanceStartUpStage();
         result = app->exec();
         loopReturned = true;

@@ -373,11 +373,24 @@ bool ZanCoreApplication::saveLocalFile(const QByteArray& json, const QString& lo
 void ZanCoreApplication::setLanguage(const QString& name, bool persist)
 {
     QSettings settings;
+    const QString before = language();
     m_language = name.isEmpty()
         ? settings.value(QLatin1String(kLanguageKey), QLocale::system().name()).toString()
         : name;
     if (persist)
         settings.setValue(QLatin1String(kLanguageKey), m_language);
+    // As a newly installed translation would: every window retranslates.
+    if (before != m_language) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &change);
+    }
+}
+
+QList<QPair<QString, QString>> ZanCoreApplication::availableLanguages() const
+{
+    return {qMakePair(QString(), tr("<Auto>")), qMakePair(QStringLiteral("en"), QStringLiteral("English")),
+            qMakePair(QStringLiteral("de"), QStringLiteral("Deutsch")),
+            qMakePair(QStringLiteral("zh_CN"), QString::fromUtf8("\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87"))};
 }
 
 QString ZanCoreApplication::language() const
