@@ -1,4 +1,5 @@
 #include "HeadlessService.h"
+#include "MessageBoxes.h"
 #include "PlotMainWindow.h"
 
 #include "ZanGuiApplication.h"
@@ -95,10 +96,10 @@ int main(int argc, char** argv)
         loopReturned = true;
         app->advanceStartUpStage();
     } catch (...) {
-        QMessageBox::critical(nullptr, QCoreApplication::translate(kContext, "Unknown Error"),
-                              QCoreApplication::translate(
-                                  kContext, "An unrecoverable error has occurred. Please contact your vendor for support."),
-                              QMessageBox::Ok);
+        // Unattended (the headless service) the box goes to the log.
+        MessageBoxes::show(QMessageBox::Critical, nullptr, QCoreApplication::translate(kContext, "Unknown Error"),
+                           QCoreApplication::translate(
+                               kContext, "An unrecoverable error has occurred. Please contact your vendor for support."));
         if (!loopReturned)
             result = kFailureExitCode;
     }
