@@ -18,6 +18,9 @@ PlotJobTableWidget::PlotJobTableWidget(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     horizontalHeader()->setSectionsClickable(false);
     connect(this, &QTableWidget::itemSelectionChanged, this, &PlotJobTableWidget::on_itemSelectionChanged);
+    // A child, so that tests can follow its ticks.
+    m_sortTimer.setParent(this);
+    m_sortTimer.setObjectName(QStringLiteral("sortTimer"));
     m_sortTimer.setInterval(kSortIntervalMs);
     connect(&m_sortTimer, &QTimer::timeout, this, &PlotJobTableWidget::on_sortTimer_timeout);
     m_sortTimer.start();
@@ -48,11 +51,18 @@ void PlotJobTableWidget::addRow(PlotJobTableRow* row)
 
 void PlotJobTableWidget::detachRow(PlotJobTableRow* row)
 {
-    if (row == m_selectedRow)
+    const bool selected = row == m_selectedRow;
+    if (selected)
         setSelectedRow(nullptr);
     const int index = row->rowIndexInTable();
-    if (index >= 0)
+    if (index >= 0) {
+        // The view would select the next row in its place: the selection goes.
+        const bool blocked = blockSignals(true);
         QTableWidget::removeRow(index);
+        if (selected)
+            clearSelection();
+        blockSignals(blocked);
+    }
     row->forgetItems();
     m_rows.removeAll(row);
     disconnect(row, nullptr, this, nullptr);
