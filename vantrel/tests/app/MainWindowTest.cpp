@@ -310,7 +310,8 @@ TEST_F(Window, FormAndMenusCarryTheirNamesAndTexts)
 
 TEST_F(Window, LanguageMenuChecksTheStoredLanguageOrAuto)
 {
-    QSettings().setValue(QStringLiteral("language"), QStringLiteral("xx"));
+    // A code no available language has.
+    ZanCoreApplication::instance()->setLanguage(QStringLiteral("xx"), true);
     PlotMainWindow window;
     window.reInitialization();
     PlotMainWindow::MainWindowUi* ui = window.ui();
