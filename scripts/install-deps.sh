@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
+  xvfb xauth
 )
 
 # Says which packages are needed and why they cannot be installed here; stops.
