@@ -11,4 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
   ARGS+=(--serve)
 fi
-exec "$BUILD_DIR/bin/vantrel" "${ARGS[@]}" "$@"
+exec "$BUILD_DIR/bin/vantrel" ${ARGS[@]+"${ARGS[@]}"} "$@"

@@ -76,9 +76,9 @@ void PlotMainWindow::reInitialization()
     PlotServer::init();
     connect(PlotServer::instance(), &PlotServer::plotJobAdded, this, &PlotMainWindow::on_plotServer_plotJobAdded,
             Qt::UniqueConnection);
-    // The form connected these by name already: unique, so each runs once.
-    connect(m_ui->tblJobs, &PlotJobTableWidget::rowSelectionChanged, this,
-            &PlotMainWindow::on_tblJobs_rowSelectionChanged, Qt::UniqueConnection);
+    // Connected by name already: by signature and unique, so that it runs once.
+    connect(m_ui->tblJobs, SIGNAL(rowSelectionChanged()), this, SLOT(on_tblJobs_rowSelectionChanged()),
+            Qt::UniqueConnection);
 
     updateUnitMenu();
     if (m_ui->actionCheckUpdates) {
@@ -118,10 +118,12 @@ void PlotMainWindow::MainWindowUi::setupMenu(PlotMainWindow* window)
     actionCheckUpdates = bar->findChild<QAction*>(QStringLiteral("actionCheckUpdates"));
     if (menuLanguage)
         LanguageMenuProxy::create(menuLanguage);
-    // By name once more for the new actions; the buttons were connected
-    // already, so theirs go first and each reaches its slot once.
+    // By name once more for the new actions; the buttons and the table were
+    // connected by the form already, so theirs go first and each reaches
+    // its slot once.
     for (QPushButton* button : window->findChildren<QPushButton*>())
         QObject::disconnect(button, nullptr, window, nullptr);
+    QObject::disconnect(tblJobs, nullptr, window, nullptr);
     QMetaObject::connectSlotsByName(window);
 }
 
