@@ -2,6 +2,8 @@
 
 #include "ui_ConnSettingsDialog.h"
 
+#include "AppLimits.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,7 +49,7 @@ ConnSettingsDialog::ConnSettingsDialog(QWidget* parent)
         QNetworkReply* reply = m_network->get(QNetworkRequest(lookup));
         // Only a small answer is expected: a larger one ends the request.
         connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > kMaxReplyBytes)
+            if (received > AppLimits::kMaxAddressReplyBytes)
                 reply->abort();
         });
     } else {
@@ -185,7 +187,7 @@ void ConnSettingsDialog::showLocalAddress()
 void ConnSettingsDialog::on_webview_finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(kMaxReplyBytes) : QByteArray();
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(AppLimits::kMaxAddressReplyBytes) : QByteArray();
     QString address;
     if (addressFromReply(bytes, address))
         m_ui->IpAddress->setText(address);

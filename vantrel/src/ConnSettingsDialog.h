@@ -33,7 +33,6 @@ public:
     // (the default) keeps the look-up off and the link hidden.
     static const char* const kLookupUrlKey;
     static const char* const kCheckPageKey;
-    static constexpr qint64 kMaxReplyBytes = 64 * 1024; // bytes kept of a look-up reply
 
     explicit ConnSettingsDialog(QWidget* parent = nullptr);
     ~ConnSettingsDialog() override;

@@ -1,5 +1,7 @@
 #include "HeadlessService.h"
 
+#include "AppLimits.h"
+
 #include "PlotMainWindow.h"
 #include "MainWindowUi.h"
 #include "Server/PlotServer.h"
@@ -93,7 +95,7 @@ void HeadlessService::start()
 {
     if (!m_error.isEmpty()) {
         writeLogLine(LogError, m_error);
-        QCoreApplication::exit(kStartFailedExitCode);
+        QCoreApplication::exit(AppLimits::kStartFailedExitCode);
         return;
     }
     // As a user would: through the button and its slot.
@@ -102,7 +104,7 @@ void HeadlessService::start()
     if (!server->isListening()) {
         writeLogLine(LogError, QStringLiteral("the service could not start on port %1")
                                    .arg(server->connSettings().listeningPort));
-        QCoreApplication::exit(kStartFailedExitCode);
+        QCoreApplication::exit(AppLimits::kStartFailedExitCode);
         return;
     }
     writeLogLine(LogInfo, QStringLiteral("listening on port %1").arg(server->serverPort()));

@@ -17,8 +17,6 @@ class HeadlessService : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kStartFailedExitCode = 2;
-
     // Takes every "--serve" out of the arguments; true when there was one.
     static bool takeServeOption(QStringList& arguments);
 

@@ -1,5 +1,6 @@
 #include "PlotJobTableWidget.h"
 
+#include "AppLimits.h"
 #include "Vantrel.h"
 
 #include <QHeaderView>
@@ -21,7 +22,7 @@ PlotJobTableWidget::PlotJobTableWidget(QWidget* parent)
     // A child, so that tests can follow its ticks.
     m_sortTimer.setParent(this);
     m_sortTimer.setObjectName(QStringLiteral("sortTimer"));
-    m_sortTimer.setInterval(kSortIntervalMs);
+    m_sortTimer.setInterval(AppLimits::kSortIntervalMs);
     connect(&m_sortTimer, &QTimer::timeout, this, &PlotJobTableWidget::on_sortTimer_timeout);
     m_sortTimer.start();
 }

@@ -15,8 +15,6 @@ class PlotJobTableWidget : public QTableWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kSortIntervalMs = 500; // ms
-
     explicit PlotJobTableWidget(QWidget* parent = nullptr);
     ~PlotJobTableWidget() override;
 

@@ -1,6 +1,7 @@
 #include "PlotMainWindow.h"
 #include "MainWindowUi.h"
 
+#include "AppLimits.h"
 #include "ConnSettingsDialog.h"
 #include "DeviceConfigsDialog.h"
 #include "DeviceStatusListDialog.h"
@@ -199,7 +200,7 @@ void PlotMainWindow::on_plotServer_plotJobAdded()
 void PlotMainWindow::on_pbServerStart_clicked()
 {
     m_folderWatchTimer.stop();
-    m_folderWatchTimer.start(kFolderWatchIntervalMs);
+    m_folderWatchTimer.start(AppLimits::kFolderWatchIntervalMs);
     PlotServer* server = PlotServer::instance();
     if (server->isListening())
         return;

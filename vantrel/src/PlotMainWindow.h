@@ -31,8 +31,6 @@ public:
     // bar (MainWindowUi.h).
     class MainWindowUi;
 
-    static constexpr int kFolderWatchIntervalMs = 1000; // ms
-
     PlotMainWindow();
     ~PlotMainWindow() override;
 

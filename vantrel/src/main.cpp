@@ -1,3 +1,4 @@
+#include "AppLimits.h"
 #include "HeadlessService.h"
 #include "MessageBoxes.h"
 #include "PlotMainWindow.h"
@@ -17,8 +18,6 @@
 namespace {
 
 const char* const kContext = "ZanSystem::ZanApplication";
-const int kFailureExitCode = -1;
-const int kSplashTimeMs = 2000; // ms
 
 // Platform plug-ins beside the program, wherever it is started from.
 const char* const kPlatformPluginsPath = "../plugins/platforms/";
@@ -60,13 +59,13 @@ int main(int argc, char** argv)
     std::unique_ptr<PlotMainWindow> window;
     std::unique_ptr<ZanSplashScreen> splash;
     std::unique_ptr<HeadlessService> headless;
-    int result = kFailureExitCode;
+    int result = AppLimits::kFailureExitCode;
     try {
         app->advanceStartUpStage();
         app->setLanguage(QString(), false);
         window.reset(new PlotMainWindow);
         splash.reset(new ZanSplashScreen(nullptr));
-        splash->m_displayTime = kSplashTimeMs;
+        splash->m_displayTime = AppLimits::kSplashTimeMs;
         splash->show();
         app->advanceStartUpStage();
     } catch (const std::exception& e) {
@@ -75,14 +74,14 @@ int main(int argc, char** argv)
         window.reset();
         arguments.reset();
         app.reset();
-        return kFailureExitCode;
+        return AppLimits::kFailureExitCode;
     } catch (...) {
         reportStartUpFailure(QString(), false);
         splash.reset();
         window.reset();
         arguments.reset();
         app.reset();
-        return kFailureExitCode;
+        return AppLimits::kFailureExitCode;
     }
 
     bool loopReturned = false;
@@ -101,7 +100,7 @@ int main(int argc, char** argv)
                            QCoreApplication::translate(
                                kContext, "An unrecoverable error has occurred. Please contact your vendor for support."));
         if (!loopReturned)
-            result = kFailureExitCode;
+            result = AppLimits::kFailureExitCode;
     }
     headless.reset();
     splash.reset();

@@ -5,6 +5,7 @@
 #include "StopServiceConfirmDialog.h"
 
 #include "ZanLocale.h"
+#include "ZanSplashScreen.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -265,15 +266,17 @@ TEST_F(Window, FormAndMenusCarryTheirNamesAndTexts)
         headers << m_ui->tblJobs->horizontalHeaderItem(column)->text();
     EXPECT_EQ(headers, (QStringList{"Device", "Priority", "Document", "Size", "Progress", "Account", "IP Address",
                                     "Submit Time"}));
-    // Tab order of the form.
+    // Tab order of the form: the named widgets in the order the focus chain meets them.
+    const QStringList tabbed = {"tblJobs", "pbAdd", "pbJobUp", "pbJobDown", "pbJobCancel", "pbServerStart",
+                                "pbServerStop"};
     QStringList order;
     QWidget* widget = m_ui->tblJobs;
-    for (int i = 0; i < 7; ++i, widget = widget->nextInFocusChain()) {
-        while (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled())
-            widget = widget->nextInFocusChain();
-        order << widget->objectName();
-    }
-    EXPECT_EQ(order.mid(0, 2), (QStringList{"tblJobs", "pbAdd"}));
+    do {
+        if (tabbed.contains(widget->objectName()) && !order.contains(widget->objectName()))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != m_ui->tblJobs);
+    EXPECT_EQ(order, tabbed);
 
     const struct { QMenu* menu; const char* title; } menus[] = {
         {m_ui->menuLanguage, "Language"}, {m_ui->menuOptions, "Options"}, {m_ui->menuUnit, "Unit"},
@@ -407,4 +410,24 @@ TEST_F(Window, DeviceStatusIsStoredOnlyAfterOk)
         EXPECT_EQ(m_server->deviceStatusList().first().isEnabled, !ok);
     }
     QSettings().remove(QStringLiteral("device_status"));
+}
+
+TEST_F(Window, AboutShowsOneSplashScreenForItsDefaultTime)
+{
+    const auto splashes = [] {
+        QList<ZanSplashScreen*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<ZanSplashScreen*>(widget))
+                found << splash;
+        return found;
+    };
+    const int before = splashes().size();
+    m_ui->actAbout->trigger();
+    m_ui->actAbout->trigger();
+    const QList<ZanSplashScreen*> shown = splashes();
+    ASSERT_EQ(shown.size(), before + 1) << "made once, kept";
+    ZanSplashScreen* splash = shown.last();
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->m_displayTime, 5000);
+    EXPECT_EQ(splash->parentWidget(), nullptr);
 }
