@@ -86,6 +86,8 @@ TEST_F(UpdateCheck, StartsTheUpdaterAndEndsTheWaitAtItsReport)
     QSettings().setValue(QStringLiteral("language"), QStringLiteral("de"));
     qputenv("ZAN_FAKE_UPDATER_DONE_MS", "200");
     qputenv("ZAN_FAKE_UPDATER_LIFE_MS", "1000");
+    // This updater holds no cancel key, which a later test's updater then finds free.
+    qunsetenv("ZAN_FAKE_UPDATER_CANCEL");
     int waits = 0;
     ZanTest::ModalAnswer seen([&](QWidget* widget) {
         if (qobject_cast<CheckUpdateDlg*>(widget))
