@@ -7,6 +7,7 @@
 #include "Device/Plotter/PlotPort/PlotPort.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/USB/PlotPortHalvernUSB.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
 #include "Device/Plotter/Generator/PlotProgGenSettings.h"
 #include "PlotTr.h"
@@ -137,14 +138,14 @@ GeoPoint2D PlotDevicePlotter::plotArea(const PlotPaperInfo& paper, double frameS
 PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const PlotterConfig& config,
                                             const QString& porter)
 {
+    // A cancelled job stops a port's wait for the plotter as well.
+    std::function<bool()> stopRequested;
+    if (job)
+        stopRequested = [job] { return job->isCancelRequested(); };
     switch (config.portType) {
     case PlotterConfig::PortSerial: {
-        // A cancelled job stops a port's wait for the plotter as well.
-        std::function<bool()> stopRequested;
-        if (job)
-            stopRequested = [job] { return job->isCancelRequested(); };
         PlotPort* port = createSerialPlotPort(porter, config.serial, m_model.manualFeedSheet, config.name,
-                                              stopRequested);
+                                              stopRequested, config.preference);
         if (!port)
             PlotLogger::logErr(QStringLiteral("no serial plot port for the porter:") + porter);
         return port;
@@ -154,6 +155,11 @@ PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const Plo
             config.model == kMicrodynamicModel ? QStringLiteral("std") : QStringLiteral("plt");
         return new PlotPortFile(job ? job->plotFilePath() : QString(), config.directory,
                                 job ? job->jobInfo().name : QString(), extension);
+    }
+    case PlotterConfig::PortUsb: {
+        auto* port = new PlotPortHalvernUSB(config.preference, config.usbinfo);
+        port->setCancelCheck(stopRequested);
+        return port;
     }
     default:
         PlotLogger::logErr(QStringLiteral("unknown plot port type"));
