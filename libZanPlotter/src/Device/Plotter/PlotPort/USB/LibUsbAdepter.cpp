@@ -4,10 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QLibrary>
 #include <QThread>
 
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
 
 namespace ZanSystem {
 namespace Plot {
@@ -66,7 +71,17 @@ bool LibUsbAdepter::isLoaded() const
 
 QString LibUsbAdepter::fileName() const
 {
-    return isLoaded() ? m_library->fileName() : QString();
+    if (!isLoaded())
+        return QString();
+#ifdef Q_OS_UNIX
+    // QLibrary keeps the name it was given; the loader knows the file.
+    Dl_info info;
+    if (void* symbol = reinterpret_cast<void*>(m_library->resolve("usb_init"))) {
+        if (dladdr(symbol, &info) && info.dli_fname)
+            return QFile::decodeName(info.dli_fname);
+    }
+#endif
+    return m_library->fileName();
 }
 
 template <typename R, typename... Args>
