@@ -1,5 +1,6 @@
 #include "Device/Plotter/PlotPort/PlotGGTPortSerial.h"
 #include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/PlotPortHalvernSerial.h"
 #include "PtyLine.h"
 
 #include <QElapsedTimer>
@@ -338,9 +339,9 @@ TEST(SerialPlotPortChoice, PorterNameChoosesThePort)
     const PlotPortSerialInfo info;
     std::unique_ptr<PlotPort> ggt(createSerialPlotPort(QStringLiteral("GraphtecGGT300"), info, false, QStringLiteral("A")));
     std::unique_ptr<PlotPort> plain(createSerialPlotPort(QStringLiteral("graphtecggt300"), info, false, QStringLiteral("A")));
-    std::unique_ptr<PlotPort> none(createSerialPlotPort(QStringLiteral("Inkjet Printer"), info, false, QStringLiteral("A")));
+    std::unique_ptr<PlotPort> inkjet(createSerialPlotPort(QStringLiteral("Inkjet Printer"), info, false, QStringLiteral("A")));
     EXPECT_NE(dynamic_cast<PlotGGTPortSerial*>(ggt.get()), nullptr);
     ASSERT_NE(dynamic_cast<PlotPortSerial*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<PlotGGTPortSerial*>(plain.get()), nullptr);
-    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(dynamic_cast<ZanSystem::Plot::PlotPortHalvernSerial*>(inkjet.get()), nullptr);
 }
