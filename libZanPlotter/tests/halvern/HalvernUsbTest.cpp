@@ -364,3 +364,29 @@ TEST_F(HalvernUsb, BulkFailuresAreBoundedAndStopEndsTheJob)
     }
     fake->attach(nullptr);
 }
+
+TEST_F(HalvernUsb, WorkStartsOnceTheControllerHoldsEnoughDataOrAtTheEnd)
+{
+    fake->addDevice(1, kVendor, kProduct);
+    struct Case
+    {
+        int packets;
+        int takenAtStart;
+    };
+    // 1923 packets of 8183 bytes are just short of 0xF00001 bytes.
+    const Case cases[] = {{3, 3}, {1925, 1924}};
+    for (const Case& c : cases) {
+        fake->reset();
+        fake->addDevice(1, kVendor, kProduct);
+        HalvernEmulator emulator;
+        fake->attach(&emulator);
+        PlotPortHalvernUSB port(QString(), ids());
+        const QByteArray program = patternBytes(c.packets * 8183);
+        const Sent sent = sendLikeDevice(port, program);
+        EXPECT_TRUE(sent.finished) << sent.error.toStdString();
+        port.close();
+        EXPECT_EQ(emulator.takenAtWorkStart(), c.takenAtStart) << c.packets << " packets";
+        EXPECT_TRUE(emulator.programs().value(0) == program) << c.packets << " packets";
+        fake->attach(nullptr);
+    }
+}

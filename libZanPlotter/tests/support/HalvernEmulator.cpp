@@ -157,6 +157,12 @@ int HalvernEmulator::statusReads() const
     return m_statusReads;
 }
 
+int HalvernEmulator::takenAtWorkStart() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_takenAtWorkStart;
+}
+
 int HalvernEmulator::expectedPacket() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -235,6 +241,7 @@ QByteArray HalvernEmulator::handleFrame(const QByteArray& frame)
         break;
     }
     case 47:
+        m_takenAtWorkStart = -1;
         m_readyForData = true;
         m_handled = 0;
         m_takenCount = 0;
@@ -249,6 +256,8 @@ QByteArray HalvernEmulator::handleFrame(const QByteArray& frame)
         reply = replyLocked(code, sequence, QByteArray());
         break;
     case 15:
+        if (m_takenAtWorkStart < 0)
+            m_takenAtWorkStart = m_taken;
         m_working = true;
         if (m_finished)
             m_busyReadsLeft = kBusyReadsAfterFinish;

@@ -45,6 +45,8 @@ public:
     int packetsTaken() const;
     int packetsRefused() const;
     int statusReads() const;
+    // Packets taken when the host first told the controller to start work; -1 before.
+    int takenAtWorkStart() const;
 
     // The protocol, link-free.
     QByteArray handleFrame(const QByteArray& frame); // the reply; empty for none
@@ -75,6 +77,7 @@ private:
     int m_taken = 0;
     int m_refused = 0;
     int m_statusReads = 0;
+    int m_takenAtWorkStart = -1;
     quint8 m_handled = 0;
     quint16 m_takenCount = 0;
     bool m_silent = false;

@@ -621,7 +621,7 @@ quint16 PlotPortHalvern::endSequence()
 
 bool PlotPortHalvern::beginControllerProgram(int a, int b, const QString& preference)
 {
-    abortControllerProgram(); // an earlier program's task must not share the link
+    waitForTask(); // an earlier program's task must not share the link
     m_sendWatcher.reset(new QFutureWatcher<void>);
     resetMembers();
     InitSystem(a, b);
