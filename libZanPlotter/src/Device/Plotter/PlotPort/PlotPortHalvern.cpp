@@ -146,6 +146,7 @@ void PlotPortHalvern::resetMembers()
     m_silentExchanges = 0;
     m_programLength = -1;
     m_taskStarted = false;
+    m_status = HalvernStatus();
 }
 
 std::array<quint8, PlotPortHalvern::kFrameSize> PlotPortHalvern::commandFrame(quint8 command, const quint8* data,
@@ -594,10 +595,13 @@ void PlotPortHalvern::WorkWithPlt(const QByteArray& program)
 
 quint16 PlotPortHalvern::endSequence()
 {
+    // A controller that stopped answering is not asked eleven times over.
     auto tryCommand = [this](quint16 (PlotPortHalvern::*command)()) {
         for (int attempt = 0; attempt < kEndCommandTries; ++attempt) {
             if ((this->*command)() == 1)
-                return attempt < kEndCommandTries - 1;
+                return noteExchange(true) && attempt < kEndCommandTries - 1;
+            if (!noteExchange(false))
+                return false;
             waitMs(kEndCommandPauseMs);
         }
         return false;
@@ -639,7 +643,11 @@ void PlotPortHalvern::noteBlock(int offset, int remaining)
 
 qint64 PlotPortHalvern::writeProgram(const char* data, qint64 offset, qint64 length)
 {
-    if (m_sendWatcher && offset == 0 && !m_taskStarted) {
+    if (!m_sendWatcher) {
+        setFailureText(tr("No program was begun on the inkjet controller."));
+        return -1;
+    }
+    if (offset == 0 && !m_taskStarted) {
         // The whole program: raster bytes may be 0, so no terminator counts.
         const QByteArray program(data, int(m_programLength >= 0 ? m_programLength : length));
         m_taskStarted = true;
@@ -662,6 +670,8 @@ qint64 PlotPortHalvern::writeProgram(const char* data, qint64 offset, qint64 len
             return -1;
         }
         if (m_stopCheck && m_stopCheck()) {
+            // The task owns the link until it has ended the controller's work.
+            abortControllerProgram();
             setFailureText(tr("Sending to the inkjet controller was stopped."));
             return -1;
         }
@@ -706,7 +716,7 @@ void PlotPortHalvern::abortControllerProgram()
 
 void PlotPortHalvern::closeController()
 {
-    waitForTask();
+    abortControllerProgram(); // a program not finished by now is stopped, not waited for
     m_sendWatcher.reset();
     m_bytesSent = 0;
     std::vector<quint8>().swap(m_usbPacketBuffer);
