@@ -100,6 +100,24 @@ TEST(HalvernSerial, ARefusedPacketIsAnnouncedAndSentAgain)
     EXPECT_EQ(rig.emulator.programs().value(0), program);
 }
 
+TEST(HalvernSerial, RepliesWithBadSumsAreAskedForAgainWithTheSameFrame)
+{
+    SerialRig rig;
+    rig.emulator.corruptNextReplies(3);
+    PlotPortHalvernSerial port(rig.info(), false, QStringLiteral("Inkjet"), QString());
+    port.setReplyPolls(4);
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.beginProgram()) << port.lastError().toStdString();
+    EXPECT_TRUE(port.linkReady());
+    const QList<QByteArray> frames = rig.emulator.frames();
+    ASSERT_GE(frames.size(), 5);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(frames[i], frames[0]) << "attempt " << i;
+    EXPECT_EQ(quint8(frames[4][1]), 14) << "then the reset";
+    EXPECT_EQ(quint8(frames[4][14]), quint8(frames[0][14]) + 1);
+    port.close();
+}
+
 TEST(HalvernSerial, ControllerFaultsFailTheProgramWithTheirTexts)
 {
     struct Case

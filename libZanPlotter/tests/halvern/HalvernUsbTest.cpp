@@ -115,6 +115,14 @@ TEST_F(HalvernUsb, OpeningFailuresCloseTheHandleAndSayWhy)
         EXPECT_TRUE(port.lastError().startsWith(QStringLiteral("error opening device: \n")));
     }
     fake->addDevice(1, kVendor, kProduct);
+    {
+        PlotPortUsbInfo wide = ids();
+        wide.idVendor = 0x10000 + kVendor; // would match kVendor if cut to 16 bits
+        PlotPortUsb port(QString(), wide);
+        EXPECT_FALSE(port.open());
+        EXPECT_TRUE(port.lastError().contains(QString::number(wide.idVendor))) << port.lastError().toStdString();
+        EXPECT_TRUE(fake->records(FAKEUSB_OPEN).isEmpty());
+    }
     fake->setConfigurationFails(true);
     {
         PlotPortUsb port(QString(), ids());

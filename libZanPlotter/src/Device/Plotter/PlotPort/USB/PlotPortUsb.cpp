@@ -84,6 +84,14 @@ bool PlotPortUsb::openDevice()
 {
     if (m_handle)
         return true;
+    // The descriptor's ids are 16 bits: a wider one would match another device.
+    for (int id : {m_usbInfo.idVendor, m_usbInfo.idProduct}) {
+        if (id < 0 || id > kMaxUsbId) {
+            m_lastErrorText = QStringLiteral("error opening device: \n%1\n")
+                                  .arg(QStringLiteral("USB id %1 is not a 16-bit value").arg(id));
+            return false;
+        }
+    }
     m_usb->usb_init();
     m_usb->usb_find_busses();
     m_usb->usb_find_devices();

@@ -36,6 +36,7 @@ public:
     static constexpr int kVendorRequest = 0x0C;
     static constexpr int kVendorIndex = 0x0471;
     static constexpr int kVendorBytes = 6;
+    static constexpr int kMaxUsbId = 0xFFFF;
 
     // `usb` defaults to the process-wide adapter.
     PlotPortUsb(const QString& preference, const PlotPortUsbInfo& info, LibUsbAdepter* usb = nullptr);
