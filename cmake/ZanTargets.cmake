@@ -1,11 +1,34 @@
 # Helpers shared by every deliverable.
 
-# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders.
+# A folder the build expects: a missing one fails the configure, so that a
+# checkout without it never builds less without a word.
+function(zan_require_folder dir)
+  get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT IS_DIRECTORY ${abs})
+    message(FATAL_ERROR "The folder ${abs} is missing: the checkout is incomplete.")
+  endif()
+endfunction()
+
+# A deliverable or other folder with a CMakeLists.txt of its own.
+function(zan_add_folder dir)
+  zan_require_folder(${dir})
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: the checkout is incomplete.")
+  endif()
+  add_subdirectory(${dir})
+endfunction()
+
+# Sources of a target: every .cpp/.h/.ui/.qrc below the given folders, each
+# of which must exist and hold sources.
 function(zan_glob_sources out)
   set(files)
   foreach(dir ${ARGN})
+    zan_require_folder(${dir})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+    if(NOT found)
+      message(FATAL_ERROR "The folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} holds no sources.")
+    endif()
     list(APPEND files ${found})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
@@ -42,6 +65,7 @@ function(zan_add_test_folders prefix)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(tests)
   zan_add_test_support(${prefix} ${libs})
   set(support)
   if(TARGET ${prefix}TestSupport)
@@ -85,6 +109,7 @@ function(zan_add_benchmarks prefix)
     return()
   endif()
   set(libs ${ARGN})
+  zan_require_folder(bench)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   foreach(src ${benches})
     get_filename_component(name ${src} NAME_WE)

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures once and builds in parallel.
+# Installs what is missing, configures and builds in parallel. Options
+# (cmake -D...) are passed to every configure, so that they also change an
+# existing build folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/install-deps.sh"
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+elif [ $# -gt 0 ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
 fi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

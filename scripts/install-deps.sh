@@ -12,13 +12,38 @@ PACKAGES=(
   cups-daemon cups-client poppler-utils
 )
 
+# Says which packages are needed and why they cannot be installed here; stops.
+needs_debian() {
+  local reason="$1"
+  shift
+  echo "$reason: these Debian packages (or your distribution's equivalents) are needed:" >&2
+  echo "  $*" >&2
+  echo "Install them with your system's package manager, then build again." >&2
+  exit 1
+}
+
+# Without Debian's package tools (another distribution) nothing can be
+# checked or installed here: say what is needed and stop.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  needs_debian "dpkg-query not found" "${PACKAGES[@]}"
+fi
+
+# A package removed but not purged is still known to dpkg (and "dpkg -s"
+# answers 0 for it): only a status ending in "ok installed" counts.
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" in
+    *" ok installed") ;;
+    *) missing+=("$p") ;;
+  esac
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  needs_debian "apt-get not found" "${missing[@]}"
 fi
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -4,7 +4,7 @@
 // Targets: time grows linearly with the request size, and a request costs at
 // most 20 % more than qCompress + encryptCTR of its pieces (the cipher alone
 // runs about 240 MB/s on the development machine).
-#include "ShareTestServer.h"
+#include "support/ShareTestServer.h"
 
 #include "service/AbstractService.h"
 #include "service/BlowFish.h"

@@ -1,7 +1,9 @@
 #include "VantrelImpl.h"
 
+#include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
@@ -20,8 +22,7 @@ const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
 
-// Neither are the managers of remote plot servers and of shared plotters:
-// their devices are not available.
+// A device the caller did not allow is one that is not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
     error = PlotRefusal::kDeviceNotAvailable;
@@ -92,12 +93,19 @@ AbstractPlotJobPtr VantrelImpl::addPlotJob(const QString& xml, const PlotClientI
     return addJob(xml, client, false, error);
 }
 
+AbstractPlotJobPtr VantrelImpl::addPlotJob(const QString& xml, const PlotClientInfo& client,
+                                           const QList<PlotDeviceInfo>& allowedDevices, QString& error)
+{
+    return addJob(xml, client, false, error, &allowedDevices);
+}
+
 AbstractPlotJobPtr VantrelImpl::addPlotJobRemote(const QString& xml, const PlotClientInfo& client, QString& error)
 {
     return addJob(xml, client, true, error);
 }
 
-AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error)
+AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error,
+                                       const QList<PlotDeviceInfo>* allowed)
 {
     const QSharedPointer<PlotJobInfo> info(new PlotJobInfo);
     QString readError;
@@ -106,30 +114,33 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
         error = kInvalidFormat;
         return AbstractPlotJobPtr();
     }
-    const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error);
+    const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error, allowed);
     if (!job && error.isEmpty())
         error = remote ? PlotRefusal::kCancelled : kUnknownError;
     return job;
 }
 
 PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
-                                            bool remote, QString& error)
+                                            bool remote, QString& error, const QList<PlotDeviceInfo>* allowed)
 {
-    Q_UNUSED(xml);
     // A manager's exception becomes the caller's message: hosts call this
     // from service threads and event loops alike.
     try {
         switch (info.deviceType) {
         case PlotDevicePrinterType:
+            if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePrinterType, info.printerName))
+                return addUnavailableJob(error);
             return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
         case PlotDevicePlotterType:
-            if (remote)
+            if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
                 return addUnavailableJob(error);
+            if (remote)
+                return PlotDevicePlotterMgr2::instance()->addPlotJob(info, client, error);
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))
-                return addUnavailableJob(error);
-            return addNetworkPlotJobToLocalDevice(info, client, error);
+                return PlotDeviceNetworkMgr::instance()->addPlotJob(info, xml, client, error);
+            return addNetworkPlotJobToLocalDevice(info, client, error, allowed);
         default:
             error = kUnknownDeviceType;
             return PlotJobImplPtr();
@@ -142,7 +153,7 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
 }
 
 PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, const PlotClientInfo& client,
-                                                           QString& error)
+                                                           QString& error, const QList<PlotDeviceInfo>* allowed)
 {
     PlotDevicePlotterMgr* manager = PlotDevicePlotterMgr::instance();
     switch (info.networkDeviceType) {
@@ -152,7 +163,7 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
             bool deviceFound = false;
             bool paperFound = false;
             device = manager->bestDeviceInfo(info.networkBrand, info.networkModel, info.paper, deviceFound,
-                                             paperFound);
+                                             paperFound, allowed);
             if (!deviceFound) {
                 error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
@@ -164,7 +175,7 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
         } else {
             bool found = false;
             device = manager->getDeviceInfo(info.networkDeviceName, found);
-            if (!found) {
+            if (!found || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, device.name)) {
                 error = PlotRefusal::kDeviceNotAvailable;
                 return PlotJobImplPtr();
             }
@@ -176,11 +187,19 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
         info.deviceType = PlotDevicePlotterType;
         info.plotterName = device.name;
         info.paper = PlotDevicePlotterMgr::currentPaper(device);
+        // The job named only the service's device: what the reader could not
+        // take from its model comes from the plotter chosen here.
+        bool modelFound = false;
+        const PlotterModel model = manager->getPlotterModel(device.brand, device.model, modelFound);
+        if (modelFound)
+            PlotJobInfoParser::applyPlotterModel(info, model);
         return manager->addPlotJob(info, client, error);
     }
     case PlotDevicePrinterType:
         info.deviceType = PlotDevicePrinterType;
         info.printerName = info.networkDeviceName;
+        if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePrinterType, info.printerName))
+            return addUnavailableJob(error);
         return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
     default:
         error = kInvalidFormat;

@@ -33,6 +33,8 @@ public:
     void setCapablities(unsigned int mask) override;
     unsigned int capablities() const override;
     AbstractPlotJobPtr addPlotJob(const QString& xml, const PlotClientInfo& client, QString& error) override;
+    AbstractPlotJobPtr addPlotJob(const QString& xml, const PlotClientInfo& client,
+                                  const QList<PlotDeviceInfo>& allowedDevices, QString& error) override;
     AbstractPlotJobPtr addPlotJobRemote(const QString& xml, const PlotClientInfo& client, QString& error) override;
     bool previewPlotJob(const QString& xml, QWidget* parent, unsigned int value, QString& error) override;
     SettingsWidget* settingsWidget() override;
@@ -44,18 +46,21 @@ public:
 
     bool isCapable(unsigned int mask) const;
     void OnPreviewPlotJobAdded(PlotJobImplPtr job);
-    PlotJobImplPtr addNetworkPlotJobToLocalDevice(PlotJobInfo& info, const PlotClientInfo& client, QString& error);
+    // `allowed`, when given, names the only devices the job may go to.
+    PlotJobImplPtr addNetworkPlotJobToLocalDevice(PlotJobInfo& info, const PlotClientInfo& client, QString& error,
+                                                  const QList<PlotDeviceInfo>* allowed = nullptr);
 
     // The dispatch of a job already read, by its device type; `remote`
     // sends plotter jobs to the shared online plotters. Never throws.
     PlotJobImplPtr dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client, bool remote,
-                                   QString& error);
+                                   QString& error, const QList<PlotDeviceInfo>* allowed = nullptr);
 
 private:
     VantrelImpl();
     ~VantrelImpl() override;
 
-    AbstractPlotJobPtr addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error);
+    AbstractPlotJobPtr addJob(const QString& xml, const PlotClientInfo& client, bool remote, QString& error,
+                              const QList<PlotDeviceInfo>* allowed = nullptr);
 
     PlotJobListWidgetImpl* m_jobListWidget = nullptr; // not part of this build
     std::mutex m_previewMutex;

@@ -3,8 +3,7 @@
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
 #     -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON -DVANTREL_ASAN=ON
 #   build-fuzz/bin/vantrel_hpgl_fuzz -max_total_time=60 vantrel/tests/data/hpgl
-option(VANTREL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-if(VANTREL_FUZZ AND TARGET VantrelHpgl)
+if(VANTREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(WARNING "VANTREL_FUZZ needs clang; the HPGL fuzz target is left out")
   else()

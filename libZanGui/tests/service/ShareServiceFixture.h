@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShareTestServer.h"
+#include "support/ShareTestServer.h"
 
 #include "service/AbstractService.h"
 #include "service/SymRequest.h"

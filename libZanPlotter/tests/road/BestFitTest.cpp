@@ -315,3 +315,37 @@ TEST(PlotterManager, AFailedSaveKeepsTheConfigurationItWouldReplace)
     EXPECT_TRUE(onDisk);
     EXPECT_TRUE(log.lines(LogError).contains(QStringLiteral("can not save plotter config file")));
 }
+
+TEST_F(BestFit, OnlyAllowedPlottersAreCandidates)
+{
+    // The service names its enabled devices: the best fit is chosen among them only.
+    QList<PlotDeviceInfo> allowed;
+    PlotDeviceInfo sheetB;
+    sheetB.type = PlotDevicePlotterType;
+    sheetB.name = Plotters::FitSheetB;
+    allowed << sheetB;
+    bool deviceFound = false;
+    bool paperFound = false;
+    EXPECT_EQ(m_manager->bestDeviceInfo(kGenericBrand, kFitModel, fitSheet(), deviceFound, paperFound, &allowed).name,
+              Plotters::FitSheetB);
+    EXPECT_TRUE(deviceFound && paperFound);
+
+    PlotDeviceInfo printerOfThatName = sheetB;
+    printerOfThatName.type = PlotDevicePrinterType;
+    const QList<PlotDeviceInfo> none = {printerOfThatName};
+    EXPECT_TRUE(m_manager->bestDeviceInfo(kGenericBrand, kFitModel, fitSheet(), deviceFound, paperFound, &none)
+                    .name.isEmpty());
+    EXPECT_FALSE(deviceFound);
+
+    QString error;
+    const QString xml = jobXml([] {
+        Job job;
+        job.device = networkPlotter(Plotters::FitSheetA, kGenericBrand, kFitModel);
+        job.paper = fitSheet();
+        return job;
+    }());
+    // Without remote devices, as the service runs, the job goes to a local plotter.
+    engine()->setCapablities(0xFFFFFFFDu);
+    EXPECT_FALSE(engine()->addPlotJob(xml, PlotClientInfo(), none, error));
+    EXPECT_EQ(error, QStringLiteral("DEVICE_NOT_AVALIABLE"));
+}

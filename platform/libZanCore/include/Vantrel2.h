@@ -33,6 +33,10 @@ public:
     virtual void setCapablities(unsigned int mask) = 0;
     virtual unsigned int capablities() const = 0;
     virtual AbstractPlotJobPtr addPlotJob(const QString& xml, const PlotClientInfo& client, QString& error) = 0;
+    // The same, for a job that may go only to the given devices (matched by
+    // type and name): a host's service offers its enabled devices only.
+    virtual AbstractPlotJobPtr addPlotJob(const QString& xml, const PlotClientInfo& client,
+                                          const QList<PlotDeviceInfo>& allowedDevices, QString& error) = 0;
     virtual AbstractPlotJobPtr addPlotJobRemote(const QString& xml, const PlotClientInfo& client, QString& error) = 0;
     virtual bool previewPlotJob(const QString& xml, QWidget* parent, unsigned int value, QString& error) = 0;
     virtual SettingsWidget* settingsWidget() = 0;

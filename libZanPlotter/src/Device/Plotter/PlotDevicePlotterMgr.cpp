@@ -86,8 +86,24 @@ PlotDevicePlotterMgr* PlotDevicePlotterMgr::init()
 PlotDevicePlotterMgr::PlotDevicePlotterMgr()
     : QObject(nullptr)
 {
+    loadConfigurations();
+    PlotterLookup::setInstance(this);
+}
+
+PlotDevicePlotterMgr::PlotDevicePlotterMgr(Unloaded)
+    : QObject(nullptr)
+{
+}
+
+QList<PlotterConfig> PlotDevicePlotterMgr::loadPlotterConfigs() const
+{
+    return PlotterConfig::loadAll();
+}
+
+void PlotDevicePlotterMgr::loadConfigurations()
+{
     m_specs = PlotterSpec::loadAll();
-    QList<PlotterConfig> configs = PlotterConfig::loadAll();
+    QList<PlotterConfig> configs = loadPlotterConfigs();
     for (int i = 0; i < configs.size();) {
         bool found = false;
         getPlotterModel(configs.at(i).brand, configs.at(i).model, found);
@@ -98,8 +114,8 @@ PlotDevicePlotterMgr::PlotDevicePlotterMgr()
             ++i;
         }
     }
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_configs = configs;
-    PlotterLookup::setInstance(this);
 }
 
 PlotDevicePlotterMgr::~PlotDevicePlotterMgr() = default;
@@ -224,7 +240,9 @@ PlotDeviceInfo PlotDevicePlotterMgr::createDeviceInfo(const PlotterConfig& confi
     PlotDeviceInfo info;
     switch (config.portType) {
     case PlotterConfig::PortFile:
-        info.location = config.isAutoSave ? config.directory : tr("File System");
+        // In the context of the manager that lists the plotter.
+        info.location = config.isAutoSave ? config.directory
+                                          : QCoreApplication::translate(metaObject()->className(), "File System");
         break;
     case PlotterConfig::PortSerial:
         info.location = config.serial.name;
@@ -298,8 +316,20 @@ bool PlotDevicePlotterMgr::paperFits(const PlotPaperInfo& devicePaper, const Plo
         && near(devicePaper.marginRight, wanted.marginRight) && near(devicePaper.marginBottom, wanted.marginBottom);
 }
 
+bool PlotDevicePlotterMgr::isAllowed(const QList<PlotDeviceInfo>* allowed, int type, const QString& name)
+{
+    if (!allowed)
+        return true;
+    for (const PlotDeviceInfo& device : *allowed) {
+        if (device.type == type && device.name == name)
+            return true;
+    }
+    return false;
+}
+
 PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const QString& model,
-                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound)
+                                                    const PlotPaperInfo& paper, bool& deviceFound, bool& paperFound,
+                                                    const QList<PlotDeviceInfo>* allowed)
 {
     deviceFound = paperFound = false;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -310,7 +340,7 @@ PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const 
     int otherLoad = 0;
     for (int i = 0; i < infos.size(); ++i) {
         const PlotDeviceInfo& info = infos.at(i);
-        if (info.brand != brand || info.model != model)
+        if (info.brand != brand || info.model != model || !isAllowed(allowed, PlotDevicePlotterType, info.name))
             continue;
         const PlotDevicePlotterPtr device = getWorkingDevice(info.name);
         const int load = device ? device->waitingJobCount() : 0;
@@ -344,8 +374,8 @@ PlotDevicePlotterPtr PlotDevicePlotterMgr::getWorkingDevice(const QString& name)
     return PlotDevicePlotterPtr();
 }
 
-bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
-                                          QString& error)
+bool PlotDevicePlotterMgr::filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                        QString& error)
 {
     path.clear();
     if (!VantrelImpl::instance()->isCapable(VantrelImpl::FilePorts)) {
@@ -354,6 +384,12 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     }
     if (config.isAutoSave)
         return true;
+    return choosePlotFile(job, config, path, error);
+}
+
+bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                          QString& error)
+{
     // A dialog belongs to the GUI thread; the job service's threads must
     // never open one (nobody may be there to answer it).
     if (!isGuiThread()) {
@@ -413,7 +449,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
         config.directory = settingsDirectory;
     }
     QString plotFilePath;
-    if (filePort && !choosePlotFile(job, config, plotFilePath, error))
+    if (filePort && !filePortPath(job, config, plotFilePath, error))
         return PlotJobImplPtr();
 
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

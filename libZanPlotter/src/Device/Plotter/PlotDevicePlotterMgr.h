@@ -47,8 +47,12 @@ public:
     QList<PlotDeviceInfo> deviceInfos();
     PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
     PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
+    // `allowed`, when given, limits the candidates to the plotters it names.
     PlotDeviceInfo bestDeviceInfo(const QString& brand, const QString& model, const PlotPaperInfo& paper,
-                                  bool& deviceFound, bool& paperFound);
+                                  bool& deviceFound, bool& paperFound,
+                                  const QList<PlotDeviceInfo>* allowed = nullptr);
+    // True without a list, else when the list holds a device of that type and name.
+    static bool isAllowed(const QList<PlotDeviceInfo>* allowed, int type, const QString& name);
     // The caller holds the lock.
     PlotDevicePlotterPtr getWorkingDevice(const QString& name) const;
 
@@ -64,13 +68,28 @@ public:
 private slots:
     void onDeviceAllJobDone();
 
-private:
-    PlotDevicePlotterMgr();
+protected:
+    // A manager of other configurations: nothing loaded yet, and not the
+    // job reader's lookup. It calls loadConfigurations() itself.
+    struct Unloaded {};
+    explicit PlotDevicePlotterMgr(Unloaded);
     ~PlotDevicePlotterMgr() override;
 
-    // Where the plot file of a file-port plotter goes: empty for numbered
-    // files, else the chosen path; false with `error` when refused.
-    bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
+    // Specifications, then the configurations of the source less those
+    // whose model is unknown.
+    void loadConfigurations();
+    // Where this manager's configurations come from.
+    virtual QList<PlotterConfig> loadPlotterConfigs() const;
+    // The plot file of a file-port plotter without auto save: the chosen
+    // path, or false with `error`.
+    virtual bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                QString& error);
+
+private:
+    PlotDevicePlotterMgr();
+
+    // Empty for numbered files, else the path; false with `error` when refused.
+    bool filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
 
     QList<PlotterSpec> m_specs; // never changed after construction
     QList<PlotterConfig> m_configs;

@@ -1,0 +1,15 @@
+# libFuzzer target of the plot-job service's sessions; not built by default.
+# Configure as for the HPGL fuzz target (cmake/hpglfuzz.cmake), then build
+# vantrel_plot_session_fuzz:
+#   build-fuzz/bin/vantrel_plot_session_fuzz -max_total_time=60
+if(VANTREL_FUZZ AND TARGET VantrelServer)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "VANTREL_FUZZ needs clang; the session fuzz target is left out")
+  else()
+    target_compile_options(VantrelServer PRIVATE -fsanitize=fuzzer-no-link)
+    add_executable(vantrel_plot_session_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/plot_session_fuzz.cpp)
+    target_compile_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(vantrel_plot_session_fuzz PRIVATE VantrelServer)
+  endif()
+endif()

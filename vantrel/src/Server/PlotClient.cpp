@@ -1,0 +1,258 @@
+#include "PlotClient.h"
+
+#include "Server/PlotJobPreInterpreter.h"
+#include "Server/PlotServer.h"
+
+#include "plotwire/PlotWire.h"
+
+#include "DefaultLogger.h"
+#include "Vantrel2.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace ZanSystem {
+namespace Vantrel {
+
+namespace {
+
+void logLine(LogLevel level, const QString& text)
+{
+    writeLogLine(level, QStringLiteral("plot client: ") + text);
+}
+
+int slice(const QElapsedTimer& timer, int timeoutMs)
+{
+    const qint64 left = timeoutMs - timer.elapsed();
+    return int(std::max<qint64>(0, std::min<qint64>(left, ServerLimits::kWaitSliceMs)));
+}
+
+} // namespace
+
+PlotClient::PlotClient(qintptr socketDescriptor, const Timeouts& timeouts)
+    : QThread(nullptr)
+    , m_socketDescriptor(socketDescriptor)
+    , m_timeouts(timeouts)
+{
+}
+
+PlotClient::~PlotClient() = default;
+
+void PlotClient::run()
+{
+    process(nullptr);
+}
+
+void PlotClient::disconnectFromHost()
+{
+    m_stop = true;
+}
+
+PlotClientInfo PlotClient::info() const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_clientInfo;
+}
+
+void PlotClient::process(QByteArray* data)
+{
+    if (data) {
+        QByteArray replies;
+        m_replies = &replies;
+        PlotFrameBuffer frame;
+        frame.append(*data);
+        handleMessage(frame);
+        m_replies = nullptr;
+        *data = replies;
+        return;
+    }
+
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(m_socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        logLine(LogError, QStringLiteral("cannot take the connection: ") + socket.errorString());
+        emit disconnectedFromHost();
+        return;
+    }
+    m_socket = &socket;
+    {
+        QMutexLocker locker(&m_infoMutex);
+        // The service listens on both stacks: an IPv4 peer is named as one.
+        bool isIPv4 = false;
+        const quint32 ipv4 = socket.peerAddress().toIPv4Address(&isIPv4);
+        m_clientInfo.address = isIPv4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
+        m_clientInfo.isNetworkClient = true;
+    }
+    emit infoChanged();
+
+    while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
+        PlotFrameBuffer frame;
+        const Gathered gathered = gatherRequest(frame);
+        if (gathered == Gathered::Stopped)
+            break;
+        if (gathered == Gathered::TooLarge) {
+            logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
+                                    .arg(info().address)
+                                    .arg(ServerLimits::kMaxRequestBytes));
+            break;
+        }
+        if (gathered == Gathered::Message)
+            handleMessage(frame);
+    }
+
+    socket.disconnectFromHost();
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() != QAbstractSocket::UnconnectedState && !m_stop
+           && timer.elapsed() < m_timeouts.disconnectMs)
+        socket.waitForDisconnected(slice(timer, m_timeouts.disconnectMs));
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.abort();
+    m_socket = nullptr;
+    emit disconnectedFromHost();
+}
+
+PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame)
+{
+    QElapsedTimer sinceData;
+    sinceData.start();
+    qint64 gathered = 0;
+    for (;;) {
+        if (m_stop)
+            return Gathered::Stopped;
+        if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
+            const QByteArray bytes = m_socket->readAll();
+            gathered += bytes.size();
+            if (gathered > ServerLimits::kMaxRequestBytes)
+                return Gathered::TooLarge;
+            if (frame.append(bytes))
+                return Gathered::Message;
+            sinceData.restart();
+            continue;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState || sinceData.elapsed() >= m_timeouts.readMs)
+            break;
+    }
+    return frame.isEmpty() ? Gathered::Nothing : Gathered::Message;
+}
+
+void PlotClient::handleMessage(const PlotFrameBuffer& frame)
+{
+    QString command;
+    QString payload;
+    frame.decode(command, payload);
+    if (command == QLatin1String(PlotWire::kInitSession))
+        handleInitSession(payload);
+    else if (command == QLatin1String(PlotWire::kQueryDeviceList))
+        handleQueryDeviceList(payload);
+    else if (command == QLatin1String(PlotWire::kAddPlotJob))
+        handleAddPlotJob(payload);
+    else
+        handleUnknown(command, payload);
+}
+
+void PlotClient::sendRespond(const QString& code, const QString& payload)
+{
+    const QByteArray bytes = encodeFrame(code, payload);
+    if (m_replies) {
+        m_replies->append(bytes);
+        return;
+    }
+    if (!m_socket)
+        return;
+    m_socket->write(bytes);
+    m_socket->flush();
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket->bytesToWrite() > 0 && !m_stop && m_socket->state() == QAbstractSocket::ConnectedState
+           && timer.elapsed() < m_timeouts.writeMs)
+        m_socket->waitForBytesWritten(slice(timer, m_timeouts.writeMs));
+}
+
+void PlotClient::handleInitSession(const QString& payload)
+{
+    PlotServer* server = PlotServer::instance();
+    QString result = QLatin1String(PlotWire::kResultOk);
+    QString userName;
+    if (m_sessionInited) {
+        result = QLatin1String(PlotWire::kInvalidRequest);
+    } else {
+        PlotNetworkInitSession request;
+        const QString error = request.parseXml(payload);
+        userName = request.userName;
+        if (!error.isEmpty())
+            result = QLatin1String(PlotWire::kResultInvalidFormat);
+        else if (server->requiresPassword() && !server->passwordHashMatches(request.passwordHash))
+            result = QLatin1String(PlotWire::kResultAuthFailed);
+    }
+    m_sessionInited = result == QLatin1String(PlotWire::kResultOk);
+    userName = userName.trimmed();
+    {
+        QMutexLocker locker(&m_infoMutex);
+        m_clientInfo.account = userName.isEmpty() ? tr("Anonymous") : userName;
+    }
+    if (m_sessionInited)
+        emit infoChanged();
+    PlotNetworkInitSessionRet answer;
+    answer.result = result;
+    sendRespond(QLatin1String(PlotWire::kInitSessionRet), answer.toXmlString());
+}
+
+void PlotClient::handleQueryDeviceList(const QString& payload)
+{
+    Q_UNUSED(payload);
+    PlotNetworkQueryDeviceListRet answer;
+    if (m_sessionInited) {
+        answer.result = QLatin1String(PlotWire::kResultOk);
+        answer.deviceList = PlotServer::instance()->avaliableDeviceInfos();
+    } else {
+        answer.result = QLatin1String(PlotWire::kInvalidRequest);
+    }
+    sendRespond(QLatin1String(PlotWire::kQueryDeviceRet), answer.toXmlString());
+}
+
+void PlotClient::handleAddPlotJob(const QString& payload)
+{
+    PlotServer* server = PlotServer::instance();
+    PlotNetworkAddPlotJobRet answer;
+    AbstractPlotJobPtr job;
+    if (!m_sessionInited) {
+        answer.result = QLatin1String(PlotWire::kInvalidRequest);
+    } else {
+        PlotJobPreInterpreter target;
+        const bool readable = target.preInterprete(payload).isEmpty();
+        const bool byModel = !target.deviceBrand().isEmpty() && !target.deviceModel().isEmpty();
+        if (!readable || !target.isRemoteJob() || !target.hasSingleNetworkTarget()) {
+            answer.result = QLatin1String(PlotWire::kResultInvalidFormat);
+        } else if (byModel ? !server->isDeviceAvaliable(target.deviceBrand(), target.deviceModel())
+                           : !server->isDeviceAvaliable(target.actualDeviceType(), target.deviceName())) {
+            answer.result = QLatin1String(PlotWire::kResultDeviceNotAvaliable);
+        } else if (Vantrel2* engine = Vantrel2::instance()) {
+            QString error;
+            job = engine->addPlotJob(payload, info(), server->enabledDeviceInfos(), error);
+            if (job) {
+                answer.result = QLatin1String(PlotWire::kResultOk);
+                answer.serverJobRID = job->serverJobRID();
+            } else {
+                answer.result = error.isEmpty() ? QLatin1String(PlotWire::kResultUnknownError) : error;
+            }
+        } else {
+            answer.result = QLatin1String(PlotWire::kResultDeviceNotAvaliable);
+        }
+    }
+    sendRespond(QLatin1String(PlotWire::kAddPlotJobRet), answer.toXmlString());
+    if (job)
+        server->onPlotJobAdded(job);
+}
+
+void PlotClient::handleUnknown(const QString& command, const QString& payload)
+{
+    Q_UNUSED(command);
+    Q_UNUSED(payload);
+    sendRespond(QLatin1String(PlotWire::kInvalidRequest), QString());
+}
+
+} // namespace Vantrel
+} // namespace ZanSystem

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Server/ServerLimits.h"
+
+#include "PlotClientInfo.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class QTcpSocket;
+
+namespace ZanSystem {
+namespace Vantrel {
+
+class PlotFrameBuffer;
+
+// How long a session waits, in ms; tests shorten them.
+struct PlotClientTimeouts
+{
+    int readMs = ServerLimits::kReadWaitMs;
+    int writeMs = ServerLimits::kWriteWaitMs;
+    int disconnectMs = ServerLimits::kDisconnectWaitMs;
+};
+
+// One workstation's connection to the plot-job service, served on a thread
+// of its own: reads a request, answers it, and so on until the connection
+// ends or the service stops it.
+class PlotClient : public QThread
+{
+    Q_OBJECT
+public:
+    typedef PlotClientTimeouts Timeouts;
+
+    explicit PlotClient(qintptr socketDescriptor, const PlotClientTimeouts& timeouts = PlotClientTimeouts());
+    ~PlotClient() override;
+
+    // Null for the connection's thread body. Otherwise `data` holds one
+    // message, which is handled at once; it is replaced by the answer frames.
+    void process(QByteArray* data);
+    // Asks the thread to end; it looks at the flag between waits.
+    void disconnectFromHost();
+
+    PlotClientInfo info() const;
+    bool isSessionInited() const { return m_sessionInited; }
+
+    void sendRespond(const QString& code, const QString& payload);
+    void handleInitSession(const QString& payload);
+    void handleQueryDeviceList(const QString& payload);
+    void handleAddPlotJob(const QString& payload);
+    void handleUnknown(const QString& command, const QString& payload);
+
+signals:
+    void disconnectedFromHost();
+    void infoChanged();
+
+protected:
+    void run() override;
+
+private:
+    enum class Gathered { Message, Nothing, TooLarge, Stopped };
+    Gathered gatherRequest(PlotFrameBuffer& frame);
+    void handleMessage(const PlotFrameBuffer& frame);
+
+    std::atomic<bool> m_sessionInited{false};
+    PlotClientInfo m_clientInfo;
+    mutable QMutex m_infoMutex;
+    std::atomic<bool> m_stop{false};
+    qintptr m_socketDescriptor;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray* m_replies = nullptr; // answers of a message given to process()
+    Timeouts m_timeouts;
+};
+
+} // namespace Vantrel
+} // namespace ZanSystem

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Server/PlotClient.h"
+#include "Server/PlotDeviceStatus.h"
+#include "Server/ServerLimits.h"
+
+#include "AbstractPlotJob.h"
+#include "PlotDeviceInfo.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QTcpServer>
+
+namespace ZanSystem {
+namespace Vantrel {
+
+// The TCP plot-job service: workstations open sessions and hand it jobs,
+// which go to the local plot engine. One object per process, on the GUI
+// thread; each connection is served by a PlotClient thread.
+class PlotServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    struct ConnSettings
+    {
+        quint16 listeningPort = ServerLimits::kDefaultListeningPort;
+        QString clientPassword;
+        QString hostAccount;
+    };
+
+    static PlotServer* instance();
+    // Checks for the plot engine and gives it the program's capabilities.
+    static bool init();
+
+    bool startListening();
+    QString lastError(bool clear = false);
+    // Closes the listening socket and asks every session to end.
+    void stopListening();
+    // stopListening, then waits at most `waitMs` for the sessions to end and
+    // frees those that did; runs at the application's aboutToQuit.
+    void shutDown(int waitMs = ServerLimits::kQuitWaitMs);
+
+    // Registers a job just added to the engine, until the main window takes it.
+    void onPlotJobAdded(const AbstractPlotJobPtr& job);
+    QList<AbstractPlotJobPtr> newPlotJobs();
+
+    ConnSettings connSettings() const;
+    quint16 listeningPort() const;
+    QString clientPassword() const;
+    QString clientPasswordHash() const;
+    QString getAccount() const;
+    // Whether a session must bring the password's hash, and whether `hash`
+    // is it (compared in constant time).
+    bool requiresPassword() const;
+    bool passwordHashMatches(const QString& hash) const;
+
+    void loadConnSettings();
+    // False with `error` when the password could not be stored protected;
+    // the other values are saved all the same.
+    bool saveConnSettings(const ConnSettings& settings, QString* error = nullptr);
+    void updateClientPasswordHash();
+
+    PlotDeviceStatusList loadDeviceStatusList() const;
+    void saveDeviceStatusList(const PlotDeviceStatusList& list);
+    PlotDeviceStatusList completeDecviceStatusList(const PlotDeviceStatusList& stored) const;
+    PlotDeviceStatusList deviceStatusList() const;
+    QList<PlotDeviceInfo> avaliableDeviceInfos() const;
+    bool isDeviceAvaliable(const QString& brand, const QString& model) const;
+    bool isDeviceAvaliable(int type, const QString& name) const;
+    // The enabled devices: the only ones a session's job may go to.
+    QList<PlotDeviceInfo> enabledDeviceInfos() const;
+
+    // Sessions still running (GUI thread).
+    int clientCount() const { return m_clients.size(); }
+    // Waits of the sessions accepted from now on; tests shorten them.
+    void setClientTimeouts(const PlotClient::Timeouts& timeouts) { m_clientTimeouts = timeouts; }
+    PlotClient::Timeouts clientTimeouts() const { return m_clientTimeouts; }
+
+    // Where the protected client password is kept.
+    static QString passwordKey();
+
+signals:
+    void plotJobAdded();
+
+public slots:
+    void on_client_disconnected();
+    void on_newPlotJob_statusChanged(const QString& error_string);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    PlotServer();
+    ~PlotServer() override;
+
+    QString readPassword();
+    static QString hashOf(const QString& password);
+
+    ConnSettings m_connSettings;
+    QString m_clientPasswordHash;
+    QString m_lastError;
+    QList<PlotClient*> m_clients;
+    QList<AbstractPlotJobPtr> m_newJobs;
+    mutable QMutex m_mutex;
+    PlotClient::Timeouts m_clientTimeouts;
+};
+
+} // namespace Vantrel
+} // namespace ZanSystem

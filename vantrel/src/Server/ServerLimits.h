@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace ZanSystem {
+namespace Vantrel {
+
+// Limits and waits of the plot-job service, in one place.
+namespace ServerLimits {
+
+constexpr quint16 kDefaultListeningPort = 10095;
+// Capabilities the program gives the engine: local devices, no forwarding,
+// plot files saved without asking.
+constexpr unsigned int kEngineCapabilities = 0xFFFFFFF9u;
+
+constexpr int kReadWaitMs = 30000;       // ms without data that end a request
+constexpr int kWriteWaitMs = 10000;      // ms an answer may take to leave
+constexpr int kDisconnectWaitMs = 30000; // ms for the peer to take the close
+constexpr int kWaitSliceMs = 100;        // ms; waits look at the stop flag this often
+constexpr int kQuitWaitMs = 2000;        // ms the sessions get to end at quit
+
+constexpr qint64 kMaxRequestBytes = qint64(512) * 1024 * 1024; // bytes
+constexpr int kMaxConnections = 512;     // live connections; further ones are closed
+
+constexpr double kPaperTolerance = 0.1;  // cm; papers closer than this are one offer
+
+} // namespace ServerLimits
+
+} // namespace Vantrel
+} // namespace ZanSystem
