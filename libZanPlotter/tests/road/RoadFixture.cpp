@@ -180,7 +180,7 @@ QStringList expectedPrograms(const QString& xml)
     settings.model = model;
     settings.plotterPref.plotterName = info->plotterName;
     settings.paper = info->paper;
-    PlotProgGen* generator = PlotProgGen::getGeneratorOrDefault(model.generator);
+    PlotProgGen* generator = PlotProgGen::getGenerator(model.generator);
     EXPECT_TRUE(generator);
     const QStringList programs = generator ? generator->generatePrograms(graph, settings, error) : QStringList();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
