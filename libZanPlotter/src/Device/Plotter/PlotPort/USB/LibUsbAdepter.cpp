@@ -17,9 +17,7 @@
 namespace ZanSystem {
 namespace Plot {
 
-namespace {
-
-void showException()
+void LibUsbAdepter::showCurrentException()
 {
     QString text;
     try {
@@ -34,8 +32,6 @@ void showException()
     else
         qWarning() << text;
 }
-
-} // namespace
 
 LibUsbAdepter* LibUsbAdepter::instance()
 {
@@ -95,7 +91,7 @@ R LibUsbAdepter::call(const char* name, R failure, Args... args)
             return failure;
         return function(args...);
     } catch (...) {
-        showException();
+        showCurrentException();
         return failure;
     }
 }
@@ -113,7 +109,7 @@ void LibUsbAdepter::usb_init()
         qDebug() << "usb_inti";
         function();
     } catch (...) {
-        showException();
+        showCurrentException();
     }
 }
 

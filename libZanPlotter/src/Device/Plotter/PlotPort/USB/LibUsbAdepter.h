@@ -57,6 +57,10 @@ public:
     // The library's last error text, empty when it has none.
     QString errorText();
 
+    // Inside a catch block: shows what was caught through the application's
+    // error display (the log where no box can be shown).
+    static void showCurrentException();
+
 private:
     template <typename R, typename... Args>
     R call(const char* name, R failure, Args... args);

@@ -1,7 +1,6 @@
 #include "PlotPortUsb.h"
 
 #include "LibUsbAdepter.h"
-#include "ZanCoreApplication.h"
 #include "ZanErrors.h"
 
 #include <QDebug>
@@ -12,22 +11,6 @@ namespace ZanSystem {
 namespace Plot {
 
 namespace {
-
-void showException()
-{
-    QString text;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QCoreApplication::translate("ZanSystem::ZanApplication", "Unexpected Error");
-    }
-    if (ZanCoreApplication* app = ZanCoreApplication::instance())
-        app->displayError(text, QString(), nullptr);
-    else
-        qWarning() << text;
-}
 
 struct Endpoint
 {
@@ -75,7 +58,7 @@ bool PlotPortUsb::open()
     try {
         return openDevice();
     } catch (...) {
-        showException();
+        LibUsbAdepter::showCurrentException();
         return false;
     }
 }
@@ -112,7 +95,7 @@ bool PlotPortUsb::openDevice()
             handle = m_usb->usb_open(found);
     } catch (...) {
         qDebug() << "Open usb device error!";
-        showException();
+        LibUsbAdepter::showCurrentException();
     }
     if (!handle) {
         m_lastErrorText = QStringLiteral("error opening device: \n%1\n").arg(m_usb->errorText());
@@ -211,7 +194,7 @@ int PlotPortUsb::Ex_WriteData(int kind, unsigned char* bytes, int size, int time
         closeHandle();
         return -1;
     } catch (...) {
-        showException();
+        LibUsbAdepter::showCurrentException();
         return -1;
     }
 }
@@ -236,7 +219,7 @@ int PlotPortUsb::Ex_ReadData(int kind, unsigned char* bytes, int size, int timeo
         closeHandle();
         return -1;
     } catch (...) {
-        showException();
+        LibUsbAdepter::showCurrentException();
         return -1;
     }
 }
@@ -257,7 +240,7 @@ int PlotPortUsb::Ex_Vender_ScanOrPrint(unsigned char mode, int length)
         }
         return result == kVendorBytes ? 0 : result;
     } catch (...) {
-        showException();
+        LibUsbAdepter::showCurrentException();
         return -1;
     }
 }
