@@ -133,6 +133,40 @@ TEST(HalvernRoad, AnInkjetJobReachesTheControllerOverUsb)
     EXPECT_TRUE(manager()->removePlotterConfig(name));
 }
 
+TEST(HalvernRoad, RasterRowsWithZeroBytesReachTheControllerWhole)
+{
+    ASSERT_TRUE(engine());
+    ZanTest::FakeUsb fake;
+    ASSERT_TRUE(fake.isLoaded()) << "the fake libusb did not load";
+    fake.addDevice(1, kVendor, kProduct);
+    HalvernEmulator emulator;
+    fake.attach(&emulator);
+    const QString name = QStringLiteral("Inkjet Image USB");
+    PlotterConfig config = inkjetConfig(name);
+    config.brand = QStringLiteral("ZAN System");
+    config.model = QStringLiteral("VORK-2-180/205 (Image)"); // prints images as raster rows
+    config.portType = PlotterConfig::PortUsb;
+    config.usbinfo.idVendor = kVendor;
+    config.usbinfo.idProduct = kProduct;
+    ASSERT_TRUE(manager()->savePlotterConfig(config));
+    const QString xml = imageJobXml(name, 20);
+    const QStringList expected = expectedPrograms(xml);
+    ASSERT_EQ(expected.size(), 1);
+    const QByteArray sent = expected.first().toLatin1();
+    ASSERT_GT(sent.indexOf('\0'), 0) << "black raster bytes are zeros";
+
+    QString error;
+    const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+    ASSERT_TRUE(job) << error.toStdString();
+    EXPECT_TRUE(waitDone(job, kJobTimeoutMs));
+    EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
+    const QList<QByteArray> programs = emulator.programs();
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_EQ(programs.first().left(sent.size()), sent);
+    fake.attach(nullptr);
+    EXPECT_TRUE(manager()->removePlotterConfig(name));
+}
+
 TEST(HalvernRoad, CancelStopsTheControllerAndControllerFaultsFailTheJob)
 {
     ASSERT_TRUE(engine());
