@@ -97,74 +97,58 @@ TEST(HalvernRoad, AnInkjetJobReachesTheControllerOverTheSerialLine)
     EXPECT_TRUE(manager()->removePlotterConfig(name));
 }
 
-TEST(HalvernRoad, AnInkjetJobReachesTheControllerOverUsb)
+TEST(HalvernRoad, InkjetJobsReachTheControllerOverUsb)
 {
     ASSERT_TRUE(engine());
     ZanTest::FakeUsb fake;
     ASSERT_TRUE(fake.isLoaded()) << "the fake libusb did not load";
     fake.addDevice(1, kVendor, kProduct);
-    HalvernEmulator emulator;
-    fake.attach(&emulator);
-    const QString name = QStringLiteral("Inkjet USB");
-    PlotterConfig config = inkjetConfig(name);
-    config.portType = PlotterConfig::PortUsb;
-    config.usbinfo.idVendor = kVendor;
-    config.usbinfo.idProduct = kProduct;
-    ASSERT_TRUE(manager()->savePlotterConfig(config));
-    const QString xml = jobXml(inkjetJob(name, 400));
-    const QStringList expected = expectedPrograms(xml);
-    ASSERT_FALSE(expected.isEmpty());
+    struct Case
+    {
+        const char* name;
+        QString brand;
+        QString model;
+        bool image; // black raster rows: zero bytes in the program
+    };
+    const Case cases[] = {
+        {"Inkjet USB", kInkjetBrand, kInkjetModel, false},
+        {"Inkjet Image USB", QStringLiteral("ZAN System"), QStringLiteral("VORK-2-180/205 (Image)"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalvernEmulator emulator;
+        fake.attach(&emulator);
+        const QString name = QLatin1String(c.name);
+        PlotterConfig config = inkjetConfig(name);
+        config.brand = c.brand;
+        config.model = c.model;
+        config.portType = PlotterConfig::PortUsb;
+        config.usbinfo.idVendor = kVendor;
+        config.usbinfo.idProduct = kProduct;
+        ASSERT_TRUE(manager()->savePlotterConfig(config));
+        const QString xml = c.image ? imageJobXml(name, 20) : jobXml(inkjetJob(name, 400));
+        const QStringList expected = expectedPrograms(xml);
+        ASSERT_FALSE(expected.isEmpty());
+        if (c.image)
+            ASSERT_GT(expected.first().toLatin1().indexOf('\0'), 0) << "black raster bytes are zeros";
 
-    QString error;
-    const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
-    ASSERT_TRUE(job) << error.toStdString();
-    EXPECT_TRUE(waitDone(job, kJobTimeoutMs));
-    EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
-    const QList<QByteArray> programs = emulator.programs();
-    ASSERT_EQ(programs.size(), expected.size());
-    for (int i = 0; i < programs.size(); ++i) {
-        const QByteArray sent = expected[i].toLatin1();
-        EXPECT_EQ(programs[i].left(sent.size()), sent) << "program " << i;
-        EXPECT_EQ(programs[i].mid(sent.size()).count('\0'), programs[i].size() - sent.size()) << "zero padding";
+        QString error;
+        const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+        ASSERT_TRUE(job) << error.toStdString();
+        EXPECT_TRUE(waitDone(job, kJobTimeoutMs));
+        EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
+        const QList<QByteArray> programs = emulator.programs();
+        ASSERT_EQ(programs.size(), expected.size());
+        for (int i = 0; i < programs.size(); ++i) {
+            const QByteArray sent = expected[i].toLatin1();
+            EXPECT_EQ(programs[i].left(sent.size()), sent) << "program " << i;
+            EXPECT_EQ(programs[i].mid(sent.size()).count('\0'), programs[i].size() - sent.size()) << "zero padding";
+        }
+        EXPECT_EQ(rightMarginOf(emulator.userBlock()), 44.0f);
+        EXPECT_EQ(fake.openHandles(), 0);
+        fake.attach(nullptr);
+        EXPECT_TRUE(manager()->removePlotterConfig(name));
     }
-    EXPECT_EQ(rightMarginOf(emulator.userBlock()), 44.0f);
-    EXPECT_EQ(fake.openHandles(), 0);
-    fake.attach(nullptr);
-    EXPECT_TRUE(manager()->removePlotterConfig(name));
-}
-
-TEST(HalvernRoad, RasterRowsWithZeroBytesReachTheControllerWhole)
-{
-    ASSERT_TRUE(engine());
-    ZanTest::FakeUsb fake;
-    ASSERT_TRUE(fake.isLoaded()) << "the fake libusb did not load";
-    fake.addDevice(1, kVendor, kProduct);
-    HalvernEmulator emulator;
-    fake.attach(&emulator);
-    const QString name = QStringLiteral("Inkjet Image USB");
-    PlotterConfig config = inkjetConfig(name);
-    config.brand = QStringLiteral("ZAN System");
-    config.model = QStringLiteral("VORK-2-180/205 (Image)"); // prints images as raster rows
-    config.portType = PlotterConfig::PortUsb;
-    config.usbinfo.idVendor = kVendor;
-    config.usbinfo.idProduct = kProduct;
-    ASSERT_TRUE(manager()->savePlotterConfig(config));
-    const QString xml = imageJobXml(name, 20);
-    const QStringList expected = expectedPrograms(xml);
-    ASSERT_EQ(expected.size(), 1);
-    const QByteArray sent = expected.first().toLatin1();
-    ASSERT_GT(sent.indexOf('\0'), 0) << "black raster bytes are zeros";
-
-    QString error;
-    const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
-    ASSERT_TRUE(job) << error.toStdString();
-    EXPECT_TRUE(waitDone(job, kJobTimeoutMs));
-    EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
-    const QList<QByteArray> programs = emulator.programs();
-    ASSERT_EQ(programs.size(), 1);
-    EXPECT_EQ(programs.first().left(sent.size()), sent);
-    fake.attach(nullptr);
-    EXPECT_TRUE(manager()->removePlotterConfig(name));
 }
 
 TEST(HalvernRoad, CancelStopsTheControllerAndControllerFaultsFailTheJob)
