@@ -291,6 +291,17 @@ TEST_F(DeviceRun, SharedPlotterHandsEachProgramToTheShareService)
     EXPECT_EQ(runJob(local, info), PlotJobFinished);
     EXPECT_TRUE(connector.calls.isEmpty());
 
+    // Without the remote folder its parent is no shared folder either.
+    QDir configFolder(shared);
+    ASSERT_TRUE(configFolder.cdUp());
+    const QString parked = configFolder.filePath(QStringLiteral("remote-parked"));
+    ASSERT_TRUE(QDir().rename(shared.path(), parked));
+    m_config.pltFileDirectory = configFolder.path();
+    PortScript missing;
+    EXPECT_EQ(runJob(missing, info), PlotJobFinished);
+    EXPECT_TRUE(connector.calls.isEmpty());
+    ASSERT_TRUE(QDir().rename(parked, shared.path()));
+
     // No connector where one is needed: the job fails, the queue goes on.
     m_config.pltFileDirectory = shared.path();
     ConnectorImpl::setInstance(nullptr);

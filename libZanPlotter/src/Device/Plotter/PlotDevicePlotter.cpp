@@ -60,14 +60,16 @@ PlotGraphPreprocessor::Settings PlotDevicePlotter::preprocessSettings(const Plot
 
 namespace {
 
-// The folder that marks a configuration as one of a shared plotter.
+// The folder that marks a configuration as one of a shared plotter; empty
+// when it does not exist, so that no parent folder passes for it.
 QString sharedFolderPath()
 {
     const ZanCoreApplication* app = ZanCoreApplication::instance();
-    QDir dir(app ? app->appDataLocation() : QString());
-    dir.cdUp();
-    dir.cd(kSharedConfigFolder);
-    dir.cd(kSharedRemoteFolder);
+    if (!app)
+        return QString();
+    QDir dir(app->appDataLocation());
+    if (!dir.cdUp() || !dir.cd(kSharedConfigFolder) || !dir.cd(kSharedRemoteFolder))
+        return QString();
     return dir.path();
 }
 
@@ -319,7 +321,8 @@ void PlotDevicePlotter::handOverToShare(const PlotJobImpl& job, const PlotterCon
 {
     if (!shareProgram())
         return;
-    if (sharedFolderPath() != config.pltFileDirectory)
+    const QString sharedFolder = sharedFolderPath();
+    if (sharedFolder.isEmpty() || sharedFolder != config.pltFileDirectory)
         return;
     ConnectorImpl* connector = ConnectorImpl::instance();
     ZAN_ASSERT(connector);
