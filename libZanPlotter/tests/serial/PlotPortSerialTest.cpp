@@ -5,7 +5,6 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -13,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 using ZanSystem::Plot::ManualFeedSheetNotifier;
 using ZanSystem::Plot::PlotPortSerial;
@@ -64,7 +64,7 @@ public:
         : m_thread([this, &line] {
               while (!m_stop) {
                   const QByteArray part = line.read(64 * 1024, 20);
-                  QMutexLocker lock(&m_mutex);
+                  std::lock_guard<std::mutex> lock(m_mutex);
                   m_received += part;
               }
           })
@@ -78,13 +78,14 @@ public:
     }
     QByteArray received() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_received;
     }
 
 private:
     std::atomic<bool> m_stop {false};
-    mutable QMutex m_mutex;
+    // A standard mutex: ThreadSanitizer cannot see Qt's, built without it.
+    mutable std::mutex m_mutex;
     QByteArray m_received;
     PlotterThread m_thread;
 };
