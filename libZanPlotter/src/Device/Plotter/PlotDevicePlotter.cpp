@@ -28,8 +28,6 @@ namespace {
 const char* const kContext = "ZanSystem::Plot::PlotDevicePlotter";
 const QString kInkjetPrinterIPorter = QStringLiteral("Inkjet Printer_i");
 const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
-const QString kSharedConfigFolder = QStringLiteral("ZAN Plotter");
-const QString kSharedRemoteFolder = QStringLiteral("remote");
 const QString kNameTailMark = QStringLiteral("::");
 const QString kNameBaseMark = QStringLiteral("::-");
 // Font metrics of the system fonts per cm, for texts that stay texts.
@@ -60,32 +58,19 @@ PlotGraphPreprocessor::Settings PlotDevicePlotter::preprocessSettings(const Plot
 
 namespace {
 
-// The folder that marks a configuration as one of a shared plotter; empty
-// when it does not exist, so that no parent folder passes for it.
-QString sharedFolderPath()
-{
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    if (!app)
-        return QString();
-    QDir dir(app->appDataLocation());
-    if (!dir.cdUp() || !dir.cd(kSharedConfigFolder) || !dir.cd(kSharedRemoteFolder))
-        return QString();
-    return dir.path();
-}
-
 // The id the share service knows the plotter by; the map's last line decides.
 QString sharedPlotterId(const QString& plotterName)
 {
     QFile map(PlotUtils::sharePlotterMapPath());
     if (!map.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open the file!";
+        qCDebug(lcSharePlotter) << "Can't open the file!";
         return QString();
     }
     const QByteArray name = plotterName.toUtf8();
     QString id;
     while (!map.atEnd()) {
         const QByteArray line = map.readLine();
-        qDebug() << line;
+        qCDebug(lcSharePlotter) << line;
         id.clear();
         const int p = line.lastIndexOf(name);
         if (p < 0)
@@ -321,8 +306,7 @@ void PlotDevicePlotter::handOverToShare(const PlotJobImpl& job, const PlotterCon
 {
     if (!shareProgram())
         return;
-    const QString sharedFolder = sharedFolderPath();
-    if (sharedFolder.isEmpty() || sharedFolder != config.pltFileDirectory)
+    if (PlotUtils::sharePlotterFolder() != config.pltFileDirectory)
         return;
     ConnectorImpl* connector = ConnectorImpl::instance();
     ZAN_ASSERT(connector);

@@ -186,9 +186,13 @@ QStringList PlotDefaultProgGenCore::generatePrograms(const PlotGraphInfo& graph,
             programs.append(doGenerateProgram(sheet, error));
             m_graph = nullptr; // the one-canvas graph ends here
             m_canvasIndex = -1;
+            if (generationFailed())
+                return QStringList(); // no part of a job goes out
         }
     } else {
         programs.append(doGenerateProgram(graph, error));
+        if (generationFailed())
+            return QStringList();
     }
     return programs;
 }
@@ -656,8 +660,15 @@ QString PlotDefaultProgGenCore::frameStatements(const CanvasInfo& canvas, bool w
     return s;
 }
 
+void PlotDefaultProgGenCore::failGeneration(const QString& message)
+{
+    if (m_failure.isEmpty())
+        m_failure = message;
+}
+
 QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QString& error)
 {
+    m_failure.clear();
     m_toolIsUp = true;
     m_frameOffsetX = 0;
     m_maxX = 0;
@@ -699,6 +710,12 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
             if (!separate)
                 cuttingPass(program, object, ObjectCuttingPass);
             program += imageStmt(object.images);
+            if (generationFailed())
+                break;
+        }
+        if (generationFailed()) {
+            error = m_failure;
+            return QString();
         }
         if (separate) {
             for (const ObjectInfo& object : canvas.objects)
@@ -715,6 +732,10 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         endFrame(program, separate);
     }
     endProgram(program);
+    if (generationFailed()) {
+        error = m_failure;
+        return QString();
+    }
     return program;
 }
 

@@ -143,6 +143,11 @@ protected:
     // length, else one frame each. // dots
     int plotLengthDots(const PlotGraphInfo& graph) const;
     bool separateCutPass() const;
+    // A statement builder that cannot go on: the program ends, and
+    // generatePrograms returns no programs with this error. The first
+    // failure of a program is the one reported.
+    void failGeneration(const QString& message);
+    bool generationFailed() const { return !m_failure.isEmpty(); }
 
     // Inputs, all copies.
     PlotPaperInfo m_paper;
@@ -175,6 +180,8 @@ protected:
     const PlotGraphInfo* m_graph = nullptr; // not owned
 
 private:
+    QString m_failure;
+
     void init();
     void drawingPass(QString& program, const ObjectInfo& object);
     void cuttingPass(QString& program, const ObjectInfo& object, PathPass pass);
