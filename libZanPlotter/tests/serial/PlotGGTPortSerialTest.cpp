@@ -54,7 +54,7 @@ class PlotGGTPortSerialTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(line.isValid());
+        ASSERT_TRUE(line.ready());
         PlotPortSerialInfo info;
         info.name = line.slavePath();
         port = std::make_unique<PlotGGTPortSerial>(info, false, QStringLiteral("GGT"));
@@ -227,6 +227,7 @@ TEST_F(PlotGGTPortSerialTest, ReadyAnswersHoldTheNextEnquiryUntilFs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyLine line2;
+        ASSERT_TRUE(line2.ready());
         PlotPortSerialInfo info;
         info.name = line2.slavePath();
         PlotGGTPortSerial ggt(info, false, QStringLiteral("GGT"));
@@ -276,6 +277,7 @@ TEST_F(PlotGGTPortSerialTest, TransferEndsOnStopAnswersSilenceAndBadBlocks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyLine line2;
+        ASSERT_TRUE(line2.ready());
         PlotPortSerialInfo info;
         info.name = line2.slavePath();
         PlotGGTPortSerial ggt(info, false, QStringLiteral("GGT"));
