@@ -131,21 +131,24 @@ void mergeSegment(PlotGraphInfo& graph)
 
 void PlotGraphPreprocessor::completeBackToStart(PlotGraphInfo& graph)
 {
+    // Every close becomes a line back to the start of its own subpath (the
+    // latest move); generators draw nothing for a close. A close before any
+    // move with a point stays as it is.
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& obj : canvas.objects) {
             for (PathInfo& path : obj.paths) {
-                const int n = path.segments.size();
-                if (n < 2 || path.segments.last().type != PathSegmentInfo::Close)
-                    continue;
-                int move = n - 1;
-                while (move >= 0 && path.segments.at(move).type != PathSegmentInfo::Move)
-                    --move;
-                if (move < 0 || path.segments.at(move).points.isEmpty())
-                    continue;
-                const QPointF start = path.segments.at(move).points.first();
-                PathSegmentInfo& last = path.segments.last();
-                last.type = PathSegmentInfo::Line;
-                last.points = QList<QPointF>{start};
+                bool haveStart = false;
+                QPointF start;
+                for (PathSegmentInfo& seg : path.segments) {
+                    if (seg.type == PathSegmentInfo::Move) {
+                        haveStart = !seg.points.isEmpty();
+                        if (haveStart)
+                            start = seg.points.first();
+                    } else if (seg.type == PathSegmentInfo::Close && haveStart) {
+                        seg.type = PathSegmentInfo::Line;
+                        seg.points = QList<QPointF>{start};
+                    }
+                }
             }
         }
     }
