@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace ZanSystem {
 namespace Plot {
@@ -45,12 +47,29 @@ QPointF rotatedBy(const QPointF& p, double degrees)
     return QTransform().rotate(degrees).map(p);
 }
 
-// Replaces every object's texts by what `breakText` makes of each, in order.
+// A sampled place and the direction angle of the path there.
+void writeSample(const GeoPoint2D& at, const GeoPoint2D& normal, QPointF* position, double* angle)
+{
+    if (position)
+        *position = toQPointF(at);
+    if (angle) {
+        // Rounding may push a unit normal's y a hair past 1.
+        double a = std::acos(std::clamp(normal.y(), -1.0, 1.0)) * 180.0 / kPi;
+        if (normal.x() > 0.0)
+            a = -a;
+        *angle = a;
+    }
+}
+
+// Replaces every object's texts by what `breakText` makes of each, in order;
+// stops between canvases and objects once a stop is requested.
 template <typename BreakText>
-void rebuildTexts(PlotGraphInfo& graph, BreakText breakText)
+void rebuildTexts(PlotGraphInfo& graph, const PlotStopRequest& stop, BreakText breakText)
 {
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {
+            if (stop && stop())
+                return;
             QList<TextInfo> broken;
             for (const TextInfo& text : qAsConst(object.texts))
                 broken << breakText(object, text);
@@ -59,14 +78,157 @@ void rebuildTexts(PlotGraphInfo& graph, BreakText breakText)
     }
 }
 
+// The lines parallel to one path, as createMidLinePath makes them and
+// sampleMidLinePath reads them, for all lines of a text: what does not
+// depend on the offset is worked out once. Where no corner's mitre is cut
+// short and no step has zero length, each step of a parallel line runs
+// along its path step, so its length is linear in the offset: for offsets
+// that turn no step around, a line is then placed and sampled without a
+// walk along the path. Any other line walks the path once, building no
+// mid-line path.
+class PathFollower
+{
+public:
+    explicit PathFollower(const PathInfo& path)
+    {
+        for (const PathSegmentInfo& segment : path.segments) {
+            if (segment.type == PathSegmentInfo::Close)
+                break;
+            for (const QPointF& p : segment.points)
+                m_points.push_back(toGeo(p));
+        }
+        const int n = int(m_points.size());
+        if (n < 2)
+            return;
+        m_normal.resize(n);
+        m_inNormal.resize(n);
+        m_inDirection.resize(n);
+        m_mitre.assign(n, 1.0);
+        for (int i = 0; i < n; ++i) {
+            if (i == 0) {
+                m_normal[i] = normalOf(unit(m_points[1] - m_points[0]));
+                m_inNormal[i] = GeoPoint2D(0.0, 1.0);
+                m_inDirection[i] = GeoPoint2D(1.0, 0.0);
+            } else if (i < n - 1) {
+                m_inDirection[i] = unit(m_points[i] - m_points[i - 1]);
+                const GeoPoint2D out = unit(m_points[i + 1] - m_points[i]);
+                m_inNormal[i] = normalOf(m_inDirection[i]);
+                m_normal[i] = normalOf(unit((m_inDirection[i] + out) / 2.0));
+                const double c = m_normal[i].dotProduct(m_inNormal[i]);
+                m_mitre[i] = std::max(kMinMitreCosine, c);
+                if (!(c >= kMinMitreCosine))
+                    m_linear = false;
+            } else {
+                m_inDirection[i] = unit(m_points[i] - m_points[i - 1]);
+                m_inNormal[i] = normalOf(m_inDirection[i]);
+                m_normal[i] = m_inNormal[i];
+            }
+        }
+        // Distance to point i at offset o: m_baseDistance[i] + o *
+        // m_slopeDistance[i], for o in [m_minOffset, m_maxOffset].
+        m_baseDistance.assign(n, 0.0);
+        m_slopeDistance.assign(n, 0.0);
+        for (int i = 1; i < n && m_linear; ++i) {
+            const GeoPoint2D step = m_points[i] - m_points[i - 1];
+            const double length = step.module();
+            if (!(length > 0.0) || !std::isfinite(length)) {
+                m_linear = false;
+                break;
+            }
+            const GeoPoint2D shift = m_normal[i] / m_mitre[i] - m_normal[i - 1] / m_mitre[i - 1];
+            const double slope = shift.dotProduct(step / length);
+            if (slope < 0.0)
+                m_maxOffset = std::min(m_maxOffset, length / -slope);
+            else if (slope > 0.0)
+                m_minOffset = std::max(m_minOffset, -length / slope);
+            m_baseDistance[i] = m_baseDistance[i - 1] + length;
+            m_slopeDistance[i] = m_slopeDistance[i - 1] + slope;
+        }
+    }
+
+    bool isEmpty() const { return m_points.size() < 2; }
+
+    void setOffset(double offset)
+    {
+        m_offset = offset;
+        m_walked = !(m_linear && offset >= m_minOffset && offset <= m_maxOffset);
+        if (!m_walked)
+            return;
+        const int n = int(m_points.size());
+        m_distance.assign(n, 0.0);
+        GeoPoint2D previous = point(0);
+        for (int i = 1; i < n; ++i) {
+            const GeoPoint2D here = point(i);
+            // Plain square root: the walk is the whole cost of such a line.
+            const double dx = here.x() - previous.x();
+            const double dy = here.y() - previous.y();
+            m_distance[i] = m_distance[i - 1] + std::sqrt(dx * dx + dy * dy);
+            previous = here;
+        }
+    }
+
+    double length() const { return distance(int(m_points.size()) - 1); }
+
+    // As sampleMidLinePath on the mid-line path at the current offset.
+    void sample(double s, QPointF* position, double* angle) const
+    {
+        const int last = int(m_points.size()) - 1;
+        GeoPoint2D at;
+        GeoPoint2D normal;
+        if (s <= 0.0) {
+            at = point(0) + m_inDirection[1] * s;
+            normal = m_normal[0];
+        } else if (s >= distance(last)) {
+            at = point(last) + m_inDirection[last] * (s - distance(last));
+            normal = m_normal[last];
+        } else {
+            // The first point whose distance reaches s; distances only grow.
+            int low = 1;
+            int high = last;
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (distance(mid) < s)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            at = point(low) - m_inDirection[low] * (distance(low) - s);
+            normal = m_inNormal[low];
+        }
+        writeSample(at, normal, position, angle);
+    }
+
+private:
+    GeoPoint2D point(int i) const { return m_points[i] + m_normal[i] * (m_offset / m_mitre[i]); }
+    double distance(int i) const
+    {
+        return m_walked ? m_distance[i] : m_baseDistance[i] + m_offset * m_slopeDistance[i];
+    }
+
+    std::vector<GeoPoint2D> m_points;
+    std::vector<GeoPoint2D> m_normal;
+    std::vector<GeoPoint2D> m_inNormal;
+    std::vector<GeoPoint2D> m_inDirection;
+    std::vector<double> m_mitre; // cosine the offset is divided by at each point
+    std::vector<double> m_baseDistance;
+    std::vector<double> m_slopeDistance;
+    bool m_linear = true;
+    double m_minOffset = -std::numeric_limits<double>::infinity();
+    double m_maxOffset = std::numeric_limits<double>::infinity();
+    double m_offset = 0.0;
+    bool m_walked = true;
+    std::vector<double> m_distance; // of a walked line
+};
+
 } // namespace
 
 PlotTextStages::PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures,
-                               double pixelsPerCm)
+                               double pixelsPerCm, PlotStopRequest stop)
     : m_strokeFont(strokeFont)
     , m_systemFont(systemFont)
     , m_strokeMeasures(strokeMeasures)
     , m_pixelsPerCm(pixelsPerCm)
+    , m_stop(std::move(stop))
 {
 }
 
@@ -149,7 +311,7 @@ QList<TextInfo> PlotTextStages::breakFreeText(const TextInfo& text) const
 
 void PlotTextStages::breakMultiLineTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
+    rebuildTexts(graph, m_stop, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
 }
 
 PlotTextStages::MidLinePath PlotTextStages::createMidLinePath(const PathInfo& path, double offset)
@@ -218,36 +380,37 @@ void PlotTextStages::sampleMidLinePath(const MidLinePath& midLine, double length
         at = p.point - p.inDirection * (p.distance - length);
         normal = p.inNormal;
     }
-    if (position)
-        *position = toQPointF(at);
-    if (angle) {
-        // Rounding may push a unit normal's y a hair past 1.
-        double a = std::acos(std::clamp(normal.y(), -1.0, 1.0)) * 180.0 / kPi;
-        if (normal.x() > 0.0)
-            a = -a;
-        *angle = a;
-    }
+    writeSample(at, normal, position, angle);
 }
 
 QList<TextInfo> PlotTextStages::breakPathTextLine(const QString& line, const TextInfo& text,
                                                   const MidLinePath& midLine) const
 {
-    QList<TextInfo> result;
     if (line.isEmpty() || midLine.size() < 2)
-        return result;
+        return QList<TextInfo>();
+    return layLine(line, text, midLine.last().distance, [&midLine](double s, QPointF* centre, double* angle) {
+        sampleMidLinePath(midLine, s, centre, angle);
+    });
+}
+
+template <typename Sample>
+QList<TextInfo> PlotTextStages::layLine(const QString& line, const TextInfo& text, double pathLength,
+                                        Sample sample) const
+{
+    QList<TextInfo> result;
     const double lineWidth = textLineWidth(line, text.fontFamily, text.fontSize);
-    const double pathLength = midLine.last().distance;
     double s = 0.0;
     if (text.horzAlign == TextInfo::AlignCenter)
         s = pathLength / 2.0 - lineWidth / 2.0;
     else if (text.horzAlign == TextInfo::AlignRight)
         s = pathLength - lineWidth;
 
+    result.reserve(line.size());
     for (const QChar c : line) {
         const double cw = charWidth(c, text.fontFamily, text.fontSize);
         QPointF centre;
         double angle = 0.0;
-        sampleMidLinePath(midLine, s + cw / 2.0, &centre, &angle);
+        sample(s + cw / 2.0, &centre, &angle);
         TextInfo ch = text;
         ch.text = QString(c);
         ch.x = centre.x();
@@ -276,6 +439,9 @@ QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const Te
     const QStringList lines = splitLines(text.text);
     const int n = lines.size();
     const double lh = textLineHeight(text.fontFamily, text.fontSize);
+    PathFollower follower(*followed);
+    if (follower.isEmpty())
+        return broken;
     for (int i = 0; i < n; ++i) {
         double offset;
         if (text.vertAlign == TextInfo::AlignBelow)
@@ -286,14 +452,19 @@ QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const Te
             offset = (n - i - 0.5) * lh;
         if (text.rotated)
             offset = -offset;
-        broken << breakPathTextLine(lines[i], text, createMidLinePath(*followed, offset));
+        if (lines[i].isEmpty())
+            continue;
+        follower.setOffset(offset);
+        broken << layLine(lines[i], text, follower.length(), [&follower](double s, QPointF* centre, double* angle) {
+            follower.sample(s, centre, angle);
+        });
     }
     return broken;
 }
 
 void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, [this](const ObjectInfo& object, const TextInfo& text) {
+    rebuildTexts(graph, m_stop, [this](const ObjectInfo& object, const TextInfo& text) {
         return breakPathText(object, text);
     });
 }
@@ -302,6 +473,8 @@ void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const
 {
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {
+            if (m_stop && m_stop())
+                return;
             for (const TextInfo& text : qAsConst(object.texts)) {
                 const double half = textLineWidth(text.text, text.fontFamily, text.fontSize) / 2.0;
                 const QTransform rotation = QTransform().rotate(text.angle);

@@ -72,16 +72,20 @@ PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, cons
     mergeSegment(result);
     if (s.completeBackToStart)
         completeBackToStart(result);
+    // A stopped stage leaves the graph half done: what comes back then is
+    // only fit to be dropped, as the caller does for a cancelled job.
     if (s.convertTextsToPaths || s.breakMultiLineTexts)
         breakMultiLineTexts(result);
-    if (s.convertTextsToPaths || s.breakPathTexts)
+    if ((s.convertTextsToPaths || s.breakPathTexts) && !isStopRequested())
         breakPathTexts(result);
-    if (s.convertTextsToPaths)
+    if (s.convertTextsToPaths && !isStopRequested())
         convertTextsToPaths(result);
-    if (s.convertImagesToPaths)
+    if (s.convertImagesToPaths && !isStopRequested())
         convertImagesToPaths(result);
-    if (s.clipPaths)
+    if (s.clipPaths && !isStopRequested())
         clipPaths(result);
+    if (isStopRequested())
+        return result;
     result.trimCanvases();
     if (s.isInkjetModel)
         calibrateAndRotate(result, paper);
@@ -161,7 +165,7 @@ PlotTextStages PlotGraphPreprocessor::textStages()
     const double pixelsPerCm = m_settings.pixelsPerCm;
     const bool usable = std::isfinite(pixelsPerCm) && pixelsPerCm > 0.0;
     return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths,
-                          usable ? pixelsPerCm : Settings().pixelsPerCm);
+                          usable ? pixelsPerCm : Settings().pixelsPerCm, m_settings.stopRequested);
 }
 
 void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)
@@ -215,8 +219,16 @@ QList<TextInfo> PlotGraphPreprocessor::breakPathTextLine(const QString& line, co
 void PlotGraphPreprocessor::clipPaths(PlotGraphInfo& graph)
 {
     const PlotCanvasClipper clipper;
-    for (CanvasInfo& canvas : graph.canvases)
+    for (CanvasInfo& canvas : graph.canvases) {
+        if (isStopRequested())
+            return;
         clipper.clipPaths(canvas);
+    }
+}
+
+bool PlotGraphPreprocessor::isStopRequested() const
+{
+    return m_settings.stopRequested && m_settings.stopRequested();
 }
 
 void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea)

@@ -447,3 +447,42 @@ TEST(DefaultCore, RoundingFollowsQtAndStaysInRange)
     EXPECT_EQ(PlotDefaultProgGenCore::truncated(-2.9), -2);
     EXPECT_EQ(PlotDefaultProgGenCore::truncated(-1e300), -PlotDefaultProgGenCore::kMaxDots);
 }
+
+// A cancelled job stops generation between canvases and objects: the
+// statements of what follows are never written.
+TEST(DefaultCore, CancelStopsBetweenObjectsAndCanvases)
+{
+    const PathInfo p = path(QStringLiteral("pen0"), { move(1, 1), line(2, 1) });
+    const PlotGraphInfo g = graph({ canvas(100, 50, { object({ p }), object({ p }), object({ p }) }),
+                                    canvas(100, 50, { object({ p }) }) });
+    struct Case
+    {
+        int stopAt;   // the ask that first answers true
+        int asked;    // asks made in all
+        int programs; // programs handed back
+    };
+    // Asks: canvas 1, its three objects, canvas 2, its object.
+    const Case cases[] = { { 3, 3, 1 }, { 5, 5, 2 }, { 6, 6, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        int asked = 0;
+        PlotDevicePlotterPref plotterPref;
+        plotterPref.stopRequested = [&asked, &c] { return ++asked >= c.stopAt; };
+        PlotDefaultProgGenCore core(sheet(100, 50), PlotDefaultProgGenPref(), plotterPref, config(), model());
+        QString error;
+        const QStringList programs = core.generatePrograms(g, error);
+        EXPECT_EQ(error, QStringLiteral("cancelled"));
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(programs.size(), c.programs);
+        EXPECT_TRUE(programs.last().isEmpty());
+    }
+    // Never asked to stop: every object is drawn.
+    PlotDevicePlotterPref plotterPref;
+    plotterPref.stopRequested = [] { return false; };
+    PlotDefaultProgGenCore core(sheet(100, 50), PlotDefaultProgGenPref(), plotterPref, config(), model());
+    QString error;
+    const QStringList programs = core.generatePrograms(g, error);
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_EQ(programs.size(), 2);
+    EXPECT_EQ(programs.at(0).count(QStringLiteral("PD800,400;")), 3);
+}

@@ -366,3 +366,36 @@ TEST(GraphPreprocessor, TextMeasuresFollowTheStrokeFontFlag)
 }
 
 } // namespace
+
+// A cancelled job stops preprocessing between objects; the stages after
+// the request run on nothing.
+TEST(GraphPreprocessor, CancelStopsBetweenObjects)
+{
+    PlotGraphPreprocessor::Settings s = noStages();
+    s.convertTextsToPaths = true;
+    s.clipPaths = true;
+    TextInfo t;
+    t.text = QStringLiteral("AB\nCD");
+    t.x = 50;
+    t.y = 50;
+    ObjectInfo o = objectOf({polylinePath({{0, 0}, {1, 1}})});
+    o.texts = {t};
+    const PlotGraphInfo in = graphOf({canvasOf(100, 100, {o, o, o})});
+    int asked = 0;
+    s.stopRequested = [&asked] { return ++asked >= 2; };
+    const PlotGraphInfo out = PlotGraphPreprocessor(s).preprocess(in, GeoPoint2D(200, 200));
+    ASSERT_EQ(out.canvases.size(), 1);
+    const QList<ObjectInfo>& objects = out.canvases.first().objects;
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_EQ(objects.at(0).texts.size(), 2); // broken into its lines, then stopped
+    EXPECT_EQ(objects.at(1).texts.size(), 1);
+    EXPECT_EQ(objects.at(2).texts.size(), 1);
+    for (const ObjectInfo& object : objects)
+        EXPECT_EQ(object.paths.size(), 1); // no text became a path
+    EXPECT_EQ(out.canvases.first().size, GeoPoint2D(100, 100)); // nor was it trimmed
+
+    s.stopRequested = [] { return false; };
+    const PlotGraphInfo whole = PlotGraphPreprocessor(s).preprocess(in, GeoPoint2D(200, 200));
+    for (const ObjectInfo& object : whole.canvases.first().objects)
+        EXPECT_TRUE(object.texts.isEmpty());
+}

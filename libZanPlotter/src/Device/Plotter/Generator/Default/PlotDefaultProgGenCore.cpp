@@ -1,6 +1,7 @@
 #include "PlotDefaultProgGenCore.h"
 
 #include "GeoPoint2D.h"
+#include "PlotRefusal.h"
 #include "PlotUtils.h"
 
 #include <QtMath>
@@ -186,6 +187,8 @@ QStringList PlotDefaultProgGenCore::generatePrograms(const PlotGraphInfo& graph,
             programs.append(doGenerateProgram(sheet, error));
             m_graph = nullptr; // the one-canvas graph ends here
             m_canvasIndex = -1;
+            if (error == PlotRefusal::kCancelled)
+                break;
         }
     } else {
         programs.append(doGenerateProgram(graph, error));
@@ -656,6 +659,14 @@ QString PlotDefaultProgGenCore::frameStatements(const CanvasInfo& canvas, bool w
     return s;
 }
 
+bool PlotDefaultProgGenCore::isStopRequested(QString& error) const
+{
+    if (!m_plotterPref.stopRequested || !m_plotterPref.stopRequested())
+        return false;
+    error = PlotRefusal::kCancelled;
+    return true;
+}
+
 QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QString& error)
 {
     m_toolIsUp = true;
@@ -677,6 +688,8 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
 
     const bool separate = separateCutPass();
     for (int c = 0; c < graph.canvases.size(); ++c) {
+        if (isStopRequested(error))
+            return QString();
         m_canvasIndex = c;
         const CanvasInfo& canvas = graph.canvases.at(c);
         // A tool still down (a roll's frames end without a tool-up) is
@@ -695,6 +708,8 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         frameStarted();
 
         for (const ObjectInfo& object : canvas.objects) {
+            if (isStopRequested(error))
+                return QString();
             drawingPass(program, object);
             if (!separate)
                 cuttingPass(program, object, ObjectCuttingPass);

@@ -143,6 +143,8 @@ protected:
     // length, else one frame each. // dots
     int plotLengthDots(const PlotGraphInfo& graph) const;
     bool separateCutPass() const;
+    // The job's cancel was requested: `error` says so ("cancelled").
+    bool isStopRequested(QString& error) const;
 
     // Inputs, all copies.
     PlotPaperInfo m_paper;
