@@ -64,6 +64,17 @@ PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml
     return PlotDefaultDriverConfig();
 }
 
+bool PlotDefaultProgGen::checkResolution(const PlotDefaultDriverConfig& config, QString& error)
+{
+    // The parser keeps 0 when there is no coordSystem at all; it would map
+    // every point of the job to 0.
+    const char* attribute = !(config.dpiX > 0.0) ? "dpiX" : !(config.dpiY > 0.0) ? "dpiY" : nullptr;
+    if (!attribute)
+        return true;
+    error = QStringLiteral("driverConfig parse error:invalid %1 attr in [coordSystem]").arg(QLatin1String(attribute));
+    return false;
+}
+
 PlotDefaultProgGenPref PlotDefaultProgGen::parseProgGenPref(const QString& xml, QString& error)
 {
     PlotDefaultProgGenPref pref;
