@@ -2,6 +2,7 @@
 
 #include "PlotDefaultDriverConfigParser.h"
 #include "PlotDefaultProgGenCore.h"
+#include "PlotTr.h"
 #include "Device/Plotter/Generator/PlotCoreProgGen.h"
 #include "PlotterDefaultPrefWidgetImpl.h"
 #include "PlotLogger.h"
@@ -58,8 +59,10 @@ PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml
         if (parser.readText(xml))
             return parser.result();
         error = QStringLiteral("driverConfig parse error:") + parser.errorString();
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever was thrown: the job fails with a text, the caller goes on.
         error = QStringLiteral("driverConfig parse exception");
+        PlotLogger::logErr(error + QLatin1Char(':') + PlotTr::exceptionText());
     }
     return PlotDefaultDriverConfig();
 }
