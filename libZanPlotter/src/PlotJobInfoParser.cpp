@@ -3,13 +3,13 @@
 #include "PlotLimits.h"
 #include "PlotLogger.h"
 #include "Device/PlotterLookup.h"
+#include "plotwire/PlotWire.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 
 namespace ZanSystem {
@@ -57,27 +57,7 @@ inline bool isPathCommand(ushort c)
 // plain ASCII numbers take the short way, the rest Qt's own reading.
 double pathNumber(const QStringRef& word, bool& ok)
 {
-    constexpr int kShortWord = 64;
-    const int size = word.size();
-    if (size > 0 && size < kShortWord && word.at(0) != QLatin1Char('+')) {
-        char bytes[kShortWord];
-        int i = 0;
-        for (; i < size; ++i) {
-            const ushort c = word.at(i).unicode();
-            if (c > 0x7F)
-                break;
-            bytes[i] = char(c);
-        }
-        double value = 0.0;
-        if (i == size) {
-            const std::from_chars_result r = std::from_chars(bytes, bytes + size, value);
-            if (r.ec == std::errc() && r.ptr == bytes + size) {
-                ok = true;
-                return value;
-            }
-        }
-    }
-    return word.toDouble(&ok);
+    return Vantrel::readDouble(word, ok);
 }
 
 bool isBlank(const QStringRef& piece)
@@ -146,8 +126,13 @@ void PlotJobInfoParser::resolvePlotterModel(const QString& brand, const QString&
     const PlotterModel m = lookup->getPlotterModel(brand, model, found);
     if (!found)
         return;
-    m_info->convertImagesToPaths = m.porter != kInkjetPrinterPorter;
-    m_info->isInkjetModel = m.porter.startsWith(kInkjetPrefix);
+    applyPlotterModel(*m_info, m);
+}
+
+void PlotJobInfoParser::applyPlotterModel(PlotJobInfo& info, const PlotterModel& model)
+{
+    info.convertImagesToPaths = model.porter != kInkjetPrinterPorter;
+    info.isInkjetModel = model.porter.startsWith(kInkjetPrefix);
 }
 
 bool PlotJobInfoParser::startElement(const QString&, const QString& localName, const QString&,
@@ -355,6 +340,9 @@ bool PlotJobInfoParser::readImage(const QXmlAttributes& attributes)
     const QImage decoded = size.isValid() ? reader.read() : QImage();
     if (!decoded.isNull()) {
         QImage opaque(decoded.size(), QImage::Format_RGB32);
+        // The printed size follows the image's own resolution.
+        opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
+        opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
         opaque.fill(Qt::white);
         QPainter painter(&opaque);
         painter.drawImage(0, 0, decoded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/PlotterModel.h"
 #include "PlotJobInfo.h"
 #include "PlotXmlHandler.h"
 
@@ -30,6 +31,10 @@ public:
     // pairs. `bounds` grows by the box of every segment read.
     static QList<PathSegmentInfo> parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok);
     static PathSegmentInfo parsePathSegment(const QStringRef& piece, GeoRectangle& box, bool& ok);
+
+    // What the job's plotter model decides: images become paths except on
+    // the image-printing inkjet porter; inkjet porters get inkjet handling.
+    static void applyPlotterModel(PlotJobInfo& info, const PlotterModel& model);
 
 private:
     bool readPaper(const QXmlAttributes& attributes);

@@ -25,6 +25,12 @@ constexpr qint64 kMaxJobImagePixelsPerJob = 2 * kMaxJobImagePixels;
 // than ten deep.
 constexpr int kMaxXmlDepth = 256;
 
+// Dots of one raster block of an inkjet program after scaling to the
+// printer's resolution: a side of 65536 dots is 5.5 m at 300 dpi; the
+// whole raster as many dots as the largest job image has pixels.
+constexpr qint64 kMaxRasterSideDots = 65536;
+constexpr qint64 kMaxRasterDots = kMaxJobImagePixels;
+
 } // namespace Limits
 
 } // namespace Plot

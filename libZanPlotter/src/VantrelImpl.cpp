@@ -1,7 +1,9 @@
 #include "VantrelImpl.h"
 
+#include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
@@ -20,8 +22,7 @@ const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
 
-// Neither are the managers of remote plot servers and of shared plotters:
-// their devices are not available.
+// A device the caller did not allow is one that is not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
     error = PlotRefusal::kDeviceNotAvailable;
@@ -122,7 +123,6 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
 PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
                                             bool remote, QString& error, const QList<PlotDeviceInfo>* allowed)
 {
-    Q_UNUSED(xml);
     // A manager's exception becomes the caller's message: hosts call this
     // from service threads and event loops alike.
     try {
@@ -132,12 +132,14 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
                 return addUnavailableJob(error);
             return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
         case PlotDevicePlotterType:
-            if (remote || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
+            if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
                 return addUnavailableJob(error);
+            if (remote)
+                return PlotDevicePlotterMgr2::instance()->addPlotJob(info, client, error);
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))
-                return addUnavailableJob(error);
+                return PlotDeviceNetworkMgr::instance()->addPlotJob(info, xml, client, error);
             return addNetworkPlotJobToLocalDevice(info, client, error, allowed);
         default:
             error = kUnknownDeviceType;
@@ -185,6 +187,12 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
         info.deviceType = PlotDevicePlotterType;
         info.plotterName = device.name;
         info.paper = PlotDevicePlotterMgr::currentPaper(device);
+        // The job named only the service's device: what the reader could not
+        // take from its model comes from the plotter chosen here.
+        bool modelFound = false;
+        const PlotterModel model = manager->getPlotterModel(device.brand, device.model, modelFound);
+        if (modelFound)
+            PlotJobInfoParser::applyPlotterModel(info, model);
         return manager->addPlotJob(info, client, error);
     }
     case PlotDevicePrinterType:

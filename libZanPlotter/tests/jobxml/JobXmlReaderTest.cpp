@@ -611,6 +611,24 @@ TEST(JobXmlReader, ImagesShareOnePixelBudgetPerJob)
                          .arg(Limits::kMaxJobImagePixelsPerJob).arg(8 + fit));
 }
 
+TEST(JobXmlReader, ImageKeepsItsResolutionAndLosesItsTransparency)
+{
+    QImage png(3, 2, QImage::Format_ARGB32);
+    png.fill(qRgba(0, 0, 0, 0));
+    png.setDotsPerMeterX(11811);
+    png.setDotsPerMeterY(5906);
+    const QString body = QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object><path>M 0 0</path>%1</object></canvas>")
+                             .arg(imageElement(pngBase64(png)));
+    bool ok = false;
+    const auto info = read(job(body), nullptr, &ok);
+    ASSERT_TRUE(ok);
+    const QImage image = info->canvases.at(0).objects.at(0).images.at(0).image;
+    // The printed size of an image follows its resolution.
+    EXPECT_EQ(image.dotsPerMeterX(), 11811);
+    EXPECT_EQ(image.dotsPerMeterY(), 5906);
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+}
+
 TEST(JobXmlReader, LaterElementsLandInTheCurrentParents)
 {
     // An object outside any canvas lands in the canvas last started; the

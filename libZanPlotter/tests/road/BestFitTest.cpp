@@ -369,6 +369,8 @@ TEST_F(BestFit, OnlyAllowedPlottersAreCandidates)
         job.paper = fitSheet();
         return job;
     }());
+    // Without remote devices, as the service runs, the job goes to a local plotter.
+    engine()->setCapablities(0xFFFFFFFDu);
     EXPECT_FALSE(engine()->addPlotJob(xml, PlotClientInfo(), none, error));
     EXPECT_EQ(error, QStringLiteral("DEVICE_NOT_AVALIABLE"));
 }

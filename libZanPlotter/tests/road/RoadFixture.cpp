@@ -80,7 +80,9 @@ void writeConfigs()
             << fileConfig(Plotters::FitSheetA, kGenericBrand, kFitModel, fitSheet())
             << fileConfig(Plotters::FitSheetB, kGenericBrand, kFitModel, fitSheet())
             << fileConfig(Plotters::FitSheetNear, kGenericBrand, kFitModel,
-                          paper(150.05, 179.95, 1.05, 0.95, 1.05, 0.95));
+                          paper(150.05, 179.95, 1.05, 0.95, 1.05, 0.95))
+            << fileConfig(Plotters::InkjetImages, QStringLiteral("Inkjet"), QStringLiteral("Inkjet Print and cut 160"),
+                          rollPaper180());
     PlotterConfig tcpip = fileConfig(Plotters::TcpIp, kGenericBrand, kRollModel, rollPaper180());
     tcpip.portType = PlotterConfig::PortTcpIp;
     tcpip.tcpip.ip = QStringLiteral("127.0.0.1");

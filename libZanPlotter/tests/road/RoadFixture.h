@@ -36,6 +36,7 @@ const QString FitRoll = QStringLiteral("Fit Roll");           // best-fit group:
 const QString FitSheetA = QStringLiteral("Fit Sheet A");      // sheet 150 x 180
 const QString FitSheetB = QStringLiteral("Fit Sheet B");      // the same sheet
 const QString FitSheetNear = QStringLiteral("Fit Sheet Near"); // margins 0.05 off
+const QString InkjetImages = QStringLiteral("Inkjet Images");  // porter "Inkjet Printer_i": prints images
 } // namespace Plotters
 
 const QString kGenericBrand = QStringLiteral("Generic HP-GL");

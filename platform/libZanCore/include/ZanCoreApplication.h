@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ZanSystem {
 
 // Application base of the suite's programs.
@@ -58,6 +60,12 @@ public:
     // Tests answer message boxes with this instead of a modal dialog.
     static void setMessageBoxesSuppressed(bool suppressed);
     static bool messageBoxesSuppressed();
+
+    // Tests see the texts of displayError and answer confirmContinue with
+    // this; it returns the answer to a question and is ignored otherwise.
+    enum DisplayKind { DisplayedError = 0, DisplayedWarning = 1, AskedQuestion = 2 };
+    typedef std::function<bool(DisplayKind, const QString& text)> DisplayObserver;
+    static void setDisplayObserver(DisplayObserver observer);
 
 private:
     StartUpStage m_stage = StageCreated;

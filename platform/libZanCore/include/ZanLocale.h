@@ -52,6 +52,9 @@ public:
     // Unit of lengths shown to the user (centimetres unless set otherwise).
     static const LengthUnit& userUnit();
     static void setUserUnit(const LengthUnit& unit);
+    // The same process-wide unit, reached through any locale object.
+    const LengthUnit& lengthUnit() const { return userUnit(); }
+    void setLengthUnit(const LengthUnit& unit) { setUserUnit(unit); }
     // Decimals of a default-constructed locale (2 unless set otherwise).
     static int userPrecision();
     static void setUserPrecision(int digits);

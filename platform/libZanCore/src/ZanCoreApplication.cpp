@@ -17,6 +17,7 @@ namespace {
 ZanCoreApplication* s_instance = nullptr;
 std::atomic<bool> s_share{false};
 std::atomic<bool> s_suppressBoxes{false};
+ZanCoreApplication::DisplayObserver s_displayObserver;
 
 QString& pluginsOverride()
 {
@@ -116,6 +117,10 @@ void ZanCoreApplication::advanceStartUpStage()
 
 void ZanCoreApplication::displayError(const QString& text, const QString& title, QWidget* parent)
 {
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedError, text);
+        return;
+    }
     const QString t = title.isEmpty() ? tr("Error") : title;
     if (canShowBox())
         QMessageBox::critical(parent, t, text);
@@ -125,6 +130,10 @@ void ZanCoreApplication::displayError(const QString& text, const QString& title,
 
 void ZanCoreApplication::displayWarning(const QString& text, const QString& title, QWidget* parent)
 {
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedWarning, text);
+        return;
+    }
     const QString t = title.isEmpty() ? tr("Warning") : title;
     if (canShowBox())
         QMessageBox::warning(parent, t, text);
@@ -134,6 +143,8 @@ void ZanCoreApplication::displayWarning(const QString& text, const QString& titl
 
 bool ZanCoreApplication::confirmContinue(const QString& text, const QString& title, QWidget* parent)
 {
+    if (s_displayObserver)
+        return s_displayObserver(AskedQuestion, text);
     if (!canShowBox())
         return true;
     return QMessageBox::question(parent, title.isEmpty() ? tr("Confirm") : title, text,
@@ -160,6 +171,11 @@ void ZanCoreApplication::setMessageBoxesSuppressed(bool suppressed)
 bool ZanCoreApplication::messageBoxesSuppressed()
 {
     return s_suppressBoxes;
+}
+
+void ZanCoreApplication::setDisplayObserver(DisplayObserver observer)
+{
+    s_displayObserver = std::move(observer);
 }
 
 bool shareProgram()

@@ -183,7 +183,13 @@ TEST_F(Server, JobsAreListedUntilTakenOrDone)
 
     m_server->onPlotJobAdded(a);
     m_engine->finishHeldJobs();
-    EXPECT_TRUE(ZanTest::waitFor([this] { return m_server->newPlotJobs().isEmpty(); }));
+    // Wait for the job itself: taking the list early would empty it while the
+    // job still runs, and the next registration would then list it again.
+    ASSERT_TRUE(ZanTest::waitFor([&a] { return a->isDone(); }));
+    EXPECT_TRUE(ZanTest::waitFor([this] {
+        QCoreApplication::processEvents();
+        return m_server->newPlotJobs().isEmpty();
+    }));
     added.clear();
     m_server->onPlotJobAdded(a);
     EXPECT_EQ(added.count(), 0) << "a done job is not registered";

@@ -28,8 +28,6 @@ namespace {
 const char* const kContext = "ZanSystem::Plot::PlotDevicePlotter";
 const QString kInkjetPrinterIPorter = QStringLiteral("Inkjet Printer_i");
 const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
-const QString kSharedConfigFolder = QStringLiteral("ZAN Plotter");
-const QString kSharedRemoteFolder = QStringLiteral("remote");
 const QString kNameTailMark = QStringLiteral("::");
 const QString kNameBaseMark = QStringLiteral("::-");
 // Font metrics of the system fonts per cm, for texts that stay texts.
@@ -60,30 +58,19 @@ PlotGraphPreprocessor::Settings PlotDevicePlotter::preprocessSettings(const Plot
 
 namespace {
 
-// The folder that marks a configuration as one of a shared plotter.
-QString sharedFolderPath()
-{
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    QDir dir(app ? app->appDataLocation() : QString());
-    dir.cdUp();
-    dir.cd(kSharedConfigFolder);
-    dir.cd(kSharedRemoteFolder);
-    return dir.path();
-}
-
 // The id the share service knows the plotter by; the map's last line decides.
 QString sharedPlotterId(const QString& plotterName)
 {
     QFile map(PlotUtils::sharePlotterMapPath());
     if (!map.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open the file!";
+        qCDebug(lcSharePlotter) << "Can't open the file!";
         return QString();
     }
     const QByteArray name = plotterName.toUtf8();
     QString id;
     while (!map.atEnd()) {
         const QByteArray line = map.readLine();
-        qDebug() << line;
+        qCDebug(lcSharePlotter) << line;
         id.clear();
         const int p = line.lastIndexOf(name);
         if (p < 0)
@@ -328,7 +315,7 @@ void PlotDevicePlotter::handOverToShare(const PlotJobImpl& job, const PlotterCon
 {
     if (!shareProgram())
         return;
-    if (sharedFolderPath() != config.pltFileDirectory)
+    if (PlotUtils::sharePlotterFolder() != config.pltFileDirectory)
         return;
     ConnectorImpl* connector = ConnectorImpl::instance();
     ZAN_ASSERT(connector);

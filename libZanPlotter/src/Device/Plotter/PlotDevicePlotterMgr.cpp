@@ -86,8 +86,24 @@ PlotDevicePlotterMgr* PlotDevicePlotterMgr::init()
 PlotDevicePlotterMgr::PlotDevicePlotterMgr()
     : QObject(nullptr)
 {
+    loadConfigurations();
+    PlotterLookup::setInstance(this);
+}
+
+PlotDevicePlotterMgr::PlotDevicePlotterMgr(Unloaded)
+    : QObject(nullptr)
+{
+}
+
+QList<PlotterConfig> PlotDevicePlotterMgr::loadPlotterConfigs() const
+{
+    return PlotterConfig::loadAll();
+}
+
+void PlotDevicePlotterMgr::loadConfigurations()
+{
     m_specs = PlotterSpec::loadAll();
-    QList<PlotterConfig> configs = PlotterConfig::loadAll();
+    QList<PlotterConfig> configs = loadPlotterConfigs();
     for (int i = 0; i < configs.size();) {
         bool found = false;
         getPlotterModel(configs.at(i).brand, configs.at(i).model, found);
@@ -98,8 +114,8 @@ PlotDevicePlotterMgr::PlotDevicePlotterMgr()
             ++i;
         }
     }
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_configs = configs;
-    PlotterLookup::setInstance(this);
 }
 
 PlotDevicePlotterMgr::~PlotDevicePlotterMgr() = default;
@@ -241,7 +257,9 @@ PlotDeviceInfo PlotDevicePlotterMgr::createDeviceInfo(const PlotterConfig& confi
     }
     switch (config.portType) {
     case PlotterConfig::PortFile:
-        info.location = config.isAutoSave ? config.directory : tr("File System");
+        // In the context of the manager that lists the plotter.
+        info.location = config.isAutoSave ? config.directory
+                                          : QCoreApplication::translate(metaObject()->className(), "File System");
         break;
     case PlotterConfig::PortSerial:
         info.location = config.serial.name;
@@ -379,8 +397,8 @@ PlotDevicePlotterPtr PlotDevicePlotterMgr::getWorkingDevice(const QString& name)
     return PlotDevicePlotterPtr();
 }
 
-bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
-                                          QString& error)
+bool PlotDevicePlotterMgr::filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                        QString& error)
 {
     path.clear();
     if (!VantrelImpl::instance()->isCapable(VantrelImpl::FilePorts)) {
@@ -389,6 +407,12 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     }
     if (config.isAutoSave)
         return true;
+    return choosePlotFile(job, config, path, error);
+}
+
+bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                          QString& error)
+{
     // A dialog belongs to the GUI thread; the job service's threads must
     // never open one (nobody may be there to answer it).
     if (!isGuiThread()) {
@@ -448,7 +472,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
         config.directory = settingsDirectory;
     }
     QString plotFilePath;
-    if (filePort && !choosePlotFile(job, config, plotFilePath, error))
+    if (filePort && !filePortPath(job, config, plotFilePath, error))
         return PlotJobImplPtr();
 
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -73,13 +73,28 @@ public:
 private slots:
     void onDeviceAllJobDone();
 
-private:
-    PlotDevicePlotterMgr();
+protected:
+    // A manager of other configurations: nothing loaded yet, and not the
+    // job reader's lookup. It calls loadConfigurations() itself.
+    struct Unloaded {};
+    explicit PlotDevicePlotterMgr(Unloaded);
     ~PlotDevicePlotterMgr() override;
 
-    // Where the plot file of a file-port plotter goes: empty for numbered
-    // files, else the chosen path; false with `error` when refused.
-    bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
+    // Specifications, then the configurations of the source less those
+    // whose model is unknown.
+    void loadConfigurations();
+    // Where this manager's configurations come from.
+    virtual QList<PlotterConfig> loadPlotterConfigs() const;
+    // The plot file of a file-port plotter without auto save: the chosen
+    // path, or false with `error`.
+    virtual bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                QString& error);
+
+private:
+    PlotDevicePlotterMgr();
+
+    // Empty for numbered files, else the path; false with `error` when refused.
+    bool filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
 
     QList<PlotterSpec> m_specs; // never changed after construction
     QList<PlotterConfig> m_configs;

@@ -187,11 +187,13 @@ QStringList PlotDefaultProgGenCore::generatePrograms(const PlotGraphInfo& graph,
             programs.append(doGenerateProgram(sheet, error));
             m_graph = nullptr; // the one-canvas graph ends here
             m_canvasIndex = -1;
-            if (error == PlotRefusal::kCancelled)
-                break;
+            if (generationFailed())
+                return QStringList(); // no part of a job goes out
         }
     } else {
         programs.append(doGenerateProgram(graph, error));
+        if (generationFailed())
+            return QStringList();
     }
     return programs;
 }
@@ -659,16 +661,23 @@ QString PlotDefaultProgGenCore::frameStatements(const CanvasInfo& canvas, bool w
     return s;
 }
 
-bool PlotDefaultProgGenCore::isStopRequested(QString& error) const
+void PlotDefaultProgGenCore::failGeneration(const QString& message)
+{
+    if (m_failure.isEmpty())
+        m_failure = message;
+}
+
+bool PlotDefaultProgGenCore::stopRequested()
 {
     if (!m_plotterPref.stopRequested || !m_plotterPref.stopRequested())
         return false;
-    error = PlotRefusal::kCancelled;
+    failGeneration(PlotRefusal::kCancelled);
     return true;
 }
 
 QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QString& error)
 {
+    m_failure.clear();
     m_toolIsUp = true;
     m_frameOffsetX = 0;
     m_maxX = 0;
@@ -687,9 +696,7 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
     program += programHeadStmt(graph);
 
     const bool separate = separateCutPass();
-    for (int c = 0; c < graph.canvases.size(); ++c) {
-        if (isStopRequested(error))
-            return QString();
+    for (int c = 0; c < graph.canvases.size() && !stopRequested(); ++c) {
         m_canvasIndex = c;
         const CanvasInfo& canvas = graph.canvases.at(c);
         // A tool still down (a roll's frames end without a tool-up) is
@@ -708,12 +715,18 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         frameStarted();
 
         for (const ObjectInfo& object : canvas.objects) {
-            if (isStopRequested(error))
-                return QString();
+            if (stopRequested())
+                break;
             drawingPass(program, object);
             if (!separate)
                 cuttingPass(program, object, ObjectCuttingPass);
             program += imageStmt(object.images);
+            if (generationFailed())
+                break;
+        }
+        if (generationFailed()) {
+            error = m_failure;
+            return QString();
         }
         if (separate) {
             for (const ObjectInfo& object : canvas.objects)
@@ -730,6 +743,10 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         endFrame(program, separate);
     }
     endProgram(program);
+    if (generationFailed()) {
+        error = m_failure;
+        return QString();
+    }
     return program;
 }
 

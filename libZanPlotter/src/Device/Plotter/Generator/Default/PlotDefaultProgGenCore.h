@@ -143,8 +143,14 @@ protected:
     // length, else one frame each. // dots
     int plotLengthDots(const PlotGraphInfo& graph) const;
     bool separateCutPass() const;
-    // The job's cancel was requested: `error` says so ("cancelled").
-    bool isStopRequested(QString& error) const;
+    // A statement builder that cannot go on: the program ends, and
+    // generatePrograms returns no programs with this error. The first
+    // failure of a program is the one reported.
+    void failGeneration(const QString& message);
+    bool generationFailed() const { return !m_failure.isEmpty(); }
+    // The job's cancel was requested: generation fails with "cancelled".
+    // Asked between canvases and objects.
+    bool stopRequested();
 
     // Inputs, all copies.
     PlotPaperInfo m_paper;
@@ -177,6 +183,8 @@ protected:
     const PlotGraphInfo* m_graph = nullptr; // not owned
 
 private:
+    QString m_failure;
+
     void init();
     void drawingPass(QString& program, const ObjectInfo& object);
     void cuttingPass(QString& program, const ObjectInfo& object, PathPass pass);

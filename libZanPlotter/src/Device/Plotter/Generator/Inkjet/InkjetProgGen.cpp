@@ -13,6 +13,9 @@ namespace Plot {
 
 namespace {
 
+InkjetProgGen s_generator;
+const PlotProgGenRegistrar s_registrar("Inkjet Printer", &s_generator);
+
 // A missing or unreadable attribute reads as 0 or false by its form; a
 // number beyond its field's type is clamped to the type's range.
 int clampedInt(double value)
@@ -160,6 +163,21 @@ InkjetProgGenPref InkjetProgGen::getMachineParamter(const QString& xml)
     else
         readPrintSet(pref.printSet, e);
     return pref;
+}
+
+AbstractPlotterPrefWidget* InkjetProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)
+{
+    // The driverConfig is checked (and an unreadable one logged) as for
+    // any page; the print and print-and-cut pages are not built yet.
+    offersPrefWidget(model, false);
+    return nullptr;
+}
+
+InkjetProgGenPref InkjetProgGen::parseProgGenPref(const QString& xml, QString& error)
+{
+    QDomDocument doc;
+    preferenceElement(xml, QStringLiteral("preference"), doc, error);
+    return getMachineParamter(xml);
 }
 
 } // namespace Plot

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace ZanSystem {
+
+// Node kinds of a formula tree (stored as "contents" in its JSON).
+enum ElemContent : qint32 {
+    ContentEmpty = 0,
+    ContentNumber = 1,
+    ContentMeasure = 2,
+    ContentLevel = 3,
+    ContentParentheses = 4,
+    ContentAddition = 5,
+    ContentSubtraction = 6,
+    ContentMultiplication = 7,
+    ContentDivision = 8
+};
+
+// Unit of a formula node's value.
+enum eImplicitUnite : qint32 {
+    UnitNone = 0,
+    UnitLength = 1, // centimetres
+    UnitInvalid = 2
+};
+
+// Which quantity of an element an evaluation reads.
+enum eEvaluationType : qint32 {
+    EvaluationMeasure = 1,
+    EvaluationLevel = 2
+};
+
+// How a recomputation is carried out: store, apply through the controls,
+// or only test for a change.
+enum eFrameReevaluate : qint32 {
+    ReevaluateStore = 0,
+    ReevaluateApply = 1,
+    ReevaluateTest = 2
+};
+
+// Which sizes a change of values applies to.
+enum eModifyLevelActionType : qint32 {
+    ModifyNoSize = 0,
+    ModifyMedium = 1,
+    ModifyShiftedAll = 2,
+    ModifyAllSizes = 3
+};
+
+// The change that confirmChangesInFrames asks about.
+enum eAccordingToReevaluate : qint32 {
+    AccordingToNothing = 0,
+    AccordingToItself = 1,
+    AccordingToOther = 2,
+    AccordingToNoQuestion = 3,
+    AccordingToSameLevel = 4,
+    AccordingToAllSets = 5
+};
+
+// Result of a control's change of measure or level.
+enum eMsgConvergence : qint32 {
+    ConvergenceNothingDone = 0,
+    ConvergenceDone = 1,
+    ConvergenceOneMove = 2,
+    ConvergenceNoAgreement = 3,
+    ConvergenceImpossible = 4,
+    ConvergenceDiverging = 5,
+    ConvergenceNoRoom = 6,
+    ConvergenceLevelMoved = 8
+};
+
+namespace FramesConstants {
+// Values closer than this are equal (cm for lengths).
+constexpr double kTolerance = 1e-5;
+// Per-size lists compare their differences divided by this factor.
+constexpr double kEqualValuesFactor = 3.0;
+// Formula text from documents: refused beyond these, before parsing.
+constexpr int kMaxFormulaLength = 64 * 1024; // characters
+constexpr int kMaxFormulaNesting = 256;      // parentheses and signs
+constexpr int kMaxFormulaTreeDepth = 4096;   // nodes from root to leaf
+} // namespace FramesConstants
+
+} // namespace ZanSystem

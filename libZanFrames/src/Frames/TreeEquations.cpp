@@ -1,0 +1,351 @@
+#include "TreeEquations.h"
+
+#include "BaseFrame.h"
+#include "ElementEquation.h"
+#include "FrameSet.h"
+#include "FramesErrors.h"
+
+#include "Utility.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSet>
+#include <QStack>
+
+#include <boost/spirit/include/classic_chset.hpp>
+#include <boost/spirit/include/classic_core.hpp>
+
+#include <string>
+
+namespace ZanSystem {
+
+namespace {
+
+const char* const kSource = FramesSource::kEquations;
+
+typedef std::wstring::const_iterator TextIterator;
+
+// The operand stack of one parse, with the depth of each node's subtree.
+struct ParseState
+{
+    QStack<ElementEquation*> stack;
+    QStack<int> depths;
+    const QString* entered = nullptr;
+    QList<int> removed;
+    TextIterator begin;
+    FrameSet* set = nullptr;
+    bool broken = false;
+
+    ~ParseState() { qDeleteAll(stack); }
+
+    void push(ElementEquation* node, int depth)
+    {
+        stack.push(node);
+        depths.push(depth);
+        if (depth > FramesConstants::kMaxFormulaTreeDepth)
+            broken = true;
+    }
+};
+
+void pushNumber(ParseState& st, double value)
+{
+    ElementEquation* node = new ElementEquation;
+    node->setContents(ContentNumber);
+    node->setValue(value);
+    st.push(node, 1);
+}
+
+void pushSymbol(ParseState& st, TextIterator first, TextIterator last)
+{
+    int start = int(first - st.begin);
+    int end = int(last - st.begin);
+    for (int pos : st.removed) {
+        if (pos <= start)
+            ++start;
+        if (pos < end)
+            ++end;
+    }
+    ElementEquation* node = new ElementEquation;
+    node->setSymbolName(st.entered->mid(start, end - start));
+    st.push(node, 1);
+}
+
+void pushVariable(ParseState& st, ElemContent kind)
+{
+    if (st.stack.isEmpty())
+        return;
+    ElementEquation* top = st.stack.top();
+    if (top->contents() != ContentEmpty)
+        return;
+    top->setContents(kind);
+    top->setElement(st.set ? st.set->foundElementAccordingName(top->symbolName(), false) : nullptr);
+}
+
+void pushBinaryOperation(ParseState& st, ElemContent kind)
+{
+    if (st.stack.size() < 2) {
+        st.broken = true;
+        return;
+    }
+    ElementEquation* node = new ElementEquation;
+    node->setContents(kind);
+    node->setRight(st.stack.pop());
+    const int rightDepth = st.depths.pop();
+    node->setLeft(st.stack.pop());
+    const int leftDepth = st.depths.pop();
+    st.push(node, 1 + qMax(leftDepth, rightDepth));
+}
+
+void doNegate(ParseState& st)
+{
+    if (st.stack.isEmpty()) {
+        st.broken = true;
+        return;
+    }
+    ElementEquation* zero = new ElementEquation;
+    zero->setContents(ContentNumber);
+    ElementEquation* node = new ElementEquation;
+    node->setContents(ContentSubtraction);
+    node->setLeft(zero);
+    node->setRight(st.stack.pop());
+    st.push(node, 1 + qMax(1, st.depths.pop()));
+}
+
+namespace sp = boost::spirit::classic;
+
+struct FormulaGrammar : public sp::grammar<FormulaGrammar>
+{
+    FormulaGrammar(ParseState& st, const std::wstring& measure, const std::wstring& level)
+        : state(st), measureKeyword(measure), levelKeyword(level) {}
+
+    ParseState& state;
+    const std::wstring& measureKeyword;
+    const std::wstring& levelKeyword;
+
+    template <typename ScannerT>
+    struct definition
+    {
+        sp::rule<ScannerT> expression, term, factor, name;
+
+        definition(const FormulaGrammar& self)
+        {
+            ParseState& st = self.state;
+            auto binary = [&st](ElemContent kind) {
+                return [&st, kind](TextIterator, TextIterator) { pushBinaryOperation(st, kind); };
+            };
+            auto variable = [&st](ElemContent kind) {
+                return [&st, kind](TextIterator, TextIterator) { pushVariable(st, kind); };
+            };
+            const wchar_t* measureFirst = self.measureKeyword.c_str();
+            const wchar_t* measureLast = measureFirst + self.measureKeyword.size();
+            const wchar_t* levelFirst = self.levelKeyword.c_str();
+            const wchar_t* levelLast = levelFirst + self.levelKeyword.size();
+
+            expression = term >> *((sp::ch_p(L'+') >> term)[binary(ContentAddition)]
+                                   | (sp::ch_p(L'-') >> term)[binary(ContentSubtraction)]);
+            term = factor >> *((sp::ch_p(L'*') >> factor)[binary(ContentMultiplication)]
+                               | (sp::ch_p(L'/') >> factor)[binary(ContentDivision)]);
+            factor = sp::real_p[([&st](double v) { pushNumber(st, v); })]
+                | (sp::str_p(measureFirst, measureLast) >> L'(' >> name >> L')')[variable(ContentMeasure)]
+                | (sp::str_p(levelFirst, levelLast) >> L'(' >> name >> L')')[variable(ContentLevel)]
+                | name
+                | (sp::ch_p(L'(') >> expression >> L')')
+                | (sp::ch_p(L'-') >> factor)[([&st](TextIterator, TextIterator) { doNegate(st); })]
+                | (sp::ch_p(L'+') >> factor);
+            sp::chset<wchar_t> special(L"%()*/+");
+            special.set(sp::range<wchar_t>(L'-', L'-'));
+            name = (+(~special))[([&st](TextIterator a, TextIterator b) { pushSymbol(st, a, b); })];
+        }
+
+        const sp::rule<ScannerT>& start() const { return expression; }
+    };
+};
+
+// Deepest nesting of parentheses and of signs in a row: the grammar
+// descends once for each, so deeper text is refused before parsing.
+bool nestedTooDeeply(const QString& prepared)
+{
+    int depth = 0;
+    int signs = 0;
+    for (const QChar c : prepared) {
+        if (c == QLatin1Char('(')) {
+            ++depth;
+            signs = 0;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+            signs = 0;
+        } else if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
+            ++signs;
+        } else {
+            signs = 0;
+        }
+        if (depth + signs > FramesConstants::kMaxFormulaNesting)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TreeEquations::TreeEquations() : m_root(new ElementEquation) {}
+
+TreeEquations::TreeEquations(ElementEquation* root) : m_root(root) {}
+
+TreeEquations::TreeEquations(const TreeEquations& other) : m_root(new ElementEquation)
+{
+    if (other.m_root)
+        other.m_root->deepCopy(m_root);
+}
+
+TreeEquations::~TreeEquations()
+{
+    delete m_root;
+}
+
+TreeEquations* TreeEquations::parse(const QString& text, FrameSet* set, bool determineUnits)
+{
+    if (text.size() > FramesConstants::kMaxFormulaLength)
+        return nullptr;
+
+    const std::wstring measure = QCoreApplication::translate("ZanSystem::Frames", "Measure").toLower().toStdWString();
+    const std::wstring level = QCoreApplication::translate("ZanSystem::Frames", "Level").toLower().toStdWString();
+
+    QString prepared = text.toLower();
+    const QLocale locale;
+    const QChar decimal = locale.decimalPoint();
+    const QChar group = locale.groupSeparator();
+    // Positions where the decimal point became '.', which must stay.
+    QSet<int> points;
+    for (int i = 0; i + 1 < prepared.size(); ++i) {
+        if (prepared.at(i) == decimal && prepared.at(i + 1).isDigit()) {
+            prepared[i] = QLatin1Char('.');
+            points.insert(i);
+        }
+    }
+
+    ParseState st;
+    st.entered = &text;
+    for (int i = prepared.size() - 1; i >= 0; --i) {
+        const QChar c = prepared.at(i);
+        if ((c.isSpace() || c == group) && !points.contains(i)) {
+            prepared.remove(i, 1);
+            st.removed.prepend(i);
+        }
+    }
+    if (prepared.isEmpty() || nestedTooDeeply(prepared))
+        return nullptr;
+
+    std::wstring wide;
+    Utility::stringConvert(prepared, wide);
+    st.begin = wide.begin();
+    st.set = set;
+
+    FormulaGrammar grammar(st, measure, level);
+    const sp::parse_info<TextIterator> info = sp::parse(TextIterator(wide.begin()), TextIterator(wide.end()), grammar);
+    if (!info.full || st.broken || st.stack.size() != 1)
+        return nullptr;
+
+    TreeEquations* tree = new TreeEquations(st.stack.pop());
+    st.depths.pop();
+    if (determineUnits) {
+        try {
+            tree->determineImplicitUnits();
+        } catch (...) {
+            delete tree;
+            throw;
+        }
+    }
+    return tree;
+}
+
+QString TreeEquations::toString() const
+{
+    FRAMES_CHECK(m_root, kSource);
+    return m_root->toString();
+}
+
+double TreeEquations::evaluate(short size)
+{
+    FRAMES_CHECK(m_root, kSource);
+    return m_root->evaluate(size);
+}
+
+bool TreeEquations::verifierImplicitUnits()
+{
+    FRAMES_CHECK(m_root, kSource);
+    return m_root->evaluationImplicitUnit(UnitLength) != UnitInvalid;
+}
+
+void TreeEquations::determineImplicitUnits()
+{
+    FRAMES_CHECK(m_root, kSource);
+    m_root->determineImplicitUnit(UnitLength);
+}
+
+bool TreeEquations::mentions(BaseFrame* element)
+{
+    return m_root && m_root->mentionsElement(element);
+}
+
+bool TreeEquations::setAdapter(FrameSet* set)
+{
+    return !m_root || m_root->setAdapter(set);
+}
+
+void TreeEquations::addReferencesInLists(QListEx<BaseFrame*>& measures, QListEx<BaseFrame*>& measuresExcluded,
+                                         QListEx<BaseFrame*>& levels, QListEx<BaseFrame*>& levelsExcluded)
+{
+    if (m_root)
+        m_root->addedReferencesInLists(measures, measuresExcluded, levels, levelsExcluded);
+}
+
+void TreeEquations::addReferencesInList(QListEx<BaseFrame*>& elements)
+{
+    if (m_root)
+        m_root->addedReferencesInList(elements);
+}
+
+void TreeEquations::addEvaluationsInList(QListEx<Evaluation>& evaluations)
+{
+    if (m_root)
+        m_root->addsEvaluationsInList(evaluations);
+}
+
+bool TreeEquations::fullyDefinedFormula()
+{
+    QSet<const TreeEquations*> onPath;
+    QSet<const TreeEquations*> defined;
+    return fullyDefined(this, onPath, defined);
+}
+
+bool TreeEquations::fullyDefined(TreeEquations* formula, QSet<const TreeEquations*>& onPath,
+                                 QSet<const TreeEquations*>& defined)
+{
+    if (defined.contains(formula))
+        return true;
+    // A formula reached again from itself: a cycle that a document can
+    // bring answers false instead of recursing without end.
+    if (onPath.contains(formula))
+        return false;
+    onPath.insert(formula);
+    QListEx<Evaluation> evaluations;
+    formula->addEvaluationsInList(evaluations);
+    for (const Evaluation& e : evaluations) {
+        if (!e.element || !e.element->isDefinedInDocument())
+            return false;
+        TreeEquations* own = nullptr;
+        if (e.type == EvaluationMeasure)
+            own = e.element->measurementFormula();
+        else if (e.type == EvaluationLevel)
+            own = e.element->formulaLevel();
+        else
+            FRAMES_INVALID(kSource);
+        if (own && !fullyDefined(own, onPath, defined))
+            return false;
+    }
+    onPath.remove(formula);
+    defined.insert(formula);
+    return true;
+}
+
+} // namespace ZanSystem

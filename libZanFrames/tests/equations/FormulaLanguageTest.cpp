@@ -1,0 +1,357 @@
+#include "support/FramesWorld.h"
+
+#include "Frames/ElementEquation.h"
+#include "Frames/FrameMeasurementChart.h"
+#include "Frames/TreeEquations.h"
+
+#include "ZanErrors.h"
+#include "ZanLocale.h"
+
+#include <boost/exception/get_error_info.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <memory>
+
+using namespace ZanSystem;
+using FramesTest::TestDocument;
+
+namespace {
+
+// The default locale and the display unit for one case.
+class LocaleScope
+{
+public:
+    LocaleScope(const QLocale& locale, const LengthUnit& unit = LengthUnit::centimeter)
+        : m_unit(ZanLocale::userUnit())
+    {
+        QLocale::setDefault(locale);
+        ZanLocale::setUserUnit(unit);
+    }
+    ~LocaleScope()
+    {
+        QLocale::setDefault(QLocale::c());
+        ZanLocale::setUserUnit(m_unit);
+    }
+
+private:
+    LengthUnit m_unit;
+};
+
+const QLocale kDot(QLocale::English, QLocale::UnitedStates);
+const QLocale kComma(QLocale::German, QLocale::Germany);
+
+// Elements 'a' (measure 10, level 4) and 'b' (measure 5) for formulas to name.
+class FormulaTest : public ::testing::Test
+{
+protected:
+    FormulaTest()
+    {
+        a = doc.set()->newMeasurementChart(QStringLiteral("a"));
+        a->getMeasureBySizes()->values = QListEx<double>{10.0};
+        b = doc.set()->newMeasurementChart(QStringLiteral("b"));
+        b->getMeasureBySizes()->values = QListEx<double>{5.0};
+        spaced = doc.set()->newMeasurementChart(QStringLiteral("my frame"));
+        spaced->getMeasureBySizes()->values = QListEx<double>{7.0};
+    }
+
+    std::unique_ptr<TreeEquations> parse(const QString& text, bool units = true)
+    {
+        return std::unique_ptr<TreeEquations>(TreeEquations::parse(text, doc.set(), units));
+    }
+
+    TestDocument doc;
+    FrameMeasurementChart* a = nullptr;
+    FrameMeasurementChart* b = nullptr;
+    FrameMeasurementChart* spaced = nullptr;
+};
+
+bool sameTree(const ElementEquation* x, const ElementEquation* y)
+{
+    if (!x || !y)
+        return x == y;
+    // Parentheses nodes leave nothing when read back.
+    if (x->contents() == ContentParentheses)
+        return sameTree(x->left(), y);
+    return x->contents() == y->contents() && std::fabs(x->value() - y->value()) < 1e-9
+        && x->element() == y->element() && sameTree(x->left(), y->left()) && sameTree(x->right(), y->right());
+}
+
+} // namespace
+
+struct TextCase
+{
+    const char* text;
+    bool comma;      // decimal comma and '.' groups, else decimal point and ',' groups
+    double value;    // for size 0
+    const char* out; // toString, or null when not compared
+};
+
+TEST_F(FormulaTest, TextsGiveTreesValuesAndTextBack)
+{
+    const TextCase cases[] = {
+        {"2 + 3 * 4", false, 14.0, "2.00 + 3.00 * 4.00"},
+        {"(2 + 3) * 4", false, 20.0, "(2.00 + 3.00) * 4.00"},
+        {"8/4/2", false, 1.0, "8.00 / 4.00 / 2.00"},
+        {"8 - 4 - 2", false, 2.0, "8.00 - 4.00 - 2.00"},
+        {"8 - (4 - 2)", true, 6.0, "8,00 - (4,00 - 2,00)"},
+        {"-2", false, -2.0, "-2.00"},
+        {"-(2)", false, -2.0, "0.00 - 2.00"},
+        {"+(2)", false, 2.0, "2.00"},
+        {"1e3", false, 1000.0, "1,000.00"},
+        {"1e3", true, 1000.0, "1.000,00"},
+        {"2 3", false, 23.0, "23.00"},
+        {"1,234.5", false, 1234.5, "1,234.50"},
+        {"1,5", true, 1.5, "1,50"},
+        {"1.234,5", true, 1234.5, "1.234,50"},
+        {"Measure(a) * 2 + 1,5", true, 21.5, "Measure(a) * 2,00 + 1,50"},
+        {"MEASURE(A) / 0.00002", false, 500000.0, nullptr},
+        {"Measure(a) / 0", false, 0.0, "Measure(a) / 0.00"},
+        {"Measure(a) / (1 - 1)", false, 0.0, "Measure(a) / (1.00 - 1.00)"},
+        {"-Measure(a) * 2", false, -20.0, "(0.00 - Measure(a)) * 2.00"},
+        {"Measure( my  frame ) - Measure(b)", false, 2.0, "Measure(my frame) - Measure(b)"},
+        {"measure(unknown) + 1", false, 1.0, "Measure() + 1.00"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        LocaleScope scope(c.comma ? kComma : kDot);
+        auto tree = parse(QString::fromUtf8(c.text));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_DOUBLE_EQ(tree->evaluate(0), c.value);
+        if (c.out) {
+            EXPECT_EQ(tree->toString(), QString::fromUtf8(c.out));
+        }
+    }
+}
+
+TEST_F(FormulaTest, SignsAndNumbersMakeTheTreesTheLanguageSays)
+{
+    LocaleScope scope(kDot);
+    auto minusTwo = parse(QStringLiteral("-2"));
+    ASSERT_NE(minusTwo, nullptr);
+    EXPECT_EQ(minusTwo->root()->contents(), ContentNumber);
+
+    auto negated = parse(QStringLiteral("-(2)"));
+    ASSERT_NE(negated, nullptr);
+    EXPECT_EQ(negated->root()->contents(), ContentSubtraction);
+    EXPECT_EQ(negated->root()->left()->contents(), ContentNumber);
+    EXPECT_EQ(negated->root()->left()->value(), 0.0);
+
+    auto plus = parse(QStringLiteral("+(2)"));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->root()->contents(), ContentNumber);
+
+    // A bare name parses, but nothing can be computed or written from it.
+    auto bare = parse(QStringLiteral("1e"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->root()->contents(), ContentEmpty);
+    EXPECT_EQ(bare->root()->symbolName(), QStringLiteral("1e"));
+    EXPECT_FALSE(bare->verifierImplicitUnits());
+    EXPECT_THROW(bare->evaluate(0), AssertionError);
+    EXPECT_THROW(bare->toString(), AssertionError);
+}
+
+TEST_F(FormulaTest, RefusedTextsGiveNull)
+{
+    LocaleScope scope(kDot);
+    for (const char* text : {"", "   ", "2x", "Measure(a", "Measure(a)(2)", "2 +", "(2", "2)", "*2"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse(QString::fromUtf8(text)), nullptr);
+    }
+}
+
+TEST_F(FormulaTest, NamesKeepTheTextAsEntered)
+{
+    LocaleScope scope(kDot);
+    auto tree = parse(QStringLiteral("  Front \tPanel + 1"), false);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->root()->left()->symbolName(), QStringLiteral("Front \tPanel"));
+}
+
+TEST_F(FormulaTest, DivisorIsEvaluatedFirstAndNearZeroGivesZero)
+{
+    LocaleScope scope(kDot);
+    auto tree = parse(QStringLiteral("Measure(a) / (Measure(b) - 5)"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->evaluate(0), 0.0);
+    b->getMeasureBySizes()->values = QListEx<double>{5.000011};
+    EXPECT_NEAR(tree->evaluate(0), 10.0 / 0.000011, 1.0);
+}
+
+struct UnitCase
+{
+    const char* text;
+    bool valid;
+};
+
+TEST_F(FormulaTest, UnitVerdicts)
+{
+    LocaleScope scope(kDot);
+    const UnitCase cases[] = {
+        {"Measure(a) * Measure(b)", false}, {"2 / Measure(a)", false},     {"Measure(a) + 2", true},
+        {"Measure(a) * 2", true},           {"Measure(a) / Measure(b)", false}, {"Measure(a) / 0", false},
+        {"Measure(a) / (1 - 1)", true},      {"2 * 3 + Level(a)", true},    {"Measure(a) / 2 - 1", true},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto tree = parse(QString::fromUtf8(c.text));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->verifierImplicitUnits(), c.valid);
+    }
+    for (const char* text : {"Measure(a) / Measure(b) + 1", "Measure(a) + b"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parse(QString::fromUtf8(text)), AssertionError);
+    }
+}
+
+TEST_F(FormulaTest, LengthConstantsAreSettledFromTheDisplayUnit)
+{
+    LocaleScope scope(kDot, LengthUnit::inch);
+    auto sum = parse(QStringLiteral("Measure(a) + 1"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_DOUBLE_EQ(sum->evaluate(0), 10.0 + 2.54);
+    EXPECT_EQ(sum->toString(), QStringLiteral("Measure(a) + 1.00"));
+    // A factor is no length and keeps its value.
+    auto product = parse(QStringLiteral("Measure(a) * 2"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_DOUBLE_EQ(product->evaluate(0), 20.0);
+    // Without settling, constants stay as typed.
+    auto raw = parse(QStringLiteral("Measure(a) + 1"), false);
+    EXPECT_DOUBLE_EQ(raw->evaluate(0), 11.0);
+}
+
+TEST_F(FormulaTest, InvalidOperationCarriesTheEquationsSource)
+{
+    LocaleScope scope(kDot);
+    auto bare = parse(QStringLiteral("x"));
+    ASSERT_NE(bare, nullptr);
+    try {
+        bare->evaluate(0);
+        FAIL();
+    } catch (const AssertionError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Operation");
+        const char* const* file = boost::get_error_info<boost::throw_file>(e);
+        ASSERT_NE(file, nullptr);
+        EXPECT_STREQ(*file, "src/Frames/ZANEquations");
+    }
+}
+
+namespace {
+// A random formula over a, b, small integers, the four operators,
+// parentheses and signs.
+QString randomFormula(QRandomGenerator& rng, int depth)
+{
+    const int pick = depth <= 0 ? int(rng.bounded(3)) : int(rng.bounded(8));
+    switch (pick) {
+    case 0:
+        return QString::number(rng.bounded(1, 50));
+    case 1:
+        return QStringLiteral("Measure(a)");
+    case 2:
+        return QStringLiteral("Level(b)");
+    case 3:
+        return QStringLiteral("(") + randomFormula(rng, depth - 1) + QStringLiteral(")");
+    case 4:
+        return QStringLiteral("-") + randomFormula(rng, depth - 1);
+    default: {
+        static const char ops[] = "+-*/";
+        return randomFormula(rng, depth - 1) + QLatin1Char(ops[rng.bounded(4)]) + randomFormula(rng, depth - 1);
+    }
+    }
+}
+} // namespace
+
+TEST_F(FormulaTest, TextOfATreeReadsBackToTheSameTextAndValue)
+{
+    // The text brackets only the operands the language says, so a sum or a
+    // quotient on the right of '+' or '*' reads back regrouped: same value,
+    // same text.
+    QRandomGenerator rng(20261219);
+    for (const QLocale& locale : {kDot, kComma}) {
+        LocaleScope scope(locale);
+        for (int i = 0; i < 300; ++i) {
+            const QString text = randomFormula(rng, 5);
+            SCOPED_TRACE(text.toStdString());
+            auto tree = parse(text, false);
+            ASSERT_NE(tree, nullptr);
+            const QString written = tree->toString();
+            auto again = parse(written, false);
+            ASSERT_NE(again, nullptr) << written.toStdString();
+            EXPECT_EQ(again->toString(), written);
+            const double v = tree->evaluate(0);
+            EXPECT_NEAR(again->evaluate(0), v, 1e-9 * qMax(1.0, std::fabs(v))) << written.toStdString();
+        }
+    }
+}
+
+TEST_F(FormulaTest, BracketedRightOperandsReadBackAsTheSameTree)
+{
+    for (const QLocale& locale : {kDot, kComma}) {
+        LocaleScope scope(locale);
+        for (const char* text : {"Measure(a) - (Measure(b) - Level(a))", "Measure(a) / (Measure(b) * Level(a))",
+                                 "(Measure(a) + 2) * (3 - Level(b)) / (4 / Measure(b))",
+                                 "Measure(a) - (2 - -Level(b))"}) {
+            SCOPED_TRACE(text);
+            auto tree = parse(QString::fromUtf8(text), false);
+            ASSERT_NE(tree, nullptr);
+            auto again = parse(tree->toString(), false);
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(sameTree(tree->root(), again->root())) << tree->toString().toStdString();
+        }
+    }
+}
+
+TEST_F(FormulaTest, DocumentTextBeyondTheLimitsIsRefusedBeforeParsing)
+{
+    LocaleScope scope(kDot);
+    const QString deep = QString(257, QLatin1Char('(')) + QStringLiteral("1") + QString(257, QLatin1Char(')'));
+    EXPECT_EQ(parse(deep), nullptr);
+    const QString fits = QString(256, QLatin1Char('(')) + QStringLiteral("1") + QString(256, QLatin1Char(')'));
+    auto nested = parse(fits);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->evaluate(0), 1.0);
+
+    EXPECT_EQ(parse(QString(300, QLatin1Char('-')) + QStringLiteral("(1)")), nullptr);
+
+    // White space counts towards the limit, so a long text is still one number.
+    auto spacious = parse(QStringLiteral("1") + QString(64 * 1024 - 1, QLatin1Char(' ')));
+    ASSERT_NE(spacious, nullptr);
+    EXPECT_EQ(spacious->evaluate(0), 1.0);
+    EXPECT_EQ(parse(QString(64 * 1024 + 1, QLatin1Char('1'))), nullptr);
+}
+
+TEST_F(FormulaTest, CopiesShareElementsButNotConstants)
+{
+    LocaleScope scope(kDot);
+    auto tree = parse(QStringLiteral("Measure(a) + 2"));
+    ASSERT_NE(tree, nullptr);
+    TreeEquations copy(*tree);
+    EXPECT_EQ(copy.evaluate(0), tree->evaluate(0));
+    EXPECT_EQ(copy.root()->left()->element(), a);
+    copy.root()->right()->setValue(5.0);
+    EXPECT_EQ(tree->evaluate(0), 12.0);
+    EXPECT_EQ(copy.evaluate(0), 15.0);
+}
+
+TEST_F(FormulaTest, ReferencesAndMentions)
+{
+    LocaleScope scope(kDot);
+    auto tree = parse(QStringLiteral("Measure(a) + Level(b) * Measure(a) - Level(a)"));
+    ASSERT_NE(tree, nullptr);
+    QListEx<BaseFrame*> all;
+    tree->addReferencesInList(all);
+    EXPECT_EQ(all, (QListEx<BaseFrame*>{a, b}));
+    QListEx<Evaluation> evaluations;
+    tree->addEvaluationsInList(evaluations);
+    EXPECT_EQ(evaluations, (QListEx<Evaluation>{Evaluation(a, EvaluationMeasure), Evaluation(b, EvaluationLevel),
+                                                Evaluation(a, EvaluationLevel)}));
+    QListEx<BaseFrame*> measures, measuresOut{a}, levels, levelsOut;
+    tree->addReferencesInLists(measures, measuresOut, levels, levelsOut);
+    EXPECT_TRUE(measures.isEmpty());
+    EXPECT_EQ(levels, (QListEx<BaseFrame*>{b, a}));
+    EXPECT_TRUE(tree->mentions(b));
+    EXPECT_FALSE(tree->mentions(spaced));
+}
