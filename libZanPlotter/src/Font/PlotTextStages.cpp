@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <utility>
 #include <vector>
 
 namespace ZanSystem {
@@ -80,12 +80,14 @@ void rebuildTexts(PlotGraphInfo& graph, const PlotStopRequest& stop, BreakText b
 
 // The lines parallel to one path, as createMidLinePath makes them and
 // sampleMidLinePath reads them, for all lines of a text: what does not
-// depend on the offset is worked out once. Where no corner's mitre is cut
-// short and no step has zero length, each step of a parallel line runs
-// along its path step, so its length is linear in the offset: for offsets
-// that turn no step around, a line is then placed and sampled without a
-// walk along the path. Any other line walks the path once, building no
-// mid-line path.
+// depend on the offset is worked out once. Where neither end of a step has
+// its mitre cut short and the step has a length, the parallel step runs
+// along its path step: its length is |length + offset * slope|, which only
+// changes form where the offset turns the step around. The steps' lengths
+// sit in a Fenwick tree; a new line flips the steps whose turning offset
+// it passed and recomputes only the other steps, so that a line costs what
+// it changes, not a walk along the path. A path made mostly of such other
+// steps is walked once per line instead.
 class PathFollower
 {
 public:
@@ -104,6 +106,7 @@ public:
         m_inNormal.resize(n);
         m_inDirection.resize(n);
         m_mitre.assign(n, 1.0);
+        std::vector<bool> cutShort(n, false);
         for (int i = 0; i < n; ++i) {
             if (i == 0) {
                 m_normal[i] = normalOf(unit(m_points[1] - m_points[0]));
@@ -116,55 +119,79 @@ public:
                 m_normal[i] = normalOf(unit((m_inDirection[i] + out) / 2.0));
                 const double c = m_normal[i].dotProduct(m_inNormal[i]);
                 m_mitre[i] = std::max(kMinMitreCosine, c);
-                if (!(c >= kMinMitreCosine))
-                    m_linear = false;
+                cutShort[i] = !(c >= kMinMitreCosine);
             } else {
                 m_inDirection[i] = unit(m_points[i] - m_points[i - 1]);
                 m_inNormal[i] = normalOf(m_inDirection[i]);
                 m_normal[i] = m_inNormal[i];
             }
         }
-        // Distance to point i at offset o: m_baseDistance[i] + o *
-        // m_slopeDistance[i], for o in [m_minOffset, m_maxOffset].
-        m_baseDistance.assign(n, 0.0);
-        m_slopeDistance.assign(n, 0.0);
-        for (int i = 1; i < n && m_linear; ++i) {
+        // Steps are counted 1 .. n-1, step i ending at point i.
+        m_stepLength.assign(n, 0.0);
+        m_stepSlope.assign(n, 0.0);
+        m_sign.assign(n, 1);
+        for (int i = 1; i < n; ++i) {
             const GeoPoint2D step = m_points[i] - m_points[i - 1];
             const double length = step.module();
-            if (!(length > 0.0) || !std::isfinite(length)) {
-                m_linear = false;
-                break;
+            if (cutShort[i - 1] || cutShort[i] || !(length > 0.0) || !std::isfinite(length)) {
+                m_otherSteps.push_back(i);
+                continue;
             }
             const GeoPoint2D shift = m_normal[i] / m_mitre[i] - m_normal[i - 1] / m_mitre[i - 1];
-            const double slope = shift.dotProduct(step / length);
-            if (slope < 0.0)
-                m_maxOffset = std::min(m_maxOffset, length / -slope);
-            else if (slope > 0.0)
-                m_minOffset = std::max(m_minOffset, -length / slope);
-            m_baseDistance[i] = m_baseDistance[i - 1] + length;
-            m_slopeDistance[i] = m_slopeDistance[i - 1] + slope;
+            m_stepLength[i] = length;
+            m_stepSlope[i] = shift.dotProduct(step / length);
+            if (m_stepSlope[i] != 0.0)
+                m_turns.push_back({-length / m_stepSlope[i], i});
         }
+        std::sort(m_turns.begin(), m_turns.end());
+        // A walk costs n steps; the tree about log n for each step it
+        // recomputes.
+        m_walk = double(m_otherSteps.size()) * std::log2(double(n)) > double(n);
     }
 
     bool isEmpty() const { return m_points.size() < 2; }
 
     void setOffset(double offset)
     {
+        const double previous = m_offset;
         m_offset = offset;
-        m_walked = !(m_linear && offset >= m_minOffset && offset <= m_maxOffset);
-        if (!m_walked)
+        if (m_walk) {
+            walk();
             return;
-        const int n = int(m_points.size());
-        m_distance.assign(n, 0.0);
-        GeoPoint2D previous = point(0);
-        for (int i = 1; i < n; ++i) {
-            const GeoPoint2D here = point(i);
-            // Plain square root: the walk is the whole cost of such a line.
-            const double dx = here.x() - previous.x();
-            const double dy = here.y() - previous.y();
-            m_distance[i] = m_distance[i - 1] + std::sqrt(dx * dx + dy * dy);
-            previous = here;
         }
+        const int n = int(m_points.size());
+        if (m_treeLength.empty()) {
+            // First line: every step's form at this offset, the tree built whole.
+            m_treeLength.assign(n, 0.0);
+            m_treeSlope.assign(n, 0.0);
+            for (int i = 1; i < n; ++i) {
+                m_sign[i] = m_stepLength[i] + offset * m_stepSlope[i] >= 0.0 ? 1 : -1;
+                m_treeLength[i] += m_sign[i] * m_stepLength[i];
+                m_treeSlope[i] += m_sign[i] * m_stepSlope[i];
+                const int parent = i + (i & -i);
+                if (parent < n) {
+                    m_treeLength[parent] += m_treeLength[i];
+                    m_treeSlope[parent] += m_treeSlope[i];
+                }
+            }
+            for (const int i : m_otherSteps)
+                setOtherStep(i);
+            return;
+        }
+        // The steps whose turning offset lies between the two lines.
+        const double low = std::min(previous, offset);
+        const double high = std::max(previous, offset);
+        auto it = std::lower_bound(m_turns.begin(), m_turns.end(), std::make_pair(low, 0));
+        for (; it != m_turns.end() && it->first <= high; ++it) {
+            const int i = it->second;
+            const int sign = m_stepLength[i] + offset * m_stepSlope[i] >= 0.0 ? 1 : -1;
+            if (sign == m_sign[i])
+                continue;
+            add(i, (sign - m_sign[i]) * m_stepLength[i], (sign - m_sign[i]) * m_stepSlope[i]);
+            m_sign[i] = sign;
+        }
+        for (const int i : m_otherSteps)
+            setOtherStep(i);
     }
 
     double length() const { return distance(int(m_points.size()) - 1); }
@@ -175,34 +202,101 @@ public:
         const int last = int(m_points.size()) - 1;
         GeoPoint2D at;
         GeoPoint2D normal;
+        const double end = distance(last);
         if (s <= 0.0) {
             at = point(0) + m_inDirection[1] * s;
             normal = m_normal[0];
-        } else if (s >= distance(last)) {
-            at = point(last) + m_inDirection[last] * (s - distance(last));
+        } else if (s >= end) {
+            at = point(last) + m_inDirection[last] * (s - end);
             normal = m_normal[last];
         } else {
-            // The first point whose distance reaches s; distances only grow.
-            int low = 1;
-            int high = last;
-            while (low < high) {
-                const int mid = low + (high - low) / 2;
-                if (distance(mid) < s)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
-            at = point(low) - m_inDirection[low] * (distance(low) - s);
-            normal = m_inNormal[low];
+            double reached = 0.0;
+            const int k = firstPointReaching(s, reached);
+            at = point(k) - m_inDirection[k] * (reached - s);
+            normal = m_inNormal[k];
         }
         writeSample(at, normal, position, angle);
     }
 
 private:
     GeoPoint2D point(int i) const { return m_points[i] + m_normal[i] * (m_offset / m_mitre[i]); }
-    double distance(int i) const
+
+    double exactStep(int i) const
     {
-        return m_walked ? m_distance[i] : m_baseDistance[i] + m_offset * m_slopeDistance[i];
+        const GeoPoint2D a = point(i - 1);
+        const GeoPoint2D b = point(i);
+        // Plain square root: in a walk this is the whole cost of a line.
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+    void walk()
+    {
+        const int n = int(m_points.size());
+        m_distance.assign(n, 0.0);
+        for (int i = 1; i < n; ++i)
+            m_distance[i] = m_distance[i - 1] + exactStep(i);
+    }
+
+    // A step that does not run along its path step holds its exact length.
+    void setOtherStep(int i)
+    {
+        const double length = exactStep(i);
+        add(i, length - m_stepLength[i], 0.0);
+        m_stepLength[i] = length;
+    }
+
+    void add(int i, double length, double slope)
+    {
+        const int n = int(m_points.size());
+        for (; i < n; i += i & -i) {
+            m_treeLength[i] += length;
+            m_treeSlope[i] += slope;
+        }
+    }
+
+    double distance(int k) const
+    {
+        if (m_walk)
+            return m_distance[k];
+        double length = 0.0;
+        double slope = 0.0;
+        for (; k > 0; k -= k & -k) {
+            length += m_treeLength[k];
+            slope += m_treeSlope[k];
+        }
+        return length + m_offset * slope;
+    }
+
+    // The first point whose distance is at least s (0 < s < the length),
+    // and that distance; distances only grow along the line.
+    int firstPointReaching(double s, double& reached) const
+    {
+        const int last = int(m_points.size()) - 1;
+        if (m_walk) {
+            const int k = int(std::lower_bound(m_distance.begin() + 1, m_distance.end(), s) - m_distance.begin());
+            reached = m_distance[k];
+            return k;
+        }
+        int at = 0;
+        double below = 0.0;
+        int step = 1;
+        while (step * 2 <= last)
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            const int next = at + step;
+            if (next > last)
+                continue;
+            const double here = below + m_treeLength[next] + m_offset * m_treeSlope[next];
+            if (here < s) {
+                at = next;
+                below = here;
+            }
+        }
+        const int k = std::min(at + 1, last);
+        reached = below + m_sign[k] * (m_stepLength[k] + m_offset * m_stepSlope[k]);
+        return k;
     }
 
     std::vector<GeoPoint2D> m_points;
@@ -210,14 +304,19 @@ private:
     std::vector<GeoPoint2D> m_inNormal;
     std::vector<GeoPoint2D> m_inDirection;
     std::vector<double> m_mitre; // cosine the offset is divided by at each point
-    std::vector<double> m_baseDistance;
-    std::vector<double> m_slopeDistance;
-    bool m_linear = true;
-    double m_minOffset = -std::numeric_limits<double>::infinity();
-    double m_maxOffset = std::numeric_limits<double>::infinity();
-    double m_offset = 0.0;
-    bool m_walked = true;
+    // Step i: its length at offset o is m_sign[i] * (m_stepLength[i] + o *
+    // m_stepSlope[i]); a step in m_otherSteps holds its exact length at the
+    // current offset, with slope 0.
+    std::vector<double> m_stepLength;
+    std::vector<double> m_stepSlope;
+    std::vector<int> m_sign;
+    std::vector<int> m_otherSteps;
+    std::vector<std::pair<double, int>> m_turns; // offset where a step turns around, the step
+    std::vector<double> m_treeLength; // Fenwick tree of the steps' lengths
+    std::vector<double> m_treeSlope;
+    bool m_walk = false;
     std::vector<double> m_distance; // of a walked line
+    double m_offset = 0.0;
 };
 
 } // namespace

@@ -492,6 +492,11 @@ TEST_F(StrokeStages, ManyLinePathTextsKeepTheMidLinePlaces)
     QList<QPointF> wave;
     for (int i = 0; i <= 400; ++i)
         wave << QPointF(i * 0.05, 5 * std::sin(i / 40.0));
+    // The same with a sharp notch and a point given twice: a few steps that
+    // do not run along their path steps in a long path.
+    QList<QPointF> notched = wave;
+    notched.insert(200, QPointF(10, -20));
+    notched.insert(100, notched.at(100));
     const struct
     {
         const char* label;
@@ -499,6 +504,7 @@ TEST_F(StrokeStages, ManyLinePathTextsKeepTheMidLinePlaces)
     } paths[] = {
         // Smooth: near lines need no walk along the path, far ones fold.
         {"wave", wave},
+        {"notched wave", notched},
         // A corner sharp enough to cut its mitre short.
         {"sharp corner", {{0, 0}, {10, 0}, {0, 0.5}, {10, 1}}},
         {"repeated point", {{0, 0}, {3, 0}, {3, 0}, {3, 4}, {8, 4}}},
