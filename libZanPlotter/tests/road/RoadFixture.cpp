@@ -75,8 +75,9 @@ void writeConfigs()
             << fileConfig(Plotters::Sheet, kGenericBrand, kSheetModel, sheetPaperA0())
             << fileConfig(Plotters::Graphtec, QStringLiteral("Graphtec"), QStringLiteral("Pen Cutter 130"),
                           paper(-1.0, 130.0, 0.0, 1.0, 0.0, 1.0))
+            // The widest roll the model's 16-bit fields take at its resolution.
             << fileConfig(Plotters::Micro, QStringLiteral("Microdynamic"), QStringLiteral("Microdynamic"),
-                          rollPaper180())
+                          paper(-1.0, 166.0, 0.0, 1.0, 0.0, 1.0))
             << fileConfig(Plotters::Asking, kGenericBrand, kRollModel, rollPaper180(), false)
             << fileConfig(Plotters::FitRoll, kGenericBrand, kFitModel, rollPaper180())
             << fileConfig(Plotters::FitSheetA, kGenericBrand, kFitModel, fitSheet())

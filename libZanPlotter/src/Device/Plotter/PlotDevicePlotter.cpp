@@ -188,22 +188,31 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
             job.setErrorMessage(tr("Margin Bottom or Top Too Large"));
             return PlotJobError;
         }
+        // A long job gives the device back as soon as it is cancelled.
+        const PlotStopRequest stop = [&job] { return job.isCancelRequested(); };
         PlotGraphInfo graph;
         {
             PlotGraphInfo source;
             source.canvases = info.canvases;
-            PlotGraphPreprocessor preprocessor(preprocessSettings(info));
+            PlotGraphPreprocessor::Settings preprocess = preprocessSettings(info);
+            preprocess.stopRequested = stop;
+            PlotGraphPreprocessor preprocessor(preprocess);
             graph = preprocessor.preprocess(source, area);
         }
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         job.setProgress(kPreparedProgress);
 
         PlotProgGenSettings settings;
         settings.config = config;
         settings.model = m_model;
         settings.plotterPref.plotterName = info.plotterName;
+        settings.plotterPref.stopRequested = stop;
         settings.paper = info.paper;
         QString error;
         programs = generator->generatePrograms(graph, settings, error);
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         if (!error.isEmpty()) {
             job.setErrorMessage(tr("Plot program generation error:%1").arg(error));
             return PlotJobError;

@@ -42,9 +42,14 @@ public:
     PlotterModel getPlotterModel(const QString& brand, const QString& model, bool& ok) override;
 
     bool savePlotterConfig(const PlotterConfig& config);
+    // The same, with the reason for people in `error` (the model missing,
+    // the file or the password not stored, a name that clashes).
+    bool savePlotterConfig(const PlotterConfig& config, QString& error);
     bool removePlotterConfig(const QString& name);
 
     QList<PlotDeviceInfo> deviceInfos();
+    // `error` set, and the record left empty, for an invalid configuration
+    // or a model that is not the configuration's own.
     PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
     PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
     // `allowed`, when given, limits the candidates to the plotters it names.
