@@ -2,6 +2,7 @@
 
 #include "PlotDevicePrinter.h"
 
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QWidget>
 
@@ -10,11 +11,53 @@ namespace Plot {
 
 PlotPrintPreview::PlotPrintPreview(const PlotJobInfo& job, QWidget* parent) : QObject(nullptr), m_jobInfo(job)
 {
-    Q_UNUSED(parent); // the window's parent
     m_printer = PlotDevicePrinter::createPrinter(m_jobInfo, m_error);
+    if (m_printer)
+        m_dialog = new PrintPreviewDialog(this, m_printer.get(), parent, Qt::Window);
 }
 
-PlotPrintPreview::~PlotPrintPreview() = default;
+PlotPrintPreview::~PlotPrintPreview()
+{
+    delete m_dialog.data();
+}
+
+bool PlotPrintPreview::showOrDiscard(PlotPrintPreview* preview, QString& error)
+{
+    error = preview->show();
+    if (error.isEmpty())
+        return true;
+    delete preview;
+    return false;
+}
+
+QString PlotPrintPreview::show()
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    if (!m_dialog)
+        return tr("no dialog");
+    QString title = tr("Plot Preview");
+    if (!m_jobInfo.name.isEmpty())
+        title += QStringLiteral(" - [") + m_jobInfo.name + QStringLiteral("]");
+    m_dialog->setWindowTitle(title);
+    connect(m_dialog->previewWidget(), &QPrintPreviewWidget::paintRequested, this,
+            &PlotPrintPreview::onPrintRequested, Qt::DirectConnection);
+    connect(m_dialog.data(), &QDialog::finished, this, &PlotPrintPreview::onDialogFinished);
+    m_dialog->setModal(false);
+    m_dialog->show();
+    return QString();
+}
+
+PrintPreviewDialog* PlotPrintPreview::dialog() const
+{
+    return m_dialog.data();
+}
+
+void PlotPrintPreview::close()
+{
+    if (m_dialog)
+        m_dialog->close();
+}
 
 const PlotJobInfo& PlotPrintPreview::jobInfo() const
 {
@@ -29,6 +72,12 @@ QPrinter* PlotPrintPreview::printer() const
 const QString& PlotPrintPreview::error() const
 {
     return m_error;
+}
+
+void PlotPrintPreview::onDialogFinished(int result)
+{
+    Q_UNUSED(result);
+    deleteLater();
 }
 
 void PlotPrintPreview::onPrintRequested(QPrinter* printer)

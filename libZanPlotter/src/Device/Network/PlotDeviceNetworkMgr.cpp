@@ -4,8 +4,10 @@
 #include "Device/Network/PlotDeviceNetwork.h"
 #include "Device/Network/PlotJobNetwork.h"
 #include "Device/Network/PlotNetworkClient.h"
+#include "Device/PlotPrintPreview.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
+#include "VantrelImpl.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -236,6 +238,26 @@ PlotJobImplPtr PlotDeviceNetworkMgr::addPlotJob(const PlotJobInfo& info, const Q
     const PlotJobImplPtr job(new PlotJobNetwork(info, client, device, rawJobInfo));
     device->enqueue(job);
     return job;
+}
+
+bool PlotDeviceNetworkMgr::previewPlotJob(const PlotJobInfo& info, const QString& rawJobInfo, QWidget* parent,
+                                          QString& error)
+{
+    PlotJobInfo job = info;
+    job.deviceType = info.networkDeviceType;
+    return PlotPrintPreview::open(job, rawJobInfo, parent, this, &PlotDeviceNetworkMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDeviceNetworkMgr::onPreviewPlotRequested(void* dlg)
+{
+    const PlotPrintPreview* preview = dlg ? static_cast<PrintPreviewDialog*>(dlg)->preview() : nullptr;
+    if (!preview)
+        return;
+    PlotJobInfo job = preview->jobInfo();
+    job.deviceType = PlotDeviceNetworkType;
+    QString error; // a refusal is not reported
+    if (const PlotJobImplPtr added = addPlotJob(job, preview->jobXml, PlotClientInfo(), error))
+        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
 }
 
 } // namespace Plot

@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/PlotPrintPreview.h"
 #include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
@@ -494,10 +495,26 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
 
 bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
 {
-    Q_UNUSED(job);
-    Q_UNUSED(parent);
-    // The print preview is not part of this build.
-    error = QCoreApplication::translate("ZanSystem::Plot::VantrelImpl", "preview is not supported for the device");
+    return PlotPrintPreview::open(job, QString(), parent, this, &PlotDevicePlotterMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDevicePlotterMgr::onPreviewPlotRequested(void* dialog)
+{
+    PlotPrintPreview* preview = dialog ? static_cast<PrintPreviewDialog*>(dialog)->preview() : nullptr;
+    if (!preview)
+        return;
+    PlotJobInfo job = preview->jobInfo();
+    job.deviceType = PlotDevicePlotterType;
+    QString error; // a refusal is not reported
+    const PlotJobImplPtr added = addPlotJob(job, PlotClientInfo(), error);
+    if (closesPreviewOnPlot())
+        preview->close();
+    if (added)
+        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
+}
+
+bool PlotDevicePlotterMgr::closesPreviewOnPlot() const
+{
     return false;
 }
 
