@@ -6,7 +6,6 @@
 #include "PlotPrintPreview.h"
 #include "PlotUtils.h"
 #include "PrinterConstants.h"
-#include "VantrelImpl.h"
 #include "WorkingDevices.h"
 
 #include <QDomDocument>
@@ -302,14 +301,10 @@ bool PlotDevicePrinterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* paren
 
 void PlotDevicePrinterMgr::onPreviewPlotRequested(void* dlg)
 {
-    const PlotPrintPreview* preview = dlg ? static_cast<PrintPreviewDialog*>(dlg)->preview() : nullptr;
-    if (!preview)
-        return;
-    PlotJobInfo job = preview->jobInfo();
-    job.deviceType = PlotDevicePrinterType;
-    QString error; // a refusal is not reported
-    if (const PlotJobImplPtr added = addPlotJob(job, PlotClientInfo(), error))
-        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
+    PlotPrintPreview::plotFromDialog(dlg, PlotDevicePrinterType, [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+        QString error;
+        return addPlotJob(job, PlotClientInfo(), error);
+    });
 }
 
 void PlotDevicePrinterMgr::printAccepted(QPrinter* printer)

@@ -1,6 +1,7 @@
 #include "PlotPrintPreview.h"
 
 #include "PlotDevicePrinter.h"
+#include "VantrelImpl.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -28,6 +29,20 @@ bool PlotPrintPreview::showOrDiscard(PlotPrintPreview* preview, QString& error)
         return true;
     delete preview;
     return false;
+}
+
+void PlotPrintPreview::plotFromDialog(void* dlg, PlotDeviceType deviceType, const Submit& add, bool closeWindow)
+{
+    PlotPrintPreview* preview = dlg ? static_cast<PrintPreviewDialog*>(dlg)->preview() : nullptr;
+    if (!preview)
+        return;
+    PlotJobInfo job = preview->jobInfo();
+    job.deviceType = deviceType;
+    const PlotJobImplPtr added = add(job, *preview);
+    if (closeWindow)
+        preview->close();
+    if (added)
+        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
 }
 
 QString PlotPrintPreview::show()

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Dialog/PrintPreviewDialog.h"
+#include "PlotJobImpl.h"
 #include "PlotJobInfo.h"
+#include "ZanTypes.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
+
+#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -40,6 +44,12 @@ public:
             QObject::connect(window, &PrintPreviewDialog::plotRequest, receiver, slot);
         return showOrDiscard(preview, error);
     }
+
+    // A plot from the window `dlg`: a copy of its previewed job, of
+    // `deviceType`, goes to `add` (a refusal is not reported), the window
+    // closes when `closeWindow` says so, and a job taken goes to the engine.
+    using Submit = std::function<PlotJobImplPtr(const PlotJobInfo& job, const PlotPrintPreview& preview)>;
+    static void plotFromDialog(void* dlg, PlotDeviceType deviceType, const Submit& add, bool closeWindow = false);
 
     // Empty when shown, else why not.
     QString show();

@@ -7,7 +7,6 @@
 #include "Device/PlotPrintPreview.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
-#include "VantrelImpl.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -250,14 +249,11 @@ bool PlotDeviceNetworkMgr::previewPlotJob(const PlotJobInfo& info, const QString
 
 void PlotDeviceNetworkMgr::onPreviewPlotRequested(void* dlg)
 {
-    const PlotPrintPreview* preview = dlg ? static_cast<PrintPreviewDialog*>(dlg)->preview() : nullptr;
-    if (!preview)
-        return;
-    PlotJobInfo job = preview->jobInfo();
-    job.deviceType = PlotDeviceNetworkType;
-    QString error; // a refusal is not reported
-    if (const PlotJobImplPtr added = addPlotJob(job, preview->jobXml, PlotClientInfo(), error))
-        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
+    PlotPrintPreview::plotFromDialog(dlg, PlotDeviceNetworkType,
+                                     [this](const PlotJobInfo& job, const PlotPrintPreview& preview) {
+                                         QString error;
+                                         return addPlotJob(job, preview.jobXml, PlotClientInfo(), error);
+                                     });
 }
 
 } // namespace Plot

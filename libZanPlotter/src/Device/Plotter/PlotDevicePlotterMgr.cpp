@@ -500,17 +500,13 @@ bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* paren
 
 void PlotDevicePlotterMgr::onPreviewPlotRequested(void* dialog)
 {
-    PlotPrintPreview* preview = dialog ? static_cast<PrintPreviewDialog*>(dialog)->preview() : nullptr;
-    if (!preview)
-        return;
-    PlotJobInfo job = preview->jobInfo();
-    job.deviceType = PlotDevicePlotterType;
-    QString error; // a refusal is not reported
-    const PlotJobImplPtr added = addPlotJob(job, PlotClientInfo(), error);
-    if (closesPreviewOnPlot())
-        preview->close();
-    if (added)
-        VantrelImpl::instance()->OnPreviewPlotJobAdded(added);
+    PlotPrintPreview::plotFromDialog(
+        dialog, PlotDevicePlotterType,
+        [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+            QString error;
+            return addPlotJob(job, PlotClientInfo(), error);
+        },
+        closesPreviewOnPlot());
 }
 
 bool PlotDevicePlotterMgr::closesPreviewOnPlot() const
