@@ -13,13 +13,19 @@ namespace Plot {
 PlotPrintPreview::PlotPrintPreview(const PlotJobInfo& job, QWidget* parent) : QObject(nullptr), m_jobInfo(job)
 {
     m_printer = PlotDevicePrinter::createPrinter(m_jobInfo, m_error);
-    if (m_printer)
-        m_dialog = new PrintPreviewDialog(this, m_printer.get(), parent, Qt::Window);
+    if (!m_printer)
+        return;
+    m_dialog = new PrintPreviewDialog(this, m_printer.get(), parent, Qt::Window);
+    // A window deleted with its parent never finishes.
+    connect(m_dialog.data(), &QObject::destroyed, this, &QObject::deleteLater);
 }
 
 PlotPrintPreview::~PlotPrintPreview()
 {
-    delete m_dialog.data();
+    if (m_dialog) {
+        m_dialog->disconnect(this);
+        delete m_dialog.data();
+    }
 }
 
 bool PlotPrintPreview::showOrDiscard(PlotPrintPreview* preview, QString& error)

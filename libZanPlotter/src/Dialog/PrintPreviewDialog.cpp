@@ -57,6 +57,8 @@ PrintPreviewDialog::PrintPreviewDialog(PlotPrintPreview* preview, QPrinter* prin
     auto* toolBar = new QToolBar;
     m_zoomBox = new QComboBox;
     m_zoomBox->setEditable(true);
+    // A typed zoom is applied, not added to the eight factors.
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->setMinimumWidth(kZoomBoxMinWidth);
     const ZanLocale locale;
     for (double factor : kZoomFactors)

@@ -88,6 +88,21 @@ TEST_F(PrinterPreviewTest, ClosingWithoutPlottingSubmitsNothingAndFreesThePrevie
     EXPECT_EQ(added.count(), 0);
 }
 
+TEST_F(PrinterPreviewTest, AWindowThatGoesWithItsParentTakesThePreviewAlong)
+{
+    auto* host = new QWidget;
+    QString error;
+    ASSERT_TRUE(VantrelImpl::instance()->previewPlotJob(printerJobXml(QStringLiteral("Shirt")), host, 0, error))
+        << error.toStdString();
+    const QList<PrintPreviewDialog*> shown = ZanTest::shownPreviewDialogs();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->parentWidget(), host);
+    QPointer<PlotPrintPreview> preview = shown.first()->preview();
+    delete host;
+    ZanTest::runDeferredDeletes();
+    EXPECT_TRUE(preview.isNull());
+}
+
 TEST_F(PrinterPreviewTest, PlottingTwiceSubmitsTwoJobsTurnedOnceAndTheWindowStays)
 {
     ZAN_REQUIRE_CUPS();
