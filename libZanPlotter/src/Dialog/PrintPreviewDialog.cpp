@@ -4,6 +4,7 @@
 #include "ZanLocale.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -96,8 +97,13 @@ PrintPreviewDialog::~PrintPreviewDialog() = default;
 QToolButton* PrintPreviewDialog::addToolButton(const QString& icon, const QString& toolTip)
 {
     auto* button = new QToolButton;
-    button->setIcon(QIcon(icon));
     button->setToolTip(toolTip);
+    button->setText(toolTip);
+    // The text stands in for an icon the resources do not hold.
+    if (QFile::exists(icon))
+        button->setIcon(QIcon(icon));
+    else
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 
