@@ -87,14 +87,20 @@ bool canCarry(BaseFrame* element, bool measure, bool level, bool spec)
         && (!spec || dynamic_cast<FrameSpec*>(element));
 }
 
-// Null when the text is refused; a refusal from the unit check counts too.
+// Null when the text is refused; so is a tree the unit check refuses, and
+// one that cannot be written back (a bare name), which would leave the
+// document unsavable.
 TreeEquations* parsedFormula(const QString& text, FrameSet* set)
 {
+    std::unique_ptr<TreeEquations> tree;
     try {
-        return TreeEquations::parse(text, set, true);
+        tree.reset(TreeEquations::parse(text, set, true));
+        if (tree)
+            (void)tree->toString();
     } catch (const NonFatalError&) {
         return nullptr;
     }
+    return tree.release();
 }
 
 } // namespace

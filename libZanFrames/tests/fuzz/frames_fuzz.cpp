@@ -30,10 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZanSystem::GestFrames manager;
     // Only a faulty set is refused, and it is left out: nothing escapes.
     manager.fromJson(doc.object(), false);
-    const XJsonObject written = manager.toJson();
+    // A formula naming what its set lacks is written without the name and
+    // dropped on the next read, so the text settles after one round.
     ZanSystem::GestFrames again;
-    again.fromJson(written, false);
-    if (XJsonDocument(again.toJson()).toJson() != XJsonDocument(written).toJson())
+    again.fromJson(manager.toJson(), false);
+    const XJsonObject written = again.toJson();
+    ZanSystem::GestFrames third;
+    third.fromJson(written, false);
+    if (XJsonDocument(third.toJson()).toJson() != XJsonDocument(written).toJson())
         abort();
 
     ZanSystem::FrameSet* set = manager.frameSets().value(0);

@@ -317,6 +317,8 @@ TEST(FramesJsonReading, FormulaEntriesGoToTheirElements)
          "4.00"},
         {"an unknown name is skipped", "{name:\"Q\",formular_measure:\"3\",},{name:\"F\",formular_level:\"1\",}",
          "C:F", "(none)", "1.00"},
+        {"a bare name could not be written back", "{name:\"F\",formular_measure:\"K / 4\",formular_level:\"2\",}",
+         "C:F", "(none)", "2.00"},
         {"a name that is no string", "{name:5,formular_measure:\"3\",}", "C:F", "(none)", "(none)"},
     };
     for (const Case& c : cases) {
