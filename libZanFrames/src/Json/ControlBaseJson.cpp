@@ -40,7 +40,7 @@ CDbPointZAN* findPointFromIndex(CDbGroupObject* piece, const XJsonObject& json)
 
 XJsonValue pointJson(const CDbPointZAN* point)
 {
-    return point ? XJsonValue(point->id().toJson()) : XJsonValue(XJsonObject());
+    return point ? XJsonValue(CDbID(point->dbId()).toJson()) : XJsonValue(XJsonObject());
 }
 
 } // namespace
@@ -52,7 +52,7 @@ XJsonObject ControlBase::toJson() const
     points.append(pointJson(getVectorContour2()));
     XJsonObject json;
     json.insert(kPoints, points);
-    json.insert(kDirection, XJsonValue(m_direction));
+    json.insert(kDirection, XJsonValue(direction()));
     return json;
 }
 
@@ -70,7 +70,7 @@ void ControlBase::fromJson(const XJsonObject& json)
             setVectorContour(short(i == 0 ? 1 : 2), piece ? findPointFromIndex(piece, entry) : nullptr);
         }
     }
-    m_direction = json.value(kDirection).toBool(false);
+    setDirection(json.value(kDirection).toBool(false));
 }
 
 } // namespace ZanSystem

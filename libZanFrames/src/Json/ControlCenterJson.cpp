@@ -45,7 +45,7 @@ void ControlCenter::fromJson(const XJsonObject& json, GestFrames* manager)
     auto* center = dynamic_cast<FrameCenter*>(
         set->foundElementAccordingName(json.value(QStringLiteral("center_name")).toString(QString()), true));
     FRAMES_CHECK(center, kSource);
-    m_center = center;
+    setFrameCenter(center);
     rightRegion()->fromJson(json.value(QStringLiteral("right_regions")).toObject());
 }
 

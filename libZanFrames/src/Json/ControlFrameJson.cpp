@@ -43,13 +43,13 @@ void ControlFrame::fromJson(const XJsonObject& json, GestFrames* manager)
         FrameSet* set = manager->getFrameSetAccordingName(setName);
         FRAMES_CHECK(set, kSource);
         // The frame is named under the skeleton's centre, read before it.
-        ControlCenter* centerControl = skeleton() ? skeleton()->centerControl() : nullptr;
+        ControlCenter* centerControl = skeleton() ? skeleton()->controlCenter() : nullptr;
         FRAMES_CHECK(centerControl && centerControl->frameCenter(), kSource);
         const QString fullName = centerControl->frameCenter()->name() + QLatin1Char(':')
             + json.value(QStringLiteral("frame_name")).toString(QString());
         auto* frame = dynamic_cast<FrameFrame*>(set->foundElementAccordingName(fullName, true));
         FRAMES_CHECK(frame, kSource);
-        m_frame = frame;
+        setFrameFrame(frame);
     }
     setAgreesLink(json.value(QStringLiteral("is_agrees_link")).toBool(false));
 }

@@ -42,7 +42,7 @@ void ControlSegment::fromJson(const XJsonObject& json, GestFrames* manager)
     auto* segment = dynamic_cast<FrameSegment*>(
         set->foundElementAccordingName(json.value(QStringLiteral("segment_name")).toString(QString()), true));
     FRAMES_CHECK(segment, kSource);
-    m_segment = segment;
+    setFrameSegment(segment);
 }
 
 } // namespace ZanSystem

@@ -6,6 +6,7 @@
 #include "Frames/ControlCenter.h"
 #include "Frames/ControlFrame.h"
 #include "Frames/ControlSegment.h"
+#include "Frames/FramesErrors.h"
 
 #include "Json/xjsonarray.h"
 #include "Json/xjsonobject.h"
@@ -13,36 +14,42 @@
 
 namespace ZanSystem {
 
+namespace {
+const char* const kSource = "src/Json/ControlSkeletonJson";
+} // namespace
+
 XJsonObject ControlSkeleton::toJson() const
 {
     XJsonObject json;
-    if (ControlCenter* center = centerControl())
+    if (ControlCenter* center = controlCenter())
         json.insert(QStringLiteral("center"), center->toJson());
-    XJsonArray frames;
-    for (ControlFrame* control : QList<ControlFrame*>(m_frames))
-        frames.append(control->toJson());
-    json.insert(QStringLiteral("frames"), frames);
-    XJsonArray segments;
-    for (ControlSegment* control : QList<ControlSegment*>(m_segments))
-        segments.append(control->toJson());
-    json.insert(QStringLiteral("segments"), segments);
+    XJsonArray frameControls;
+    for (ControlFrame* control : frames())
+        frameControls.append(control->toJson());
+    json.insert(QStringLiteral("frames"), frameControls);
+    XJsonArray segmentControls;
+    for (ControlSegment* control : segments())
+        segmentControls.append(control->toJson());
+    json.insert(QStringLiteral("segments"), segmentControls);
     return json;
 }
 
 void ControlSkeleton::fromJson(const XJsonObject& json, GestFrames* manager)
 {
     if (json.contains(QStringLiteral("center"))) {
-        // The centre control stores itself as this skeleton's centre.
+        // The centre control stores itself as this skeleton's centre: one
+        // already there would be lost, so that is refused.
+        FRAMES_CHECK(!controlCenter(), kSource);
         auto* center = new ControlCenter(this);
         center->fromJson(json.value(QStringLiteral("center")).toObject(), manager);
     }
 
     // A control whose own reader fails goes; those read before it stay.
-    const XJsonArray frames = json.value(QStringLiteral("frames")).toArray();
-    for (int i = 0; i < frames.size(); ++i) {
+    const XJsonArray frameControls = json.value(QStringLiteral("frames")).toArray();
+    for (int i = 0; i < frameControls.size(); ++i) {
         auto* control = new ControlFrame(this);
         try {
-            control->fromJson(frames.at(i).toObject(), manager);
+            control->fromJson(frameControls.at(i).toObject(), manager);
         } catch (...) {
             removeFrame(control);
             delete control;
@@ -56,12 +63,12 @@ void ControlSkeleton::fromJson(const XJsonObject& json, GestFrames* manager)
         control->recoverRatingAttaches();
     }
 
-    const XJsonArray segments = json.value(QStringLiteral("segments")).toArray();
-    for (int i = 0; i < segments.size(); ++i) {
+    const XJsonArray segmentControls = json.value(QStringLiteral("segments")).toArray();
+    for (int i = 0; i < segmentControls.size(); ++i) {
         auto* control = new ControlSegment(this);
         bool keep = false;
         try {
-            control->fromJson(segments.at(i).toObject(), manager);
+            control->fromJson(segmentControls.at(i).toObject(), manager);
             keep = control->getVectorContour1() && control->getVectorContour2();
         } catch (...) {
             Remove(control);

@@ -11,13 +11,13 @@ namespace ZanSystem {
 XJsonObject RightRegion::toJson() const
 {
     XJsonObject json;
-    json.insert(QStringLiteral("region"), XJsonValue(int(m_region)));
+    json.insert(QStringLiteral("region"), XJsonValue(region()));
     return json;
 }
 
 void RightRegion::fromJson(const XJsonObject& json)
 {
-    m_region = eStatusRegion(json.value(QStringLiteral("region")).toInt(0));
+    setRegion(json.value(QStringLiteral("region")).toInt(0));
 }
 
 } // namespace ZanSystem
