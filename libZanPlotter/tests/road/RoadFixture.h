@@ -99,4 +99,9 @@ ZanSystem::AbstractPlotJobPtr holdQueue(const QString& xml);
 
 bool waitDone(const ZanSystem::AbstractPlotJobPtr& job, int timeoutMs = 20000);
 
+// A job of one canvas whose object holds a path and a 40 x 20 image at
+// 300 dpi, grey from left to right after `blackColumns` black columns, for
+// the plotter of that name.
+QString imageJobXml(const QString& plotter, int blackColumns = 0);
+
 } // namespace RoadTest

@@ -7,6 +7,7 @@
 #include "Device/Plotter/PlotPort/PlotPort.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/USB/PlotPortHalvernUSB.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
 #include "Device/Plotter/Generator/PlotProgGenSettings.h"
 #include "PlotTr.h"
@@ -124,14 +125,14 @@ GeoPoint2D PlotDevicePlotter::plotArea(const PlotPaperInfo& paper, double frameS
 PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const PlotterConfig& config,
                                             const QString& porter)
 {
+    // A cancelled job stops a port's wait for the plotter as well.
+    std::function<bool()> stopRequested;
+    if (job)
+        stopRequested = [job] { return job->isCancelRequested(); };
     switch (config.portType) {
     case PlotterConfig::PortSerial: {
-        // A cancelled job stops a port's wait for the plotter as well.
-        std::function<bool()> stopRequested;
-        if (job)
-            stopRequested = [job] { return job->isCancelRequested(); };
         PlotPort* port = createSerialPlotPort(porter, config.serial, m_model.manualFeedSheet, config.name,
-                                              stopRequested);
+                                              stopRequested, config.preference);
         if (!port)
             PlotLogger::logErr(QStringLiteral("no serial plot port for the porter:") + porter);
         return port;
@@ -141,6 +142,11 @@ PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const Plo
             config.model == kMicrodynamicModel ? QStringLiteral("std") : QStringLiteral("plt");
         return new PlotPortFile(job ? job->plotFilePath() : QString(), config.directory,
                                 job ? job->jobInfo().name : QString(), extension);
+    }
+    case PlotterConfig::PortUsb: {
+        auto* port = new PlotPortHalvernUSB(config.preference, config.usbinfo);
+        port->setCancelCheck(stopRequested);
+        return port;
     }
     default:
         PlotLogger::logErr(QStringLiteral("unknown plot port type"));
@@ -182,22 +188,31 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
             job.setErrorMessage(tr("Margin Bottom or Top Too Large"));
             return PlotJobError;
         }
+        // A long job gives the device back as soon as it is cancelled.
+        const PlotStopRequest stop = [&job] { return job.isCancelRequested(); };
         PlotGraphInfo graph;
         {
             PlotGraphInfo source;
             source.canvases = info.canvases;
-            PlotGraphPreprocessor preprocessor(preprocessSettings(info));
+            PlotGraphPreprocessor::Settings preprocess = preprocessSettings(info);
+            preprocess.stopRequested = stop;
+            PlotGraphPreprocessor preprocessor(preprocess);
             graph = preprocessor.preprocess(source, area);
         }
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         job.setProgress(kPreparedProgress);
 
         PlotProgGenSettings settings;
         settings.config = config;
         settings.model = m_model;
         settings.plotterPref.plotterName = info.plotterName;
+        settings.plotterPref.stopRequested = stop;
         settings.paper = info.paper;
         QString error;
         programs = generator->generatePrograms(graph, settings, error);
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         if (!error.isEmpty()) {
             job.setErrorMessage(tr("Plot program generation error:%1").arg(error));
             return PlotJobError;

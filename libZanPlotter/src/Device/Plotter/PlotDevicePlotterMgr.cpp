@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/PlotPrintPreview.h"
 #include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
@@ -175,15 +176,22 @@ PlotterModel PlotDevicePlotterMgr::getPlotterModel(const QString& brand, const Q
 
 bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config)
 {
+    QString error;
+    return savePlotterConfig(config, error);
+}
+
+bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config, QString& error)
+{
     bool found = false;
     getPlotterModel(config.brand, config.model, found);
     if (!found) {
-        PlotLogger::logErr(QStringLiteral("attemp to save a plotter config without corresponding plotter model"));
+        error = QStringLiteral("attemp to save a plotter config without corresponding plotter model");
+        PlotLogger::logErr(error);
         return false;
     }
     // The file is replaced whole: until the new one is written the old one
     // stays, on disk and in the list.
-    if (!PlotterConfig::save(config)) {
+    if (!PlotterConfig::save(config, error)) {
         PlotLogger::logErr(QStringLiteral("can not save plotter config file"));
         return false;
     }
@@ -236,8 +244,18 @@ QList<PlotDeviceInfo> PlotDevicePlotterMgr::deviceInfos()
 PlotDeviceInfo PlotDevicePlotterMgr::createDeviceInfo(const PlotterConfig& config, const PlotterModel& model,
                                                       QString& error) const
 {
-    Q_UNUSED(error);
     PlotDeviceInfo info;
+    // A record of one plotter built on another's model would send its jobs
+    // in the wrong dialect.
+    if (!config.isValid()) {
+        error = QStringLiteral("invalid plotter config:") + config.name;
+        return info;
+    }
+    if (model.brand != config.brand || model.name != config.model) {
+        error = QStringLiteral("plotter model %1 %2 is not the model of plotter config %3")
+                    .arg(model.brand, model.name, config.name);
+        return info;
+    }
     switch (config.portType) {
     case PlotterConfig::PortFile:
         // In the context of the manager that lists the plotter.
@@ -290,7 +308,13 @@ PlotDeviceInfo PlotDevicePlotterMgr::getDeviceInfo(const QString& name, bool& ok
     if (!ok)
         return PlotDeviceInfo();
     QString error;
-    return createDeviceInfo(config, model, error);
+    const PlotDeviceInfo info = createDeviceInfo(config, model, error);
+    if (!error.isEmpty()) {
+        PlotLogger::logErr(error);
+        ok = false;
+        return PlotDeviceInfo();
+    }
+    return info;
 }
 
 PlotPaperInfo PlotDevicePlotterMgr::currentPaper(const PlotDeviceInfo& info)
@@ -494,10 +518,22 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
 
 bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
 {
-    Q_UNUSED(job);
-    Q_UNUSED(parent);
-    // The print preview is not part of this build.
-    error = QCoreApplication::translate("ZanSystem::Plot::VantrelImpl", "preview is not supported for the device");
+    return PlotPrintPreview::open(job, QString(), parent, this, &PlotDevicePlotterMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDevicePlotterMgr::onPreviewPlotRequested(void* dialog)
+{
+    PlotPrintPreview::plotFromDialog(
+        dialog, PlotDevicePlotterType,
+        [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+            QString error;
+            return addPlotJob(job, PlotClientInfo(), error);
+        },
+        closesPreviewOnPlot());
+}
+
+bool PlotDevicePlotterMgr::closesPreviewOnPlot() const
+{
     return false;
 }
 

@@ -42,9 +42,14 @@ public:
     PlotterModel getPlotterModel(const QString& brand, const QString& model, bool& ok) override;
 
     bool savePlotterConfig(const PlotterConfig& config);
+    // The same, with the reason for people in `error` (the model missing,
+    // the file or the password not stored, a name that clashes).
+    bool savePlotterConfig(const PlotterConfig& config, QString& error);
     bool removePlotterConfig(const QString& name);
 
     QList<PlotDeviceInfo> deviceInfos();
+    // `error` set, and the record left empty, for an invalid configuration
+    // or a model that is not the configuration's own.
     PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
     PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
     // `allowed`, when given, limits the candidates to the plotters it names.
@@ -67,6 +72,8 @@ public:
 
 private slots:
     void onDeviceAllJobDone();
+    // The previewed job is submitted; the window stays unless the hook says otherwise.
+    void onPreviewPlotRequested(void* dialog);
 
 protected:
     // A manager of other configurations: nothing loaded yet, and not the
@@ -84,6 +91,8 @@ protected:
     // path, or false with `error`.
     virtual bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
                                 QString& error);
+    // Whether a preview's window closes once its job was submitted.
+    virtual bool closesPreviewOnPlot() const;
 
 private:
     PlotDevicePlotterMgr();
