@@ -431,3 +431,23 @@ TEST_F(Window, AboutShowsOneSplashScreenForItsDefaultTime)
     EXPECT_EQ(splash->m_displayTime, 5000);
     EXPECT_EQ(splash->parentWidget(), nullptr);
 }
+
+TEST_F(Window, DeviceConfigurationsRefreshTheDeviceListAfterEitherButton)
+{
+    for (bool ok : {false, true}) {
+        const QString name = ok ? QStringLiteral("Added") : QStringLiteral("Cancelled");
+        m_engine->setDevices({plotter(name)});
+        QSettings().remove(QStringLiteral("device_status"));
+        ZanTest::ModalAnswer answer([ok](QWidget* widget) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+                EXPECT_EQ(dialog->objectName(), QStringLiteral("DeviceConfigsDialog"));
+                ok ? dialog->accept() : dialog->reject();
+            }
+        });
+        m_ui->actDeviceConfigs->trigger();
+        EXPECT_EQ(answer.count(), 1);
+        ASSERT_EQ(m_window->devices().size(), 1);
+        EXPECT_EQ(m_window->devices().first().brand, QStringLiteral("B"));
+        EXPECT_FALSE(m_window->folderWatchTimer().signalsBlocked());
+    }
+}
