@@ -273,7 +273,7 @@ TEST_F(OrderTest, ASegmentThatMovesWhatItReadsBlocksTheOrderAndLosesItsControl)
     DisplayRecorder shown;
     int pieceChanges = 0;
     doc.piece()->setChangeCallback([&pieceChanges] { ++pieceChanges; });
-    doc.skeleton()->gabarit()->appendPoint(doc.piece()->addPoint(GeoPoint2D()));
+    doc.skeleton()->gabarit()->addContourPoint(GeoPoint2D());
     auto* frameControl = new FramesTest::RecordingFrameControl(a, doc.skeleton());
     frameControl->holdsPoints = true;
     FrameSegment* seam = set->newSegment(QStringLiteral("Seam"));
