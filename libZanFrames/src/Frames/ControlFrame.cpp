@@ -260,7 +260,8 @@ void ControlFrame::recoverRatingAttaches()
         return;
     CDbPointZAN* own = getVectorContour1();
     CDbPointZAN* theirs = reference->getVectorContour1();
-    if (!own || !theirs || !contour())
+    // A one-point frame keeps its point as point 1: swapping would leave it none.
+    if (!own || !theirs || !getVectorContour2() || !contour())
         return;
     if (center->isVectorContourOfControl(theirs) != center->isVectorContourOfControl(own)
         && contour()->isVectorContour(own)) {
