@@ -16,9 +16,11 @@
 #include "Document.h"
 #include "GabaritObject.h"
 #include "GradationData.h"
+#include "TrianglePoint.h"
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ZanSystem {
 
@@ -580,8 +582,172 @@ void ControlFrame::setLevelOnGabarit(double target, short* status)
     }
 }
 
+namespace {
+
+enum eCaseQuadrant { QuadrantBothSides = 0, QuadrantOneSide = 1, QuadrantSinglePoint = 2 };
+
+using Table = CDbPointZAN* [3][3];
+
+// The neighbour table around a frame: row 0 crossings, rows 1 and 2 the
+// points on contour point 1's and contour point 2's sides; column 1 the
+// frame, columns 0 and 2 its neighbouring frame controls.
+eCaseQuadrant quadrantGetCasesAndVector(ControlFrame* frame, Table& M, ScratchPoints& scratch, bool& direction)
+{
+    ControlSkeleton* skeleton = frame->skeleton();
+    CDbPointZAN* p1 = frame->getVectorContour1();
+    auto crossingOf = [&scratch](ControlFrame* f) {
+        GeoPoint2D place;
+        f->calculateIntersectionOfCenter(&place);
+        return scratch.make(place);
+    };
+    direction = true;
+    if (!frame->isMeasureZero()) {
+        M[0][1] = crossingOf(frame);
+        M[1][1] = p1;
+        M[2][1] = frame->getVectorContour2();
+        ControlFrame* n2 = skeleton->getControlFrameNeighbor(p1, true, &M[1][2], &M[0][2]);
+        ControlFrame* n0 = skeleton->getControlFrameNeighbor(p1, false, &M[1][0], &M[0][0]);
+        auto fill = [&](ControlFrame* n, int col) {
+            if (n) {
+                M[0][col] = crossingOf(n);
+                M[2][col] = n->getVectorContour2();
+            } else {
+                M[1][col] = M[0][col];
+                M[2][col] = M[0][col];
+            }
+        };
+        fill(n2, 2);
+        fill(n0, 0);
+        if (n0 && n2)
+            return QuadrantBothSides;
+        if (n0) {
+            for (int row = 0; row < 3; ++row)
+                std::swap(M[row][0], M[row][2]);
+            direction = false;
+        }
+        return QuadrantOneSide;
+    }
+    M[0][1] = M[1][1] = p1;
+    M[2][1] = frame->getVectorContour2();
+    ControlFrame* first = skeleton->getControlFrameNeighbor(p1, true, &M[1][2], &M[0][2]);
+    if (!first) {
+        direction = false;
+        first = skeleton->getControlFrameNeighbor(p1, false, &M[1][2], &M[0][2]);
+    }
+    if (first) {
+        ControlFrame* second = skeleton->getControlFrameNeighbor(M[1][2], direction, &M[1][0], &M[0][0]);
+        M[0][2] = crossingOf(first);
+        M[2][2] = first->getVectorContour2();
+        if (second) {
+            M[0][0] = crossingOf(second);
+            M[2][0] = second->getVectorContour2();
+        } else {
+            M[1][0] = M[2][0] = M[0][0];
+        }
+    } else {
+        M[1][2] = M[2][2] = M[0][2];
+        // Nothing on either side: column 0 ends at the stop point too.
+        M[0][0] = M[1][0] = M[2][0] = M[0][2];
+    }
+    return QuadrantSinglePoint;
+}
+
+// Releases the quadrant polygons of one move, on an error too.
+class Quadrants
+{
+public:
+    ~Quadrants()
+    {
+        for (GabaritObject* g : m_polygons)
+            GabaritObject::removeAGabarit(nullptr, &g);
+    }
+    GabaritObject* keep(GabaritObject* g)
+    {
+        m_polygons.append(g);
+        return g;
+    }
+
+private:
+    QList<GabaritObject*> m_polygons;
+};
+
+// A polygon of copies of extra1, extra2, then the points from `from` along
+// their contour's links up to `to`; null when the links never reach `to`.
+GabaritObject* createQuadrant(CDbPointZAN* from, CDbPointZAN* to, CDbPointZAN* extra1, CDbPointZAN* extra2)
+{
+    if (!from || !to)
+        return nullptr;
+    GabaritObject* polygon = GabaritObject::create();
+    for (CDbPointZAN* extra : {extra1, extra2}) {
+        if (extra)
+            polygon->gabaritAddContourVector(CDbPointZAN::copyTheVector(extra), nullptr);
+    }
+    for (CDbPointZAN* p = from;; p = p->next()) {
+        polygon->gabaritAddContourVector(CDbPointZAN::copyTheVector(p), nullptr);
+        if (p == to)
+            return polygon;
+        if (!p->next() || p->next() == from) {
+            GabaritObject::removeAGabarit(nullptr, &polygon);
+            return nullptr;
+        }
+    }
+}
+
+struct Quadrant
+{
+    GabaritObject* before;
+    GabaritObject* after;
+    GeoPoint2D centreBefore;
+    GeoPoint2D centreAfter;
+};
+
+GeoPoint2D meanOf(const GabaritObject* polygon)
+{
+    GeoPoint2D sum;
+    for (const CDbPointZAN* p : polygon->points())
+        sum += GeoPoint2D(p->x(), p->y());
+    return polygon->points().isEmpty() ? sum : sum / double(polygon->points().size());
+}
+
+// Moves `point` from its place in the old polygon's fan of triangles to the
+// same place in the new polygon's.
+void replaceInQuadrant(CDbPointZAN* point, const Quadrant& q)
+{
+    const QList<CDbPointZAN*>& before = q.before->points();
+    const QList<CDbPointZAN*>& after = q.after->points();
+    const int n = before.size();
+    for (int i = 0; i < n && i < after.size(); ++i) {
+        const int j = (i + 1) % n;
+        double weights[3];
+        const TrianglePoint old(q.centreBefore, *before.at(i), *before.at(j));
+        if (!old.contains(*point, weights))
+            continue;
+        const TrianglePoint moved(q.centreAfter, *after.at(i), *after.at(j % after.size()));
+        point->setPlace(moved.Calc_Point2D(weights));
+        return;
+    }
+    FRAMES_INVALID(kSource);
+}
+
+} // namespace
+
 bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double level)
 {
+    FRAMES_CHECK(skeleton() && contour() && piece(), kSource);
+    GabaritObject* live = contour();
+    CDbGroupObject* p = piece();
+    // The contour as it stands before the move.
+    GabaritObject* snapshot = GabaritObject::create();
+    Quadrants polygons;
+    polygons.keep(snapshot);
+    for (CDbPointZAN* point : live->points())
+        snapshot->gabaritAddContourVector(CDbPointZAN::copyTheVector(point), nullptr);
+    ScratchPoints scratch;
+    Table M = {};
+    bool direction = true;
+    quadrantGetCasesAndVector(this, M, scratch, direction);
+    CDbPointZAN* old[3] = {M[0][0], M[0][1], M[0][2]};
+
     short status = ConvergenceNothingDone;
     if (kind == LevelChange || kind == MeasureAndLevelChange)
         setLevelOnGabarit(level, &status);
@@ -590,7 +756,68 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
         if (status == ConvergenceImpossible)
             return false;
     }
-    CurveObject::recalculateCurvesControl(piece(), nullptr);
+    if (!p->isGroupVector(getVectorContour1()) && !p->isGroupVector(getVectorContour2())) {
+        Table after = {};
+        const eCaseQuadrant which = quadrantGetCasesAndVector(this, after, scratch, direction);
+        const bool halfOnly = characteristic() == FrameCenter::CharacteristicOne;
+        const int limit = which == QuadrantSinglePoint ? (halfOnly ? 1 : 2) : (halfOnly ? 2 : 4);
+        struct Row { int f[2]; int t[2]; int e1[2]; int e2[2]; int ob; int oa; };
+        // Cells as {row, column}; {-1, -1} and -1 mark no point.
+        static const Row rows[3][4] = {
+            {{{1, 1}, {1, 0}, {0, 0}, {0, 1}, 0, 1}, {{1, 2}, {1, 1}, {0, 1}, {0, 2}, 1, 2},
+             {{2, 0}, {2, 1}, {0, 1}, {0, 0}, 1, 0}, {{2, 1}, {2, 2}, {0, 2}, {0, 1}, 2, 1}},
+            {{{1, 1}, {0, 0}, {0, 1}, {0, 2}, 1, 2}, {{1, 2}, {1, 1}, {-1, -1}, {0, 2}, -1, 2},
+             {{2, 1}, {2, 2}, {-1, -1}, {0, 2}, -1, 2}, {{0, 0}, {2, 1}, {0, 2}, {0, 1}, 2, 1}},
+            {{{1, 2}, {0, 1}, {0, 0}, {0, 2}, 0, 2}, {{0, 1}, {2, 2}, {0, 2}, {0, 0}, 2, 0}, {}, {}},
+        };
+        auto cell = [&after](const int rc[2]) { return rc[0] < 0 ? nullptr : after[rc[0]][rc[1]]; };
+        QList<Quadrant> quadrants;
+        for (int k = 0; k < limit; ++k) {
+            const Row& r = rows[which][k];
+            CDbPointZAN* F = cell(r.f);
+            CDbPointZAN* T = cell(r.t);
+            CDbPointZAN* E1 = cell(r.e1);
+            CDbPointZAN* E2 = cell(r.e2);
+            CDbPointZAN* OB = r.ob < 0 ? nullptr : old[r.ob];
+            CDbPointZAN* OA = r.oa < 0 ? nullptr : old[r.oa];
+            if (direction) {
+                std::swap(F, T);
+                std::swap(E1, E2);
+                std::swap(OB, OA);
+            }
+            CDbPointZAN* Fs = live->vectorEquivalentOf(snapshot, F);
+            CDbPointZAN* Ts = live->vectorEquivalentOf(snapshot, T);
+            FRAMES_CHECK(Fs && Ts, kSource); // getsQuadrants
+            CDbPointZAN* X = OB ? (live->vectorEquivalentOf(snapshot, OB) ? live->vectorEquivalentOf(snapshot, OB) : OB)
+                                : nullptr;
+            CDbPointZAN* Y = OA ? (live->vectorEquivalentOf(snapshot, OA) ? live->vectorEquivalentOf(snapshot, OA) : OA)
+                                : nullptr;
+            GabaritObject* before = createQuadrant(Fs, Ts, X, Y);
+            GabaritObject* moved = createQuadrant(F, T, X ? E1 : nullptr, Y ? E2 : nullptr);
+            if (before)
+                polygons.keep(before);
+            if (moved)
+                polygons.keep(moved);
+            // A quadrant whose walk never reaches its end is left out.
+            if (!before || !moved || before->points().size() != moved->points().size())
+                continue;
+            quadrants.prepend({before, moved, meanOf(before), meanOf(moved)});
+        }
+        // Inner points follow the quadrant they stood in.
+        for (CDbPointZAN* point : p->allPoints()) {
+            if (live->isVectorContour(point) || skeleton()->controlFrameisVectorContour(point)
+                || skeleton()->controlSegmentisVectorContour(point))
+                continue;
+            for (const Quadrant& q : quadrants) {
+                bool onEdge = false;
+                if (q.before->isInPolygon(*point, &onEdge) || onEdge) {
+                    replaceInQuadrant(point, q);
+                    break;
+                }
+            }
+        }
+    }
+    CurveObject::recalculateCurvesControl(p, nullptr);
     return true;
 }
 

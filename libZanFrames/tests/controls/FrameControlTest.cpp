@@ -342,3 +342,38 @@ TEST_F(GradedPiece, AMeasureThatCannotBeGivenEndsImpossibleWithThePieceWhole)
               ConvergenceImpossible);
     EXPECT_TRUE(shape.isWhole());
 }
+
+TEST_F(FramedPiece, InnerPointsFollowTheQuadrantAroundTheMovedFrame)
+{
+    CDbPointZAN* lowerLeft = shape.piece()->addPoint(GeoPoint2D(5, 15));
+    CDbPointZAN* upperLeft = shape.piece()->addPoint(GeoPoint2D(5, 25));
+    CDbPointZAN* lowerRight = shape.piece()->addPoint(GeoPoint2D(15, 12));
+    CDbPointZAN* belowAll = shape.piece()->addPoint(GeoPoint2D(5, 5));
+    ASSERT_TRUE(frames.at(1)->setMeasureLevel(ControlBase::LevelChange, 0.0, 12.0));
+    EXPECT_NEAR(frames.at(1)->getLevel(short(-1)), 12.0, 1e-9);
+    // Each rectangle between the frames is stretched in y: 10 → 12 below, 10 → 8 above.
+    EXPECT_EQ(*lowerLeft, GeoPoint2D(5, 16));
+    EXPECT_EQ(*upperLeft, GeoPoint2D(5, 26));
+    EXPECT_EQ(*lowerRight, GeoPoint2D(15, 12.4));
+    EXPECT_EQ(*belowAll, GeoPoint2D(5, 5));
+    EXPECT_TRUE(shape.isWhole());
+}
+
+TEST_F(FramedPiece, AnImpossibleMeasureLeavesTheLevelMovedAndTheInnerPointsAlone)
+{
+    center->setCharacteristic(FrameCenter::CharacteristicTwo);
+    ControlFrame single(shape.at(1), shape.at(1), shape.skeleton(), doc.set()->newFrame(QStringLiteral("S"), center));
+    CDbPointZAN* inner = shape.piece()->addPoint(GeoPoint2D(15, 35));
+    EXPECT_FALSE(single.setMeasureLevel(ControlBase::MeasureChange, 4.0, 0.0));
+    EXPECT_EQ(*inner, GeoPoint2D(15, 35));
+    EXPECT_TRUE(shape.isWhole());
+}
+
+TEST_F(MeasuresPerSize, AnAssertionInAnotherSizeLeavesThePieceInItsMedium)
+{
+    FrameFrame* loose = frames.at(2)->frameFrame();
+    loose->removeFromCenter();
+    EXPECT_THROW(frames.at(2)->getLevel(short(0)), AssertionError);
+    EXPECT_EQ(*shape.at(2), GeoPoint2D(20, 30));
+    EXPECT_TRUE(shape.isWhole());
+}

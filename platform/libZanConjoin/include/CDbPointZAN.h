@@ -81,6 +81,9 @@ public:
     static CDbPointZAN* copyTheVector(const CDbPointZAN* point);
     static CDbPointZAN* copyVector(const GeoPoint2D& place);
     static int scratchCount();
+    bool isScratch() const { return m_scratch; }
+    // Releases a point as it was made: counted scratch points through destroyVectorObject.
+    static void release(CDbPointZAN* point);
 
     // Plane geometry on points.
     static void Projection(const GeoPoint2D& p, const GeoPoint2D& a, const GeoPoint2D& b, GeoPoint2D& out);
@@ -113,6 +116,7 @@ private:
     QVector<GeoPoint2D> m_evolution;
     IrregularGradationData* m_irregular = nullptr;
     short m_swapped = 0;
+    bool m_scratch = false;
     GeoPoint2D m_savedMedium;
 };
 

@@ -41,6 +41,8 @@ public:
     int gabaritGetContourIndex(const CDbPointZAN* point) const;
     CDbPointZAN* gabaritGetContourVector(int index) const { return m_points.value(index); }
     bool isVectorContour(const CDbPointZAN* point) const;
+    // The point of `snapshot` (a copy of this contour, point for point) that stands for `point`.
+    CDbPointZAN* vectorEquivalentOf(const GabaritObject* snapshot, const CDbPointZAN* point) const;
     static bool groupIsVectorInWhichGabarit(const CDbGroupObject* piece, const CDbPointZAN* point,
                                             GabaritObject** gabarit);
 

@@ -94,14 +94,25 @@ void CDbPointZAN::tryResetGradationInRegular(const GradationData*)
 CDbPointZAN* CDbPointZAN::newVectorObject()
 {
     ++g_scratchPoints;
-    return new CDbPointZAN;
+    CDbPointZAN* point = new CDbPointZAN;
+    point->m_scratch = true;
+    return point;
+}
+
+void CDbPointZAN::release(CDbPointZAN* point)
+{
+    if (point && point->m_scratch)
+        destroyVectorObject(point);
+    else
+        delete point;
 }
 
 void CDbPointZAN::destroyVectorObject(CDbPointZAN* point)
 {
     if (!point)
         return;
-    --g_scratchPoints;
+    if (point->m_scratch)
+        --g_scratchPoints;
     delete point->m_irregular;
     delete point;
 }

@@ -36,7 +36,7 @@ bool isOnContour(const GabaritObject* g, const GeoPoint2D* p)
 GabaritObject::~GabaritObject()
 {
     for (CDbPointZAN* p : m_points)
-        delete p;
+        CDbPointZAN::release(p);
 }
 
 GabaritObject* GabaritObject::create()
@@ -68,6 +68,12 @@ void GabaritObject::gabaritAddContourVector(CDbPointZAN* point, CDbPointZAN* aft
     point->setGabarit(this);
     for (int i = 0; i < m_points.size(); ++i)
         m_points.at(i)->setNext(m_points.at((i + 1) % m_points.size()));
+}
+
+CDbPointZAN* GabaritObject::vectorEquivalentOf(const GabaritObject* snapshot, const CDbPointZAN* point) const
+{
+    const int index = gabaritGetContourIndex(point);
+    return snapshot && index >= 0 ? snapshot->gabaritGetContourVector(index) : nullptr;
 }
 
 CDbPointZAN* GabaritObject::gabaritNextContourVector(const CDbPointZAN* point) const
