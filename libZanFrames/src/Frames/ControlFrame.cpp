@@ -699,7 +699,16 @@ struct Quadrant
     GabaritObject* after;
     GeoPoint2D centreBefore;
     GeoPoint2D centreAfter;
+    GeoRectangle boxBefore;
 };
+
+GeoRectangle boxOf(const GabaritObject* polygon)
+{
+    GeoRectangle box;
+    for (const CDbPointZAN* p : polygon->points())
+        box.include(GeoPoint2D(p->x(), p->y()));
+    return box;
+}
 
 GeoPoint2D meanOf(const GabaritObject* polygon)
 {
@@ -801,7 +810,7 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
             // A quadrant whose walk never reaches its end is left out.
             if (!before || !moved || before->points().size() != moved->points().size())
                 continue;
-            quadrants.prepend({before, moved, meanOf(before), meanOf(moved)});
+            quadrants.prepend({before, moved, meanOf(before), meanOf(moved), boxOf(before)});
         }
         // Inner points follow the quadrant they stood in.
         for (CDbPointZAN* point : p->allPoints()) {
@@ -810,6 +819,10 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
                 continue;
             for (const Quadrant& q : quadrants) {
                 bool onEdge = false;
+                const GeoRectangle near(point->x() - GeoPoint2D::kTolerance, point->x() + GeoPoint2D::kTolerance,
+                                        point->y() - GeoPoint2D::kTolerance, point->y() + GeoPoint2D::kTolerance);
+                if (!q.boxBefore.intersect(near, false))
+                    continue;
                 if (q.before->isInPolygon(*point, &onEdge) || onEdge) {
                     replaceInQuadrant(point, q);
                     break;

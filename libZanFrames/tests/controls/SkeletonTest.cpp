@@ -180,6 +180,25 @@ TEST_F(SkeletonTest, RemovingAContourPoint)
     EXPECT_EQ(shape.skeleton()->controlCenter(), nullptr);
 }
 
+TEST_F(SkeletonTest, APointIsTheControlsByPointerOrByIdentifierAndPlace)
+{
+    CDbPointZAN* copy = CDbPointZAN::copyTheVector(shape.at(9));
+    CDbPointZAN* stranger = CDbPointZAN::copyVector(*shape.at(9));
+    EXPECT_TRUE(frames.at(1)->isVectorContour(shape.at(9)));
+    EXPECT_TRUE(frames.at(1)->isVectorContour(copy));
+    EXPECT_FALSE(frames.at(1)->isVectorContour(stranger));
+    copy->setPlace(GeoPoint2D(0, 20.001));
+    EXPECT_FALSE(frames.at(1)->isVectorContour(copy));
+    CDbPointZAN::destroyVectorObject(copy);
+    CDbPointZAN::destroyVectorObject(stranger);
+    EXPECT_THROW(frames.at(1)->isVectorContour(nullptr), AssertionError);
+    // Both points the same: nothing lies on the stretch, not even the point itself.
+    ControlFrame single(shape.at(2), shape.at(2), shape.skeleton(), nullptr);
+    EXPECT_FALSE(single.isVectorContourOfControl(shape.at(2)));
+    EXPECT_TRUE(centerControl->isVectorContourOfControl(shape.at(3)));
+    EXPECT_FALSE(centerControl->isVectorContourOfControl(shape.at(9)));
+}
+
 TEST_F(SkeletonTest, NeighboursAndRoomForNewFrames)
 {
     CDbPointZAN* met = nullptr;

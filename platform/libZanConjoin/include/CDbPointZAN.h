@@ -31,8 +31,9 @@ struct IrregularGradationData
 class CDbPointZAN : public GeoPoint2D
 {
 public:
-    CDbPointZAN() = default;
-    explicit CDbPointZAN(const GeoPoint2D& place) : GeoPoint2D(place.x(), place.y()) {}
+    // Each new point has an identifier of its own; a copy carries its source's.
+    CDbPointZAN();
+    explicit CDbPointZAN(const GeoPoint2D& place);
     virtual ~CDbPointZAN() = default;
     CDbPointZAN(const CDbPointZAN&) = delete;
     CDbPointZAN& operator=(const CDbPointZAN&) = delete;
@@ -47,7 +48,9 @@ public:
     int kind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }
     GabaritObject* gabarit() const { return m_gabarit; }
-    void setGabarit(GabaritObject* gabarit) { m_gabarit = gabarit; }
+    // Its contour and its place in that contour's order.
+    void setGabarit(GabaritObject* gabarit, int index = -1) { m_gabarit = gabarit; m_contourIndex = index; }
+    int contourIndex() const { return m_contourIndex; }
     // The points' own comparison within a tolerance (cm).
     virtual bool equalsWithin(const GeoPoint2D& other, double tolerance) const;
 
@@ -109,6 +112,7 @@ public:
 private:
     CDbPointZAN* m_next = nullptr;
     GabaritObject* m_gabarit = nullptr;
+    int m_contourIndex = -1;
     qint64 m_dbId = 0;
     int m_kind = 0;
     float m_dx = 0.0f;

@@ -11,11 +11,16 @@ namespace ZanSystem {
 namespace {
 
 std::atomic<int> g_scratchPoints{0};
+std::atomic<qint64> g_lastId{0};
 
 // Lines closer to parallel than this (sine of their angle) do not meet.
 constexpr double kParallelSine = 1e-9;
 
 } // namespace
+
+CDbPointZAN::CDbPointZAN() : m_dbId(++g_lastId) {}
+
+CDbPointZAN::CDbPointZAN(const GeoPoint2D& place) : GeoPoint2D(place.x(), place.y()), m_dbId(++g_lastId) {}
 
 bool CDbPointZAN::equalsWithin(const GeoPoint2D& other, double tolerance) const
 {

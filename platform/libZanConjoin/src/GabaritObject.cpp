@@ -63,11 +63,14 @@ void GabaritObject::gabaritAddContourVector(CDbPointZAN* point, CDbPointZAN* aft
 {
     if (!point)
         return;
-    const int at = after ? m_points.indexOf(after) + 1 : m_points.size();
-    m_points.insert(at <= 0 ? m_points.size() : at, point);
-    point->setGabarit(this);
-    for (int i = 0; i < m_points.size(); ++i)
-        m_points.at(i)->setNext(m_points.at((i + 1) % m_points.size()));
+    const int at = after && after->gabarit() == this ? after->contourIndex() + 1 : int(m_points.size());
+    m_points.insert(at, point);
+    // Appending links the new point alone; an insertion renumbers what follows.
+    const int n = m_points.size();
+    for (int i = at == n - 1 ? (n > 1 ? n - 2 : 0) : 0; i < n; ++i) {
+        m_points.at(i)->setGabarit(this, i);
+        m_points.at(i)->setNext(m_points.at((i + 1) % n));
+    }
 }
 
 CDbPointZAN* GabaritObject::vectorEquivalentOf(const GabaritObject* snapshot, const CDbPointZAN* point) const
@@ -93,12 +96,12 @@ CDbPointZAN* GabaritObject::neighbor(const CDbPointZAN* point, bool forward) con
 
 int GabaritObject::gabaritGetContourIndex(const CDbPointZAN* point) const
 {
-    return m_points.indexOf(const_cast<CDbPointZAN*>(point));
+    return point && point->gabarit() == this ? point->contourIndex() : -1;
 }
 
 bool GabaritObject::isVectorContour(const CDbPointZAN* point) const
 {
-    return point && point->gabarit() == this && gabaritGetContourIndex(point) >= 0;
+    return gabaritGetContourIndex(point) >= 0;
 }
 
 bool GabaritObject::groupIsVectorInWhichGabarit(const CDbGroupObject* piece, const CDbPointZAN* point,
@@ -139,21 +142,25 @@ double GabaritObject::getContourLength(const GeoPoint2D* from, const GeoPoint2D*
 {
     const CDbPointZAN* start = nullptr;
     for (const CDbPointZAN* q : m_points) {
-        if (static_cast<const GeoPoint2D*>(q) == from)
+        if (static_cast<const GeoPoint2D*>(q) == from) {
             start = q;
+            break;
+        }
     }
     if (!start || (!to && !alt))
         return 0.0;
     const int n = m_points.size();
     int i = gabaritGetContourIndex(start);
     double total = 0.0;
+    // A free end is met on the edge it lies on.
+    const GeoPoint2D* freeTo = to && !isOnContour(this, to) ? to : nullptr;
+    const GeoPoint2D* freeAlt = alt && !isOnContour(this, alt) ? alt : nullptr;
     for (int step = 0; step < n; ++step) {
         const CDbPointZAN* a = m_points.at(i);
         i = forward ? (i + 1) % n : (i + n - 1) % n;
         const CDbPointZAN* b = m_points.at(i);
-        // A free end is met on the edge it lies on.
-        for (const GeoPoint2D* end : {to, alt}) {
-            if (end && !isOnContour(this, end) && CDbPointZAN::betweenDelta(*a, *end, *b, GeoPoint2D::kTolerance))
+        for (const GeoPoint2D* end : {freeTo, freeAlt}) {
+            if (end && CDbPointZAN::betweenDelta(*a, *end, *b, GeoPoint2D::kTolerance))
                 return total + a->distance(*end);
         }
         total += a->distance(*b);
@@ -172,10 +179,15 @@ double GabaritObject::contourLengthWithoutDeadZones(const CDbPointZAN* a, const 
 bool GabaritObject::gabaritVectorBetween2Vectors(const CDbPointZAN* point, const CDbPointZAN* a,
                                                  const CDbPointZAN* b, bool forward) const
 {
-    if (!point || point == a || point == b)
+    const int ip = gabaritGetContourIndex(point);
+    const int ia = gabaritGetContourIndex(a);
+    const int ib = gabaritGetContourIndex(b);
+    if (ip < 0 || ia < 0 || ib < 0 || point == a || point == b)
         return false;
-    const QList<CDbPointZAN*> walk = stretch(a, b, forward);
-    return walk.size() > 2 && walk.mid(1, walk.size() - 2).contains(const_cast<CDbPointZAN*>(point));
+    const int n = m_points.size();
+    const int toPoint = forward ? (ip - ia + n) % n : (ia - ip + n) % n;
+    const int toEnd = forward ? (ib - ia + n) % n : (ia - ib + n) % n;
+    return toPoint > 0 && toPoint < toEnd;
 }
 
 bool GabaritObject::isInPolygon(const GeoPoint2D& point, bool* onEdge) const
