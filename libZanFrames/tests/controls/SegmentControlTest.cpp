@@ -164,3 +164,29 @@ TEST(SegmentControl, TheContourSlideLeavesRoomOrRefuses)
     EXPECT_NEAR(p.at(2)->x(), 12.6, 1e-6);
     EXPECT_EQ(*p.at(3), GeoPoint2D(15, 0));
 }
+
+// A stretch that first runs back behind point 1: (0,0) → (0,-5) → (0,10).
+// Every move overshoots by as much as it was missing, so no pass agrees.
+TEST(SegmentControl, SteadyOvershootEndsAtThePassLimit)
+{
+    TestDocument doc;
+    CDbGroupObject* piece = doc.plan()->addGroup();
+    GabaritObject* contour = piece->addPlaneGabarit();
+    const double places[][2] = {{0, 0}, {0, -5}, {0, 10}, {10, 10}, {10, 0}};
+    QList<CDbPointZAN*> p;
+    for (const auto& xy : places)
+        p.append(contour->addContourPoint(GeoPoint2D(xy[0], xy[1])));
+    ControlSkeleton skeleton(piece, contour);
+    FrameSegment* seam = doc.set()->newSegment(QStringLiteral("Back"));
+    seam->setDisplace(2);
+    auto* control = new ControlSegment(p.at(0), p.at(2), &skeleton, seam);
+    ASSERT_TRUE(control->direction());
+    EXPECT_DOUBLE_EQ(control->getMeasures(short(-1)), 20.0);
+    EXPECT_DOUBLE_EQ(control->getDisplacementFactor(p.at(1)), -0.5);
+    seam->reevaluateElementObject(EvaluationMeasure);
+    ValuesAccordingSizes wanted = FramesTest::sizes({21.0}, 0);
+    EXPECT_EQ(control->changeMeasureLevel(ControlBase::MeasureChange, &wanted, nullptr, doc.gradationData(),
+                                          ModifyMedium),
+              ConvergenceNoAgreement);
+    EXPECT_EQ(piece->againObjectsCount(), 100); // one refresh after each of the 100 moves
+}
