@@ -13,6 +13,7 @@
 
 #include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "DartContour.h"
 #include "Document.h"
 #include "GabaritObject.h"
 #include "GradationData.h"
@@ -751,6 +752,12 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
     polygons.keep(snapshot);
     for (CDbPointZAN* point : live->points())
         snapshot->gabaritAddContourVector(CDbPointZAN::copyTheVector(point), nullptr);
+    // Darts at the frame's points keep their places before the move.
+    for (CDbPointZAN* own : {getVectorContour1(), getVectorContour2()}) {
+        DartContour* dart = nullptr;
+        if (own && live->pICGabIsWhichDart(own, &dart, nullptr) && dart)
+            dart->pICAdjustTheCopyVectors();
+    }
     ScratchPoints scratch;
     Table M = {};
     bool direction = true;
@@ -814,8 +821,8 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
         }
         // Inner points follow the quadrant they stood in.
         for (CDbPointZAN* point : p->allPoints()) {
-            if (live->isVectorContour(point) || skeleton()->controlFrameisVectorContour(point)
-                || skeleton()->controlSegmentisVectorContour(point))
+            if (live->isVectorContour(point) || p->isVectorInGroupCurve(point, nullptr)
+                || skeleton()->controlFrameisVectorContour(point) || skeleton()->controlSegmentisVectorContour(point))
                 continue;
             for (const Quadrant& q : quadrants) {
                 bool onEdge = false;
@@ -829,6 +836,16 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
                 }
             }
         }
+    }
+    // A dart's pivot follows its point 3 (polyline legs carry no curve points).
+    for (DartContour* dart : live->darts()) {
+        const GeoPoint2D* a = dart->referenceA();
+        const GeoPoint2D* b = dart->referenceB();
+        if (!a || !b || !dart->pICGetVector(3) || !dart->pivot())
+            continue;
+        const GeoPoint2D off = *b - *dart->pICGetVector(3);
+        if (!off.isNull())
+            dart->pivot()->setPlace(*a - off);
     }
     CurveObject::recalculateCurvesControl(p, nullptr);
     return true;

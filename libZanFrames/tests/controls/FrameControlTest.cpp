@@ -377,3 +377,20 @@ TEST_F(MeasuresPerSize, AnAssertionInAnotherSizeLeavesThePieceInItsMedium)
     EXPECT_EQ(*shape.at(2), GeoPoint2D(20, 30));
     EXPECT_TRUE(shape.isWhole());
 }
+
+// A dart on the left side: legs from (0,28) and (0,32) to the pivot (4,30),
+// its point 3 the upper frame's point (0,30).
+TEST_F(FramedPiece, ADartsPivotFollowsItsMiddlePoint)
+{
+    auto* lower = new CDbPointZAN(GeoPoint2D(0, 28));
+    auto* upper = new CDbPointZAN(GeoPoint2D(0, 32));
+    shape.contour()->gabaritAddContourVector(lower, shape.at(9));
+    shape.contour()->gabaritAddContourVector(upper, shape.at(10));
+    CDbPointZAN* pivot = shape.piece()->addPoint(GeoPoint2D(4, 30));
+    shape.contour()->addDart(lower, upper, shape.at(10), pivot);
+    ASSERT_TRUE(frames.at(2)->setMeasureLevel(ControlBase::LevelChange, 0.0, 21.0));
+    EXPECT_EQ(*shape.at(10), GeoPoint2D(0, 31));
+    // Left out of the quadrants, the pivot moves with point 3.
+    EXPECT_EQ(*pivot, GeoPoint2D(4, 31));
+    EXPECT_TRUE(shape.isWhole());
+}

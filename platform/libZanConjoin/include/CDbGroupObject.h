@@ -8,6 +8,7 @@
 namespace ZanSystem {
 
 class CDbPointZAN;
+class DartContour;
 class GabaritObject;
 class GeoPoint2D;
 class GradationData;
@@ -38,6 +39,9 @@ public:
     CDbPointZAN* groupGetVectorByIndex(int index) const;
     bool isGroupVector(const CDbPointZAN* point) const;
     bool isVectorContour(const CDbPointZAN* point) const;
+    // Whether `point` lies on a leg of one of the contours' darts (polyline
+    // pieces have no other lines), and that dart.
+    bool isVectorInGroupCurve(const CDbPointZAN* point, DartContour** dart) const;
 
     Mirror* mirror() const { return m_mirror.get(); }
     void setMirror(std::unique_ptr<Mirror> mirror);

@@ -7,6 +7,7 @@ namespace ZanSystem {
 class CDbGroupObject;
 class CDbPointZAN;
 class ControlSkeleton;
+class DartContour;
 class GeoPoint2D;
 
 // A closed polyline contour of a piece: its points in order (owned), and
@@ -89,6 +90,12 @@ public:
     // clears the contour's pending displacements first.
     void advancedControlToSlipVectors(CDbPointZAN* a, CDbPointZAN* b, double length, bool forward, bool fresh);
 
+    // Darts (owned).
+    DartContour* addDart(CDbPointZAN* leg1, CDbPointZAN* leg2, CDbPointZAN* middle, CDbPointZAN* pivot);
+    const QList<DartContour*>& darts() const { return m_darts; }
+    // The dart that `point` is a contour point of, and its number there.
+    bool pICGabIsWhichDart(const CDbPointZAN* point, DartContour** dart, int* index) const;
+
     // Polyline contours keep their evolutions as they are.
     void PLI_ctlGabStandardizeEvolutions() {}
     void pICCtlGabStandardizeEvolutions() {}
@@ -97,6 +104,7 @@ private:
     CDbGroupObject* m_piece;
     ControlSkeleton* m_skeleton = nullptr;
     QList<CDbPointZAN*> m_points;
+    QList<DartContour*> m_darts;
 };
 
 // A contour measured and moved in the plane.

@@ -1,6 +1,7 @@
 #include "CDbGroupObject.h"
 
 #include "CDbPointZAN.h"
+#include "DartContour.h"
 #include "GabaritObject.h"
 #include "Mirror.h"
 
@@ -49,6 +50,22 @@ bool CDbGroupObject::isGroupVector(const CDbPointZAN* point) const
 bool CDbGroupObject::isVectorContour(const CDbPointZAN* point) const
 {
     return GabaritObject::groupIsVectorInWhichGabarit(this, point, nullptr);
+}
+
+bool CDbGroupObject::isVectorInGroupCurve(const CDbPointZAN* point, DartContour** dart) const
+{
+    if (!point)
+        return false;
+    for (const GabaritObject* g : m_gabarits) {
+        for (DartContour* d : g->darts()) {
+            if (d->isOnLeg(*point)) {
+                if (dart)
+                    *dart = d;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CDbGroupObject::setMirror(std::unique_ptr<Mirror> mirror)

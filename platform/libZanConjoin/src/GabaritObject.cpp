@@ -2,6 +2,7 @@
 
 #include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "DartContour.h"
 
 #include <cmath>
 
@@ -35,8 +36,31 @@ bool isOnContour(const GabaritObject* g, const GeoPoint2D* p)
 
 GabaritObject::~GabaritObject()
 {
+    qDeleteAll(m_darts);
     for (CDbPointZAN* p : m_points)
         CDbPointZAN::release(p);
+}
+
+DartContour* GabaritObject::addDart(CDbPointZAN* leg1, CDbPointZAN* leg2, CDbPointZAN* middle, CDbPointZAN* pivot)
+{
+    m_darts.append(new DartContour(leg1, leg2, middle, pivot));
+    return m_darts.last();
+}
+
+bool GabaritObject::pICGabIsWhichDart(const CDbPointZAN* point, DartContour** dart, int* index) const
+{
+    for (DartContour* d : m_darts) {
+        for (int i = 1; i <= 3; ++i) {
+            if (point && d->pICGetVector(i) == point) {
+                if (dart)
+                    *dart = d;
+                if (index)
+                    *index = i;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 GabaritObject* GabaritObject::create()
