@@ -243,3 +243,25 @@ TEST_F(SkeletonTest, SelectionReportsTheFirstSelectedKind)
     frames.at(2)->setSelected(false);
     EXPECT_EQ(frames.at(2)->selectionMark(), 0);
 }
+
+TEST_F(SkeletonTest, AFrameInfluencesWhatLiesBetweenItsNeighbours)
+{
+    FrameFrame* middle = frames.at(1)->frameFrame();
+    FrameSegment* near = doc.set()->newSegment(QStringLiteral("Near"));
+    FrameSegment* far = doc.set()->newSegment(QStringLiteral("Far"));
+    // (0,20) lies between the neighbours' points (0,10) and (0,30); (20,40) and (10,40) do not.
+    new ControlSegment(shape.at(9), shape.at(11), shape.skeleton(), near);
+    new ControlSegment(shape.at(1), shape.at(0), shape.skeleton(), far);
+    // Without a formula the frame moves nothing of its own accord.
+    EXPECT_FALSE(middle->influenceGeometrically(near));
+    middle->setFormulaMeasurement(FramesTest::formula(QStringLiteral("25"), doc.set()));
+    EXPECT_TRUE(middle->influenceGeometrically(near));
+    EXPECT_FALSE(middle->influenceGeometrically(far));
+    EXPECT_FALSE(middle->influenceGeometrically(middle));
+    // On characteristic 2 the right side counts too: (20,20) is a point of "Right".
+    FrameSegment* right = doc.set()->newSegment(QStringLiteral("Right"));
+    new ControlSegment(shape.at(3), shape.at(1), shape.skeleton(), right);
+    EXPECT_TRUE(middle->influenceGeometrically(right));
+    center->setCharacteristic(FrameCenter::CharacteristicOne);
+    EXPECT_FALSE(middle->influenceGeometrically(right));
+}

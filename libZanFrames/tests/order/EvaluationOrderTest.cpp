@@ -284,6 +284,7 @@ TEST_F(OrderTest, ASegmentThatMovesWhatItReadsBlocksTheOrderAndLosesItsControl)
     seam->setFormulaMeasurement(FramesTest::formula(QStringLiteral("Measure(C:A) + 1"), set));
     EXPECT_NE(seam->measurementFormula(), nullptr);
     EXPECT_EQ(seam->controlSegmentCorrespondent(), nullptr);
+    EXPECT_TRUE(doc.skeleton()->segments().isEmpty());
     EXPECT_EQ(doc.piece()->controlIndex(), -1);
     EXPECT_EQ(pieceChanges, 1);
     EXPECT_EQ(shown.errors, QStringList{QStringLiteral(
