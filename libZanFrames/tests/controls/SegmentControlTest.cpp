@@ -190,3 +190,38 @@ TEST(SegmentControl, SteadyOvershootEndsAtThePassLimit)
               ConvergenceNoAgreement);
     EXPECT_EQ(piece->againObjectsCount(), 100); // one refresh after each of the 100 moves
 }
+
+namespace {
+
+// Reads its stretch from a script, one value per refresh of the piece, so
+// that the loop sees a measure running away from what it asks for.
+class ScriptedSegment : public ControlSegment
+{
+public:
+    using ControlSegment::ControlSegment;
+    using ControlSegment::getMeasures;
+    double getMeasures(short) const override
+    {
+        const int refreshes = skeleton()->piece()->againObjectsCount();
+        return script.value(refreshes, script.last());
+    }
+    QList<double> script;
+};
+
+} // namespace
+
+TEST_F(SegmentOnRightSide, AMeasureRunningAwayIsDivergingFromTheThirdPass)
+{
+    seam->setDisplace(2);
+    delete control;
+    auto* scripted = new ScriptedSegment(shape.at(4), shape.at(2), shape.skeleton(), seam);
+    // Wanted 21: misses by 1, then 2, then 4.
+    scripted->script = {20.0, 22.0, 23.0, 25.0};
+    seam->reevaluateElementObject(EvaluationMeasure);
+    ValuesAccordingSizes wanted = FramesTest::sizes({21.0}, 0);
+    EXPECT_EQ(scripted->changeMeasureLevel(ControlBase::MeasureChange, &wanted, nullptr, doc.gradationData(),
+                                           ModifyMedium),
+              ConvergenceDiverging);
+    EXPECT_EQ(shape.piece()->againObjectsCount(), 3);
+    EXPECT_TRUE(shape.isWhole());
+}
