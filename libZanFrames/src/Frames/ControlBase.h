@@ -2,6 +2,8 @@
 
 #include "FramesTypes.h"
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class CDbPointZAN;
@@ -45,6 +47,10 @@ public:
 
     bool isVectorContour(const CDbPointZAN* point) const;
     bool isVectorContourOfControl(const CDbPointZAN* point) const;
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json);
 
 protected:
     // The base rule, also while a derived control is being built.

@@ -8,12 +8,15 @@
 #include <memory>
 #include <utility>
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class ControlFrame;
 class FrameCenter;
 class FrameFrame;
 class FrameSet;
+class GestFrames;
 class RightRegion;
 using Rect_Reel = GeoRectangle;
 
@@ -51,6 +54,10 @@ public:
     virtual FrameFrame* getTheClosestFrame(const GeoPoint2D& point, int levelType, const FrameFrame* excluded) const;
     void adjustsANewFrameSet(FrameSet* set);
     void selectInRectangle(const Rect_Reel* rect);
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json, GestFrames* manager);
 
 private:
     void finishConstruction();

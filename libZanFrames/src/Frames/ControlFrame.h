@@ -7,6 +7,8 @@
 #include "GeoPoint2D.h"
 #include "GeoRectangle.h"
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class CDbGroupObject;
@@ -15,6 +17,7 @@ class FrameFrame;
 class FrameLink;
 class FrameSet;
 class GabaritObject;
+class GestFrames;
 using Rect_Reel = GeoRectangle;
 
 // Ties one frame of a centre to the piece: where the frame crosses the
@@ -74,6 +77,10 @@ public:
     eMsgConvergence adjustMeasureLevel(eMeasureLevel kind, double measure, double level,
                                        const GradationData* gradation, bool alreadyIrregular, short size);
     bool setMeasureLevel(eMeasureLevel kind, double measure, double level);
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json, GestFrames* manager);
 
 private:
     ControlCenter* centerControl() const;

@@ -7,12 +7,15 @@
 #include "GeoPoint2D.h"
 #include "GeoRectangle.h"
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class CDbGroupObject;
 class FrameSegment;
 class FrameSet;
 class GabaritObject;
+class GestFrames;
 using Rect_Reel = GeoRectangle;
 
 // Ties a grading segment to the stretch of contour from point 1 to point 2
@@ -54,6 +57,10 @@ public:
     eMsgConvergence changeMeasureLevel(eMeasureLevel which, ValuesAccordingSizes* measures,
                                        ValuesAccordingSizes* levels, const GradationData* gradation,
                                        eModifyLevelActionType action) override;
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json, GestFrames* manager);
 
 private:
     CDbGroupObject* piece() const;

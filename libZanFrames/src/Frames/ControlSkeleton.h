@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class CDbGroupObject;
@@ -82,6 +84,10 @@ public:
     void adjustNewLevelZero(bool reevaluate);
     void adjustsANewFrameSet(FrameSet* set);
     void adjustsANewFrameSets(GestFrames* manager);
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json, GestFrames* manager);
 
 private:
     void deleteCenter();

@@ -1,5 +1,7 @@
 #pragma once
 
+class XJsonObject;
+
 namespace ZanSystem {
 
 class CDbPointZAN;
@@ -24,6 +26,10 @@ public:
                                          CDbPointZAN* point) const;
     // 1 when `point` lies in the right region (always while it is not set), else 2.
     short getIdentifierByRegion(GabaritObject* contour, CDbPointZAN* a, CDbPointZAN* b, CDbPointZAN* point) const;
+
+    // Their JSON form, in src/Json.
+    XJsonObject toJson() const;
+    void fromJson(const XJsonObject& json);
 
 private:
     int m_region = NotSet;
