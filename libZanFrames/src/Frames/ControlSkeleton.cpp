@@ -371,7 +371,7 @@ bool ControlSkeleton::backSpaceCenter()
 bool ControlSkeleton::backSpaceFrames()
 {
     const bool all = selectAllFrames();
-    ControlFrame* zero = all ? nullptr : getFrameLevelZero();
+    ControlFrame* zero = all || !m_center || !m_center->frameCenter() ? nullptr : getFrameLevelZero();
     bool deleted = false;
     for (ControlFrame* c : QList<ControlFrame*>(m_frames)) {
         if (c->isSelected() && c != zero) {
