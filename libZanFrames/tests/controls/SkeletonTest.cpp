@@ -265,3 +265,26 @@ TEST_F(SkeletonTest, AFrameInfluencesWhatLiesBetweenItsNeighbours)
     center->setCharacteristic(FrameCenter::CharacteristicOne);
     EXPECT_FALSE(middle->influenceGeometrically(right));
 }
+
+TEST_F(SkeletonTest, ControlsMoveOverToTheSameNamesInAnotherSet)
+{
+    ControlSegment* s = segment(3, 2);
+    // Another document's manager with a set of the same name and elements.
+    TestDocument other;
+    FrameSet* copy = other.set();
+    FrameCenter* otherCenter = copy->newCenter(QStringLiteral("C"));
+    QList<FrameFrame*> otherFrames;
+    for (int level : {10, 20, 30})
+        otherFrames.append(copy->newFrame(QStringLiteral("F%1").arg(level), otherCenter));
+    FrameSegment* otherSeam = copy->newSegment(QStringLiteral("Seam"));
+    shape.skeleton()->adjustsANewFrameSets(other.manager());
+    EXPECT_EQ(centerControl->frameCenter(), otherCenter);
+    EXPECT_EQ(frames.at(2)->frameFrame(), otherFrames.at(2));
+    EXPECT_EQ(s->frameSegment(), otherSeam);
+    EXPECT_EQ(shape.skeleton()->getFrameSet(), copy);
+    // A set without a name in it leaves that control without its element.
+    FrameSet* empty = new FrameSet(QStringLiteral("Empty"), other.manager());
+    other.manager()->addFrameSet(empty, -1);
+    EXPECT_THROW(shape.skeleton()->adjustsANewFrameSet(empty), AssertionError);
+    EXPECT_EQ(centerControl->frameCenter(), nullptr);
+}
