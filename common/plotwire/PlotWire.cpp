@@ -5,8 +5,10 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -53,10 +55,11 @@ const QByteArray& terminator()
     return bytes;
 }
 
+
 double readNumber(const QString& text)
 {
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = readDouble(QStringRef(&text), ok);
     return ok ? v : 0.0;
 }
 
@@ -74,11 +77,84 @@ quint32 wordAt(const QByteArray& bytes, int at)
 
 constexpr int kWordSize = 4; // bytes
 
+// Hands each blank-separated piece that reads as a number to `take`, in
+// order, until it answers false; empty pieces and others are skipped.
+template <typename Take>
+void readNumbers(const QString& text, Take take)
+{
+    const int size = text.size();
+    const QChar* data = text.constData();
+    int at = 0;
+    while (at < size) {
+        while (at < size && data[at] == QLatin1Char(' '))
+            ++at;
+        const int start = at;
+        while (at < size && data[at] != QLatin1Char(' '))
+            ++at;
+        if (at == start)
+            break;
+        bool ok = false;
+        const double v = readDouble(QStringRef(&text, start, at - start), ok);
+        if (ok && !take(v))
+            return;
+    }
+}
+
+// The first `count` numbers of a list into `out`; false when it has fewer.
+bool readFirstNumbers(const QString& text, double* out, int count)
+{
+    int found = 0;
+    readNumbers(text, [&](double v) {
+        out[found++] = v;
+        return found < count;
+    });
+    return found == count;
+}
+
+// The one rule of the first colon; `text(from, count)` makes a piece.
+template <typename Text>
+void splitMessage(int colon, int size, Text text, QString& command, QString& payload)
+{
+    if (colon < 0 || colon == size - 1) {
+        command = text(0, size);
+    } else if (colon == 0) {
+        payload = text(0, size);
+    } else {
+        command = text(0, colon);
+        payload = text(colon + 1, size - colon - 1);
+    }
+}
+
 } // namespace
 
 QString numberToString(double value)
 {
     return QString::number(value, 'g', PlotWire::kNumberDigits);
+}
+
+double readDouble(const QStringRef& text, bool& ok)
+{
+    constexpr int kShortText = 64; // characters
+    const int size = text.size();
+    if (size > 0 && size < kShortText && text.at(0) != QLatin1Char('+')) {
+        char bytes[kShortText];
+        int i = 0;
+        for (; i < size; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c > 0x7F)
+                break;
+            bytes[i] = char(c);
+        }
+        double value = 0.0;
+        if (i == size) {
+            const std::from_chars_result r = std::from_chars(bytes, bytes + size, value);
+            if (r.ec == std::errc() && r.ptr == bytes + size) {
+                ok = true;
+                return value;
+            }
+        }
+    }
+    return text.toDouble(&ok);
 }
 
 QString doubleListToString(const QList<double>& values)
@@ -95,13 +171,10 @@ QString doubleListToString(const QList<double>& values)
 QList<double> stringToDoubleList(const QString& text)
 {
     QList<double> values;
-    const QVector<QStringRef> parts = text.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QStringRef& part : parts) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok)
-            values << v;
-    }
+    readNumbers(text, [&values](double v) {
+        values << v;
+        return true;
+    });
     return values;
 }
 
@@ -141,15 +214,8 @@ QByteArray encodeFrame(const QString& command, const QString& payload)
 
 void breakProtocolString(const QString& message, QString& command, QString& payload)
 {
-    const int colon = message.indexOf(QLatin1Char(':'));
-    if (colon < 0 || colon == message.size() - 1) {
-        command = message;
-    } else if (colon == 0) {
-        payload = message;
-    } else {
-        command = message.left(colon);
-        payload = message.mid(colon + 1);
-    }
+    splitMessage(message.indexOf(QLatin1Char(':')), message.size(),
+                 [&message](int from, int count) { return message.mid(from, count); }, command, payload);
 }
 
 bool PlotFrameBuffer::append(const QByteArray& bytes)
@@ -172,9 +238,14 @@ void PlotFrameBuffer::decode(QString& command, QString& payload) const
 {
     command.clear();
     payload.clear();
+    // Split on the bytes: no UTF-8 sequence holds a ':' byte, so the first
+    // one is the text's first colon, and a long payload is decoded once.
     const int nul = m_bytes.indexOf('\0');
-    const QString text = QString::fromUtf8(m_bytes.constData(), nul < 0 ? m_bytes.size() : nul);
-    breakProtocolString(text, command, payload);
+    const int size = nul < 0 ? m_bytes.size() : nul;
+    const char* data = m_bytes.constData();
+    const char* found = static_cast<const char*>(std::memchr(data, ':', size_t(size)));
+    splitMessage(found ? int(found - data) : -1, size,
+                 [data](int from, int count) { return QString::fromUtf8(data + from, count); }, command, payload);
 }
 
 QString AbstractPlotNetworkPacket::errorString() const
@@ -348,6 +419,7 @@ bool PlotNetworkQueryDeviceListRet::startDocument()
     result.clear();
     deviceList.clear();
     m_element.clear();
+    m_textElement = NoText;
     m_text.clear();
     return true;
 }
@@ -357,7 +429,22 @@ bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& 
 {
     m_element = localName;
     m_text.clear();
-    if (localName == QLatin1String(kDeviceTag)) {
+    m_textElement = NoText;
+    // Most frequent first: every paper has a size and margins.
+    if (localName == QLatin1String(kSizeTag)) {
+        m_textElement = SizeText;
+    } else if (localName == QLatin1String(kMarginsTag)) {
+        m_textElement = MarginsText;
+    } else if (localName == QLatin1String(kPaperTag)) {
+        m_paper = PlotPaperInfo();
+        m_paper.symbol = attributes.value(QLatin1String(kSymbolAttr));
+        if (m_paper.symbol.isEmpty())
+            return fail("missing symbol attr in [paper]");
+        if (attributes.value(QLatin1String(kIsDefaultAttr)) == QLatin1String(kTrue))
+            m_device.currentPaperIndex = m_device.papers.size();
+    } else if (localName == QLatin1String(kFrameSizeTag)) {
+        m_textElement = FrameSizeText;
+    } else if (localName == QLatin1String(kDeviceTag)) {
         m_device = PlotDeviceInfo();
         m_device.frameSize = -1.0;
         m_device.currentPaperIndex = -1;
@@ -371,13 +458,8 @@ bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& 
         m_device.model = attributes.value(QLatin1String(kModelAttr));
         m_device.scaleX = readNumber(attributes.value(QLatin1String(kScaleXAttr)));
         m_device.scaleY = readNumber(attributes.value(QLatin1String(kScaleYAttr)));
-    } else if (localName == QLatin1String(kPaperTag)) {
-        m_paper = PlotPaperInfo();
-        m_paper.symbol = attributes.value(QLatin1String(kSymbolAttr));
-        if (m_paper.symbol.isEmpty())
-            return fail("missing symbol attr in [paper]");
-        if (attributes.value(QLatin1String(kIsDefaultAttr)) == QLatin1String(kTrue))
-            m_device.currentPaperIndex = m_device.papers.size();
+    } else if (localName == QLatin1String(kResultTag)) {
+        m_textElement = ResultText;
     }
     return true;
 }
@@ -386,49 +468,63 @@ bool PlotNetworkQueryDeviceListRet::characters(const QString& text)
 {
     // Gathered until the element ends, so that text the reader hands over in
     // pieces is read whole.
-    if (!m_element.isEmpty())
+    if (m_textElement == NoText)
+        return true;
+    if (m_text.isEmpty())
+        m_text = text;
+    else
         m_text += text;
     return true;
 }
 
 bool PlotNetworkQueryDeviceListRet::takeText()
 {
-    if (m_element == QLatin1String(kResultTag)) {
+    switch (m_textElement) {
+    case NoText:
+        break;
+    case ResultText:
         result = m_text;
-    } else if (m_element == QLatin1String(kFrameSizeTag)) {
+        break;
+    case FrameSizeText:
         if (m_text == QLatin1String(PlotWire::kUnlimited)) {
             m_device.frameSize = -1.0;
         } else {
             bool ok = false;
-            const double v = m_text.toDouble(&ok);
+            const double v = readDouble(QStringRef(&m_text), ok);
             if (!ok)
                 return fail("invalid frameSize");
             m_device.frameSize = v;
         }
-    } else if (m_element == QLatin1String(kSizeTag)) {
-        const QList<double> v = stringToDoubleList(m_text);
-        if (v.size() < 2 || !(v.at(1) > 0.0))
+        break;
+    case SizeText: {
+        double v[2];
+        if (!readFirstNumbers(m_text, v, 2) || !(v[1] > 0.0))
             return fail("invalid paper size");
-        m_paper.sizeX = v.at(0);
-        m_paper.sizeY = v.at(1);
-    } else if (m_element == QLatin1String(kMarginsTag)) {
-        const QList<double> v = stringToDoubleList(m_text);
-        if (v.size() < 4)
+        m_paper.sizeX = v[0];
+        m_paper.sizeY = v[1];
+        break;
+    }
+    case MarginsText: {
+        double v[4];
+        if (!readFirstNumbers(m_text, v, 4))
             return fail("invalid paper margins");
-        m_paper.marginLeft = v.at(0);
-        m_paper.marginTop = v.at(1);
-        m_paper.marginRight = v.at(2);
-        m_paper.marginBottom = v.at(3);
+        m_paper.marginLeft = v[0];
+        m_paper.marginTop = v[1];
+        m_paper.marginRight = v[2];
+        m_paper.marginBottom = v[3];
+        break;
+    }
     }
     return true;
 }
 
 bool PlotNetworkQueryDeviceListRet::endElement(const QString&, const QString& localName, const QString&)
 {
-    if (!m_element.isEmpty() && !takeText())
+    if (!takeText())
         return false;
     m_element.clear();
     m_text.clear();
+    m_textElement = NoText;
     if (localName == QLatin1String(kPaperTag)) {
         m_device.papers.append(m_paper);
     } else if (localName == QLatin1String(kDeviceTag)) {
@@ -436,7 +532,9 @@ bool PlotNetworkQueryDeviceListRet::endElement(const QString&, const QString& lo
             return true;
         if (m_device.currentPaperIndex < 0 || m_device.currentPaperIndex >= m_device.papers.size())
             m_device.currentPaperIndex = 0;
-        deviceList.append(m_device);
+        // Handed over, not copied: the next device starts afresh anyway.
+        deviceList.append(PlotDeviceInfo());
+        std::swap(deviceList.last(), m_device);
     }
     return true;
 }

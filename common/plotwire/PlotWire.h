@@ -51,6 +51,8 @@ constexpr qint64 kPartialLifetime = 60000; // ms a half-received message waits f
 
 // Value forms shared by the packets and the engine's utilities.
 QString numberToString(double value);
+// A number as QString::toDouble reads it, the plain ASCII ones the short way.
+double readDouble(const QStringRef& text, bool& ok);
 QString doubleListToString(const QList<double>& values);
 QList<double> stringToDoubleList(const QString& text);
 QString plotDeviceTypeToString(PlotDeviceType type);
@@ -156,9 +158,11 @@ public:
     QList<PlotDeviceInfo> deviceList;
 
 private:
+    enum TextElement { NoText, ResultText, FrameSizeText, SizeText, MarginsText };
     bool takeText();
 
     QString m_element;
+    TextElement m_textElement = NoText; // m_element, as read once at its start
     QString m_text;
     PlotDeviceInfo m_device;
     PlotPaperInfo m_paper;

@@ -123,8 +123,10 @@ void CanvasInfo::scaleCanvasContents(const QPointF& factor)
     const double fy = factor.y();
     auto scale = [fx, fy](QPointF& p) { p = QPointF(p.x() * fx, p.y() * fy); };
     for (ObjectInfo& obj : objects) {
-        for (PathInfo& path : obj.paths)
+        for (PathInfo& path : obj.paths) {
             forEachSegmentPoint(path.segments, scale);
+            path.computeBounds();
+        }
         for (ImageInfo& img : obj.images) {
             forEachSegmentPoint(img.outline.segments, scale);
             img.outline.computeBounds();

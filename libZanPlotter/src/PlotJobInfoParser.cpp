@@ -3,13 +3,13 @@
 #include "PlotLimits.h"
 #include "PlotLogger.h"
 #include "Device/PlotterLookup.h"
+#include "plotwire/PlotWire.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 
 namespace ZanSystem {
@@ -57,27 +57,7 @@ inline bool isPathCommand(ushort c)
 // plain ASCII numbers take the short way, the rest Qt's own reading.
 double pathNumber(const QStringRef& word, bool& ok)
 {
-    constexpr int kShortWord = 64;
-    const int size = word.size();
-    if (size > 0 && size < kShortWord && word.at(0) != QLatin1Char('+')) {
-        char bytes[kShortWord];
-        int i = 0;
-        for (; i < size; ++i) {
-            const ushort c = word.at(i).unicode();
-            if (c > 0x7F)
-                break;
-            bytes[i] = char(c);
-        }
-        double value = 0.0;
-        if (i == size) {
-            const std::from_chars_result r = std::from_chars(bytes, bytes + size, value);
-            if (r.ec == std::errc() && r.ptr == bytes + size) {
-                ok = true;
-                return value;
-            }
-        }
-    }
-    return word.toDouble(&ok);
+    return Vantrel::readDouble(word, ok);
 }
 
 bool isBlank(const QStringRef& piece)
@@ -130,8 +110,10 @@ bool PlotJobInfoParser::startDocument()
     m_text = TextInfo();
     m_path = PathInfo();
     m_image = ImageInfo();
+    m_pathData.clear();
     m_inText = m_inPath = m_paperSeen = m_deviceSeen = m_networkMode = false;
     m_calibrationX = m_calibrationY = 1.0;
+    m_imagePixels = 0;
     return true;
 }
 
@@ -144,8 +126,13 @@ void PlotJobInfoParser::resolvePlotterModel(const QString& brand, const QString&
     const PlotterModel m = lookup->getPlotterModel(brand, model, found);
     if (!found)
         return;
-    m_info->convertImagesToPaths = m.porter != kInkjetPrinterPorter;
-    m_info->isInkjetModel = m.porter.startsWith(kInkjetPrefix);
+    applyPlotterModel(*m_info, m);
+}
+
+void PlotJobInfoParser::applyPlotterModel(PlotJobInfo& info, const PlotterModel& model)
+{
+    info.convertImagesToPaths = model.porter != kInkjetPrinterPorter;
+    info.isInkjetModel = model.porter.startsWith(kInkjetPrefix);
 }
 
 bool PlotJobInfoParser::startElement(const QString&, const QString& localName, const QString&,
@@ -156,6 +143,7 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("path")) {
         m_inPath = true;
         m_path = PathInfo();
+        m_pathData.clear();
         m_path.color.setNamedColor(attributes.value(QStringLiteral("color")));
         m_path.tool = value(attributes, QStringLiteral("tool"));
         m_path.id = value(attributes, QStringLiteral("id"));
@@ -234,8 +222,10 @@ bool PlotJobInfoParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("paper"))
         return readPaper(attributes);
     if (localName == QLatin1String("calibration")) {
-        m_calibrationX = number(attributes, QStringLiteral("calibration_x"));
-        m_calibrationY = number(attributes, QStringLiteral("calibration_y"));
+        // A factor left out keeps its direction as it is, rather than
+        // flattening the sheet onto the other axis.
+        m_calibrationX = scaleValue(attributes, QStringLiteral("calibration_x"));
+        m_calibrationY = scaleValue(attributes, QStringLiteral("calibration_y"));
         return true;
     }
     return true;
@@ -247,12 +237,28 @@ bool PlotJobInfoParser::readPaper(const QXmlAttributes& attributes)
     PlotPaperInfo& paper = m_info->paper;
     if (!readPaperSize(attributes, paper))
         return false;
-    paper.marginLeft = number(attributes, QStringLiteral("marginLeft"));
-    paper.marginTop = number(attributes, QStringLiteral("marginTop"));
-    paper.marginRight = number(attributes, QStringLiteral("marginRight"));
-    paper.marginBottom = number(attributes, QStringLiteral("marginBottom"));
+    if (!readMargins(attributes, QStringLiteral("paper"), paper.marginLeft, paper.marginTop, paper.marginRight,
+                     paper.marginBottom))
+        return false;
     paper.scale = GeoPoint2D(scaleValue(attributes, QStringLiteral("plot_scale_x")),
                              scaleValue(attributes, QStringLiteral("plot_scale_y")));
+    return true;
+}
+
+bool PlotJobInfoParser::readMargins(const QXmlAttributes& attributes, const QString& element, double& left,
+                                    double& top, double& right, double& bottom)
+{
+    const std::pair<const char*, double*> margins[] = {
+        {"marginLeft", &left}, {"marginTop", &top}, {"marginRight", &right}, {"marginBottom", &bottom}};
+    for (const auto& margin : margins) {
+        const QString name = QLatin1String(margin.first);
+        // An unreadable margin reads 0; an infinite or NaN one would move
+        // every point of the sheet onto its edge.
+        const double value = attributes.value(name).toDouble();
+        if (!std::isfinite(value))
+            return fail(QStringLiteral("invalid %1 attr in [%2]").arg(name, element));
+        *margin.second = value;
+    }
     return true;
 }
 
@@ -267,10 +273,9 @@ bool PlotJobInfoParser::readCanvas(const QXmlAttributes& attributes)
     if (!ok || !(length > 0.0))
         return fail(QStringLiteral("invalid length attr in [canvas]"));
     m_canvas.size = GeoPoint2D(length, width);
-    m_canvas.marginTop = number(attributes, QStringLiteral("marginTop"));
-    m_canvas.marginLeft = number(attributes, QStringLiteral("marginLeft"));
-    m_canvas.marginRight = number(attributes, QStringLiteral("marginRight"));
-    m_canvas.marginBottom = number(attributes, QStringLiteral("marginBottom"));
+    if (!readMargins(attributes, QStringLiteral("canvas"), m_canvas.marginLeft, m_canvas.marginTop,
+                     m_canvas.marginRight, m_canvas.marginBottom))
+        return false;
     int tooBig = 0;
     if (!readInt(attributes.value(QStringLiteral("hasTooBigPieces")), tooBig))
         return fail(QStringLiteral("invalid hasTooBigPieces attr in [canvas]"));
@@ -324,9 +329,14 @@ bool PlotJobInfoParser::readImage(const QXmlAttributes& attributes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > Limits::kMaxJobImagePixels)
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (pixels > Limits::kMaxJobImagePixels)
         return fail(QStringLiteral("image too large in [image]: %1x%2 pixels, at most %3 allowed")
                         .arg(size.width()).arg(size.height()).arg(Limits::kMaxJobImagePixels));
+    if (pixels > Limits::kMaxJobImagePixelsPerJob - m_imagePixels)
+        return fail(QStringLiteral("images too large in [image]: the job's images hold more than %1 pixels")
+                        .arg(Limits::kMaxJobImagePixelsPerJob));
+    m_imagePixels += pixels;
     const QImage decoded = size.isValid() ? reader.read() : QImage();
     if (!decoded.isNull()) {
         QImage opaque(decoded.size(), QImage::Format_RGB32);
@@ -359,11 +369,13 @@ bool PlotJobInfoParser::endElement(const QString&, const QString& localName, con
     leaveElement();
     if (localName == QLatin1String("path")) {
         m_inPath = false;
+        readPathData();
         if (!m_path.segments.isEmpty())
             m_object.paths.append(std::move(m_path));
         m_path = PathInfo();
     } else if (localName == QLatin1String("text")) {
         m_inText = false;
+        m_text.text = ownCopy(m_text.text);
         if (!m_text.text.isEmpty())
             m_object.texts.append(m_text);
     } else if (localName == QLatin1String("object")) {
@@ -387,21 +399,31 @@ bool PlotJobInfoParser::endElement(const QString&, const QString& localName, con
     return true;
 }
 
+// A comment, a CDATA section or an entity splits an element's character
+// data into several reports: they are joined, and path data is read whole
+// when its element ends.
 bool PlotJobInfoParser::characters(const QString& text)
 {
     if (m_inText) {
-        m_text.text = ownCopy(text);
+        m_text.text += text;
     } else if (m_inPath) {
-        if (text.isEmpty()) {
+        if (text.isEmpty())
             PlotLogger::logWarn(QStringLiteral("path characters is empty"));
-            return true;
-        }
-        bool ok = false;
-        m_path.segments = parsePathSegments(text, m_path.bounds, ok);
-        if (!ok)
-            PlotLogger::logErr(QStringLiteral("can not parse path segments"));
+        else
+            m_pathData += text;
     }
     return true;
+}
+
+void PlotJobInfoParser::readPathData()
+{
+    if (m_pathData.isEmpty())
+        return;
+    bool ok = false;
+    m_path.segments = parsePathSegments(m_pathData, m_path.bounds, ok);
+    m_pathData.clear();
+    if (!ok)
+        PlotLogger::logErr(QStringLiteral("can not parse path segments"));
 }
 
 QList<PathSegmentInfo> PlotJobInfoParser::parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok)

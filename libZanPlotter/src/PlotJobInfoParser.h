@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/PlotterModel.h"
 #include "PlotJobInfo.h"
 #include "PlotXmlHandler.h"
 
@@ -31,11 +32,18 @@ public:
     static QList<PathSegmentInfo> parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok);
     static PathSegmentInfo parsePathSegment(const QStringRef& piece, GeoRectangle& box, bool& ok);
 
+    // What the job's plotter model decides: images become paths except on
+    // the image-printing inkjet porter; inkjet porters get inkjet handling.
+    static void applyPlotterModel(PlotJobInfo& info, const PlotterModel& model);
+
 private:
     bool readPaper(const QXmlAttributes& attributes);
     bool readCanvas(const QXmlAttributes& attributes);
+    bool readMargins(const QXmlAttributes& attributes, const QString& element, double& left, double& top,
+                     double& right, double& bottom);
     void readTextElement(const QXmlAttributes& attributes);
     bool readImage(const QXmlAttributes& attributes);
+    void readPathData();
     void resolvePlotterModel(const QString& brand, const QString& model);
 
     QSharedPointer<PlotJobInfo> m_info;
@@ -43,6 +51,7 @@ private:
     ObjectInfo m_object;
     TextInfo m_text;
     PathInfo m_path;
+    QString m_pathData; // character data of the open path, read at its end
     ImageInfo m_image;
     bool m_inText = false;
     bool m_inPath = false;
@@ -51,6 +60,7 @@ private:
     bool m_networkMode = false;
     double m_calibrationX = 1.0;
     double m_calibrationY = 1.0;
+    qint64 m_imagePixels = 0; // declared pixels of the images read so far
 };
 
 } // namespace Plot

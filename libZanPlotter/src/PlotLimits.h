@@ -14,6 +14,12 @@ namespace Limits {
 // the image is decoded (16384 x 16384; about 1 GB as 32-bit pixels).
 constexpr qint64 kMaxJobImagePixels = qint64(16384) * 16384;
 
+// Pixels of all images of one plot job together, counted from the image
+// headers before each image is decoded: two of the largest images (about
+// 2 GB as 32-bit pixels). The decoded bitmaps stay with the job while it is
+// listed.
+constexpr qint64 kMaxJobImagePixelsPerJob = 2 * kMaxJobImagePixels;
+
 // Nesting of elements in plot-data XML (job, configuration, specification
 // files). The XML reader recurses once per level; real files nest fewer
 // than ten deep.

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <QVector>
+
+#include <mutex>
 
 namespace ZanSystem {
 namespace Plot {
@@ -26,8 +29,11 @@ private:
     QString m_message;
 };
 
-// The plug-in's log: callable from any thread, written in the GUI thread,
-// because the core's default logger must not be written concurrently.
+// The plug-in's log: callable from any thread, written in the logger's own
+// (the GUI) thread, because the core's default logger must not be written
+// concurrently. Lines of the logger's thread are written at once; lines of
+// other threads are posted, and what is still queued when the application
+// quits or the logger goes is written then, so that no line is lost.
 class PlotLogger : public QObject
 {
     Q_OBJECT
@@ -42,7 +48,21 @@ public:
     bool event(QEvent* e) override;
 
 private:
-    PlotLogger() = default;
+    struct Line
+    {
+        LogLevel level;
+        QString message;
+    };
+
+    PlotLogger();
+    ~PlotLogger() override;
+    void watchQuit();
+    // Writes the lines other threads posted that are not written yet.
+    void writeQueued();
+
+    std::mutex m_mutex;
+    QVector<Line> m_queued;
+    bool m_watchingQuit = false;
 };
 
 } // namespace Plot

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstddef>
 
+Q_LOGGING_CATEGORY(lcSharePlotter, "zan.plot.share", QtWarningMsg)
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -26,6 +28,7 @@ const char* const kFolderContext = "Zansystem::Plot";
 const char* const kPlotFolder = "plot";
 const char* const kRemoteFolder = "remote";
 const char* const kSharePlotterMapFile = "deviceMap.txt";
+const char* const kShareConfigFolder = "ZAN Plotter";
 // Separator after each name and each plotter id in the shared-plotter map.
 const char* const kMapSeparator = "::";
 
@@ -325,6 +328,16 @@ QString PlotUtils::sharePlotterMapPath()
                              : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return data + QLatin1Char('/') + QLatin1String(kPlotFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder)
         + QLatin1Char('/') + QLatin1String(kSharePlotterMapFile);
+}
+
+QString PlotUtils::sharePlotterFolder()
+{
+    const ZanCoreApplication* app = ZanCoreApplication::instance();
+    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // By name, not by QDir::cdUp(), which stays put while the data folder
+    // does not exist yet.
+    const QString parent = QFileInfo(QDir::cleanPath(data)).absolutePath();
+    return parent + QLatin1Char('/') + QLatin1String(kShareConfigFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder);
 }
 
 bool PlotUtils::isSharePlotter(const QString& name)

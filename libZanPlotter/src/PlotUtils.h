@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSerialPort>
 #include <QSizeF>
 #include <QString>
+
+// Shared plotters' map lines and ids; off unless enabled by the logging rules.
+Q_DECLARE_LOGGING_CATEGORY(lcSharePlotter)
 
 namespace ZanSystem {
 namespace Plot {
@@ -67,6 +71,10 @@ public:
     static QString sharePlotterMapPath();
     // True when the map lists a plotter of exactly that name.
     static bool isSharePlotter(const QString& name);
+    // The folder of the shared plotters' configurations: "ZAN Plotter/remote"
+    // beside the application's data folder. A plot-file folder equal to it
+    // marks a configuration as a shared plotter's.
+    static QString sharePlotterFolder();
 
     static QString doubleListToString(const QList<double>& values);
     static QList<double> stringToDoubleList(const QString& text);

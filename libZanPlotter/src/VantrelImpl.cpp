@@ -1,12 +1,16 @@
 #include "VantrelImpl.h"
 
+#include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
+#include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "PlotTr.h"
+#include "PlotUtils.h"
 #include "VantrelFactory2.h"
+#include "ZanCoreApplication.h"
 
 #include <QCoreApplication>
 
@@ -20,8 +24,7 @@ const QString kInvalidFormat = QStringLiteral("INVALID_FORMAT");
 const QString kUnknownDeviceType = QStringLiteral("unknown device type");
 const QString kUnknownError = QStringLiteral("UNKNOWN_ERROR");
 
-// Neither are the managers of remote plot servers and of shared plotters:
-// their devices are not available.
+// A device the caller did not allow is one that is not available.
 PlotJobImplPtr addUnavailableJob(QString& error)
 {
     error = PlotRefusal::kDeviceNotAvailable;
@@ -122,7 +125,6 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
 PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xml, const PlotClientInfo& client,
                                             bool remote, QString& error, const QList<PlotDeviceInfo>* allowed)
 {
-    Q_UNUSED(xml);
     // A manager's exception becomes the caller's message: hosts call this
     // from service threads and event loops alike.
     try {
@@ -132,12 +134,14 @@ PlotJobImplPtr VantrelImpl::dispatchPlotJob(PlotJobInfo& info, const QString& xm
                 return addUnavailableJob(error);
             return PlotDevicePrinterMgr::instance()->addPlotJob(info, client, error);
         case PlotDevicePlotterType:
-            if (remote || !PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
+            if (!PlotDevicePlotterMgr::isAllowed(allowed, PlotDevicePlotterType, info.plotterName))
                 return addUnavailableJob(error);
+            if (remote)
+                return PlotDevicePlotterMgr2::instance()->addPlotJob(info, client, error);
             return PlotDevicePlotterMgr::instance()->addPlotJob(info, client, error);
         case PlotDeviceNetworkType:
             if (isCapable(RemoteDevices))
-                return addUnavailableJob(error);
+                return PlotDeviceNetworkMgr::instance()->addPlotJob(info, xml, client, error);
             return addNetworkPlotJobToLocalDevice(info, client, error, allowed);
         default:
             error = kUnknownDeviceType;
@@ -185,6 +189,12 @@ PlotJobImplPtr VantrelImpl::addNetworkPlotJobToLocalDevice(PlotJobInfo& info, co
         info.deviceType = PlotDevicePlotterType;
         info.plotterName = device.name;
         info.paper = PlotDevicePlotterMgr::currentPaper(device);
+        // The job named only the service's device: what the reader could not
+        // take from its model comes from the plotter chosen here.
+        bool modelFound = false;
+        const PlotterModel model = manager->getPlotterModel(device.brand, device.model, modelFound);
+        if (modelFound)
+            PlotJobInfoParser::applyPlotterModel(info, model);
         return manager->addPlotJob(info, client, error);
     }
     case PlotDevicePrinterType:
@@ -209,13 +219,23 @@ bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned i
         return false;
     }
     try {
-        if (info->deviceType == PlotDevicePlotterType)
+        switch (info->deviceType) {
+        case PlotDevicePrinterType:
+            return PlotDevicePrinterMgr::instance()->previewPlotJob(*info, parent, error);
+        case PlotDevicePlotterType:
+            // The share program previews its shared plotters' jobs as they will go.
+            if (shareProgram() && PlotUtils::isSharePlotter(info->plotterName))
+                return PlotDevicePlotterMgr2::instance()->previewPlotJob(*info, parent, error);
             return PlotDevicePlotterMgr::instance()->previewPlotJob(*info, parent, error);
+        case PlotDeviceNetworkType:
+            return PlotDeviceNetworkMgr::instance()->previewPlotJob(*info, xml, parent, error);
+        default:
+            break;
+        }
     } catch (...) {
         error = PlotTr::exceptionText();
         return false;
     }
-    // Printers' and remote devices' previews are not part of this build.
     error = tr("preview is not supported for the device");
     return false;
 }

@@ -23,6 +23,11 @@ LogCapture::~LogCapture()
 QStringList LogCapture::lines() const
 {
     flushEvents();
+    return writtenLines();
+}
+
+QStringList LogCapture::writtenLines() const
+{
     QMutexLocker lock(&m_mutex);
     QStringList out;
     for (const auto& l : m_lines)

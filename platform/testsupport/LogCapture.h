@@ -21,6 +21,8 @@ public:
 
     QStringList lines() const;
     QStringList lines(ZanSystem::LogLevel level) const;
+    // What is written so far, without running pending events.
+    QStringList writtenLines() const;
     bool contains(const QString& line) const;
     void clear();
     // Runs pending events so that lines posted to the GUI thread are written.

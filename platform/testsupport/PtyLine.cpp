@@ -1,5 +1,8 @@
 #include "PtyLine.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,20 +12,45 @@
 
 namespace ZanTest {
 
+namespace {
+QString systemError(const char* call)
+{
+    return QString::fromLatin1(call) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
 PtyLine::PtyLine()
 {
     char name[256] = {};
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_error = systemError("openpty");
         m_master = m_slave = -1;
         return;
     }
     // Raw from the start, so nothing the test writes is echoed or altered
     // before the port takes the line over.
     termios tio;
-    ::tcgetattr(m_slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
+    if (::tcgetattr(m_slave, &tio) != 0) {
+        m_error = systemError("tcgetattr");
+    } else {
+        ::cfmakeraw(&tio);
+        if (::tcsetattr(m_slave, TCSANOW, &tio) != 0)
+            m_error = systemError("tcsetattr");
+    }
+    if (!m_error.isEmpty()) {
+        ::close(m_slave);
+        ::close(m_master);
+        m_master = m_slave = -1;
+        return;
+    }
     m_slavePath = QString::fromLocal8Bit(name);
+}
+
+::testing::AssertionResult PtyLine::ready() const
+{
+    if (isValid())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no pseudo-terminal: " << m_error.toStdString();
 }
 
 PtyLine::~PtyLine()

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <termios.h>
 
 #include <functional>
@@ -21,6 +23,10 @@ public:
     PtyLine& operator=(const PtyLine&) = delete;
 
     bool isValid() const { return m_master >= 0; }
+    // Why the line could not be opened; empty when it is valid.
+    QString errorString() const { return m_error; }
+    // For ASSERT_TRUE: a failure carries the reason.
+    ::testing::AssertionResult ready() const;
     QString slavePath() const { return m_slavePath; }
     // Line settings as the port left them (they belong to the terminal,
     // not to one descriptor).
@@ -37,6 +43,7 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
+    QString m_error;
 };
 
 // Runs the plotter's side on its own thread; joined on destruction so a

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <memory>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+__attribute__((weak)) QApplication* createTestApplication(int& argc, char** argv)
+{
+    return new ZanSystem::ZanCoreApplication(argc, argv);
+}
+
 } // namespace ZanTest
 
 int main(int argc, char** argv)
@@ -62,7 +69,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s_sandbox + QStringLiteral("/settings"));
     ZanSystem::ZanCoreApplication::setMessageBoxesSuppressed(true);
 
-    ZanSystem::ZanCoreApplication app(argc, argv);
+    std::unique_ptr<QApplication> app(ZanTest::createTestApplication(argc, argv));
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

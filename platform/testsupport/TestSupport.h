@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QApplication;
+
 namespace ZanTest {
 
 // Folder of the test fixtures of the running test executable; inline, so
@@ -26,5 +28,11 @@ inline QString dataFile(const QString& name)
 QString sandboxDir();
 // Runs the event loop until `done` holds or the time-out (ms) has passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Makes the test program's application object. The harness makes a bare
+// core application; a test folder that needs another one links a source
+// defining this function (added in its extra.cmake), which takes the place
+// of the harness's weak default.
+QApplication* createTestApplication(int& argc, char** argv);
 
 } // namespace ZanTest

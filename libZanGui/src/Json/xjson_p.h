@@ -26,6 +26,10 @@ constexpr int kMaxLatin1Length = 32767; // characters of a Latin-1 string or key
 constexpr int kMaxPacked = 33554431; // largest magnitude of an integer the parser packs
 constexpr qint64 kMaxBlock = 0x7FFFFFFC; // bytes, the largest block a record can describe
 constexpr int kHeaderSize = 8; // bytes
+// Bytes a validation may cover, counting data that table words share once
+// per word: as much as the largest block holds, whatever its padding, yet
+// no exponential walk over shared words.
+constexpr qint64 kMaxValidationWalk = kMaxSize; // bytes
 constexpr int kBaseSize = 12; // bytes
 
 inline quint32 alignedSize(quint32 size) { return (size + 3) & ~3u; }

@@ -39,7 +39,8 @@ struct XJsonParseError
 class XJsonDocument
 {
 public:
-    enum JsonFormat { Indented = 0, Compact = 1 };
+    // A fixed type, so that any int a caller passes is a value of it.
+    enum JsonFormat : int { Indented = 0, Compact = 1 };
     enum DataValidation { Validate = 0, BypassValidation = 1 };
 
     XJsonDocument();

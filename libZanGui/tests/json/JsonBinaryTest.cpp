@@ -188,6 +188,33 @@ TEST(JsonBinary, SharedReferencesAreRefused)
     EXPECT_TRUE(XJsonDocument::fromBinaryData(blob).isNull());
 }
 
+// A few shared words are no hostile walk: whether such a block is accepted
+// does not hang on padding behind it, and what the model writes from it
+// after an edit reads back.
+TEST(JsonBinary, SharedWordsAreAcceptedWithOrWithoutPadding)
+{
+    // [[[], []], [[], []]] where each level's two words share one array
+    QByteArray inner = words({12, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        const quint32 size = 12 + quint32(inner.size()) + 8;
+        const quint32 word = (12u << 5) | 4u;
+        inner = words({size, 2u << 1, 12 + quint32(inner.size())}) + inner + words({word, word});
+    }
+    const QByteArray tight = QByteArray("qbjs") + words({1}) + inner;
+    const QByteArray padded = tight + QByteArray(64, '\0');
+    for (const QByteArray& blob : {tight, padded}) {
+        const XJsonDocument doc = XJsonDocument::fromBinaryData(blob);
+        ASSERT_FALSE(doc.isNull()) << blob.size();
+        EXPECT_EQ(doc.toJson(XJsonDocument::Compact), "[[[],[]],[[],[]]]");
+        XJsonArray edited = doc.array();
+        edited.append(1);
+        const QByteArray written = XJsonDocument(edited).toBinaryData();
+        const XJsonDocument back = XJsonDocument::fromBinaryData(written);
+        ASSERT_FALSE(back.isNull()) << blob.size();
+        EXPECT_EQ(back.array(), edited);
+    }
+}
+
 TEST(JsonBinary, MismatchedContainerFlagIsRefused)
 {
     // an array word pointing at a base that says object

@@ -3,6 +3,7 @@
 #include "PlotCanvasRenderer.h"
 #include "PlotDevicePrinterMgr.h"
 #include "PrinterConstants.h"
+#include "PlotRefusal.h"
 #include "PlotUtils.h"
 #include "Preprocess/PlotGraphPreprocessor.h"
 #include "ZanCoreApplication.h"
@@ -103,7 +104,9 @@ PlotJobStatus PlotDevicePrinter::process(PlotJobImplPtr job)
         job->setErrorMessage(error);
         return PlotJobError;
     }
-    error = print(printer.get(), info, false);
+    error = print(printer.get(), info, false, [&job] { return job->isCancelRequested(); });
+    if (job->isCancelRequested())
+        return PlotJobCancelled;
     if (!error.isEmpty()) {
         job->setErrorMessage(error);
         return PlotJobError;
@@ -199,7 +202,8 @@ boost::shared_ptr<QPrinter> PlotDevicePrinter::createPrinter(PlotJobInfo& job, Q
     return printer;
 }
 
-QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool preview)
+QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool preview,
+                                 const PlotStopRequest& stop)
 {
     Q_UNUSED(preview); // the pages are the same
     const double scale = printer->resolution() / PlotUtils::kCmPerInch;
@@ -211,9 +215,14 @@ QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool
     {
         PlotGraphInfo source;
         source.canvases = job.canvases;
-        PlotGraphPreprocessor preprocessor(printSettings(job, scale));
+        PlotGraphPreprocessor::Settings preprocess = printSettings(job, scale);
+        preprocess.stopRequested = stop;
+        PlotGraphPreprocessor preprocessor(preprocess);
         graph = preprocessor.preprocess(source, GeoPoint2D(pageWidth, pageHeight));
     }
+    // Cancelled while the pages were prepared: none is begun.
+    if (stop && stop())
+        return PlotRefusal::kCancelled;
 
     PlotCanvasRenderer::Settings settings;
     settings.scale = scale;

@@ -2,6 +2,7 @@
 
 #include "PlotDevice.h"
 #include "PlotJobInfo.h"
+#include "PlotStopRequest.h"
 
 #include <QString>
 
@@ -27,7 +28,10 @@ public:
     // canvases are turned a quarter turn, once. Null with `error` set.
     static boost::shared_ptr<QPrinter> createPrinter(PlotJobInfo& job, QString& error);
     // Paints the job's pages; empty on success, else the reason.
-    static QString print(QPrinter* printer, const PlotJobInfo& job, bool preview);
+    // `stop`, when set, is asked while the pages are prepared; once it
+    // answers true nothing is printed and "cancelled" comes back.
+    static QString print(QPrinter* printer, const PlotJobInfo& job, bool preview,
+                         const PlotStopRequest& stop = PlotStopRequest());
 
 protected:
     // The printer process() prints on; createPrinter unless a test says otherwise.

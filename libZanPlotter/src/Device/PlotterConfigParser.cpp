@@ -55,10 +55,8 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
 {
     if (!enterElement())
         return false;
-    if (m_collector.isCapturing()) {
-        m_collector.startElement(qName, attributes);
-        return true;
-    }
+    if (m_collector.isCapturing())
+        return m_collector.startElement(qName, attributes) || fail(m_collector.errorString());
     if (localName == QLatin1String("plotterConfig"))
         return readRoot(attributes);
     if (localName == QLatin1String("paper"))
@@ -73,9 +71,8 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
         return readTcpIp(attributes);
     if (localName == QLatin1String("file"))
         return readFilePort(attributes);
-    if (isPreferenceElement(localName)) {
-        m_collector.begin(qName, attributes);
-    }
+    if (isPreferenceElement(localName) && !m_collector.begin(qName, attributes))
+        return fail(m_collector.errorString());
     return true;
 }
 
@@ -184,8 +181,8 @@ bool PlotterConfigParser::endElement(const QString&, const QString&, const QStri
 
 bool PlotterConfigParser::characters(const QString& text)
 {
-    if (m_collector.isCapturing())
-        m_collector.characters(text);
+    if (m_collector.isCapturing() && !m_collector.characters(text))
+        return fail(m_collector.errorString());
     return true;
 }
 

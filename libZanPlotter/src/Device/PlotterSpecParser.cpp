@@ -29,10 +29,8 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
 {
     if (!enterElement())
         return false;
-    if (m_collector.isCapturing()) {
-        m_collector.startElement(qName, attributes);
-        return true;
-    }
+    if (m_collector.isCapturing())
+        return m_collector.startElement(qName, attributes) || fail(m_collector.errorString());
     if (localName == QLatin1String("plotterSpec")) {
         m_spec.brand = value(attributes, QStringLiteral("brand"));
         if (m_spec.brand.isEmpty())
@@ -46,7 +44,8 @@ bool PlotterSpecParser::startElement(const QString&, const QString& localName, c
     if (localName == QLatin1String("driverConfig")) {
         m_model.generator = value(attributes, QStringLiteral("generator"));
         m_model.porter = value(attributes, QStringLiteral("porter"));
-        m_collector.begin(qName, attributes);
+        if (!m_collector.begin(qName, attributes))
+            return fail(m_collector.errorString());
     }
     return true;
 }
@@ -111,8 +110,8 @@ bool PlotterSpecParser::endElement(const QString&, const QString& localName, con
 
 bool PlotterSpecParser::characters(const QString& text)
 {
-    if (m_collector.isCapturing())
-        m_collector.characters(text);
+    if (m_collector.isCapturing() && !m_collector.characters(text))
+        return fail(m_collector.errorString());
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ZanSystem {
 namespace Plot {
@@ -45,12 +47,29 @@ QPointF rotatedBy(const QPointF& p, double degrees)
     return QTransform().rotate(degrees).map(p);
 }
 
-// Replaces every object's texts by what `breakText` makes of each, in order.
+// A sampled place and the direction angle of the path there.
+void writeSample(const GeoPoint2D& at, const GeoPoint2D& normal, QPointF* position, double* angle)
+{
+    if (position)
+        *position = toQPointF(at);
+    if (angle) {
+        // Rounding may push a unit normal's y a hair past 1.
+        double a = std::acos(std::clamp(normal.y(), -1.0, 1.0)) * 180.0 / kPi;
+        if (normal.x() > 0.0)
+            a = -a;
+        *angle = a;
+    }
+}
+
+// Replaces every object's texts by what `breakText` makes of each, in order;
+// stops between canvases and objects once a stop is requested.
 template <typename BreakText>
-void rebuildTexts(PlotGraphInfo& graph, BreakText breakText)
+void rebuildTexts(PlotGraphInfo& graph, const PlotStopRequest& stop, BreakText breakText)
 {
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {
+            if (stop && stop())
+                return;
             QList<TextInfo> broken;
             for (const TextInfo& text : qAsConst(object.texts))
                 broken << breakText(object, text);
@@ -59,14 +78,256 @@ void rebuildTexts(PlotGraphInfo& graph, BreakText breakText)
     }
 }
 
+// The lines parallel to one path, as createMidLinePath makes them and
+// sampleMidLinePath reads them, for all lines of a text: what does not
+// depend on the offset is worked out once. Where neither end of a step has
+// its mitre cut short and the step has a length, the parallel step runs
+// along its path step: its length is |length + offset * slope|, which only
+// changes form where the offset turns the step around. The steps' lengths
+// sit in a Fenwick tree; a new line flips the steps whose turning offset
+// it passed and recomputes only the other steps, so that a line costs what
+// it changes, not a walk along the path. A path made mostly of such other
+// steps is walked once per line instead.
+class PathFollower
+{
+public:
+    explicit PathFollower(const PathInfo& path)
+    {
+        for (const PathSegmentInfo& segment : path.segments) {
+            if (segment.type == PathSegmentInfo::Close)
+                break;
+            for (const QPointF& p : segment.points)
+                m_points.push_back(toGeo(p));
+        }
+        const int n = int(m_points.size());
+        if (n < 2)
+            return;
+        m_normal.resize(n);
+        m_inNormal.resize(n);
+        m_inDirection.resize(n);
+        m_mitre.assign(n, 1.0);
+        std::vector<bool> cutShort(n, false);
+        for (int i = 0; i < n; ++i) {
+            if (i == 0) {
+                m_normal[i] = normalOf(unit(m_points[1] - m_points[0]));
+                m_inNormal[i] = GeoPoint2D(0.0, 1.0);
+                m_inDirection[i] = GeoPoint2D(1.0, 0.0);
+            } else if (i < n - 1) {
+                m_inDirection[i] = unit(m_points[i] - m_points[i - 1]);
+                const GeoPoint2D out = unit(m_points[i + 1] - m_points[i]);
+                m_inNormal[i] = normalOf(m_inDirection[i]);
+                m_normal[i] = normalOf(unit((m_inDirection[i] + out) / 2.0));
+                const double c = m_normal[i].dotProduct(m_inNormal[i]);
+                m_mitre[i] = std::max(kMinMitreCosine, c);
+                cutShort[i] = !(c >= kMinMitreCosine);
+            } else {
+                m_inDirection[i] = unit(m_points[i] - m_points[i - 1]);
+                m_inNormal[i] = normalOf(m_inDirection[i]);
+                m_normal[i] = m_inNormal[i];
+            }
+        }
+        // Steps are counted 1 .. n-1, step i ending at point i.
+        m_stepLength.assign(n, 0.0);
+        m_stepSlope.assign(n, 0.0);
+        m_sign.assign(n, 1);
+        for (int i = 1; i < n; ++i) {
+            const GeoPoint2D step = m_points[i] - m_points[i - 1];
+            const double length = step.module();
+            if (cutShort[i - 1] || cutShort[i] || !(length > 0.0) || !std::isfinite(length)) {
+                m_otherSteps.push_back(i);
+                continue;
+            }
+            const GeoPoint2D shift = m_normal[i] / m_mitre[i] - m_normal[i - 1] / m_mitre[i - 1];
+            m_stepLength[i] = length;
+            m_stepSlope[i] = shift.dotProduct(step / length);
+            if (m_stepSlope[i] != 0.0)
+                m_turns.push_back({-length / m_stepSlope[i], i});
+        }
+        std::sort(m_turns.begin(), m_turns.end());
+        // A walk costs n steps; the tree about log n for each step it
+        // recomputes.
+        m_walk = double(m_otherSteps.size()) * std::log2(double(n)) > double(n);
+    }
+
+    bool isEmpty() const { return m_points.size() < 2; }
+
+    void setOffset(double offset)
+    {
+        const double previous = m_offset;
+        m_offset = offset;
+        if (m_walk) {
+            walk();
+            return;
+        }
+        const int n = int(m_points.size());
+        if (m_treeLength.empty()) {
+            // First line: every step's form at this offset, the tree built whole.
+            m_treeLength.assign(n, 0.0);
+            m_treeSlope.assign(n, 0.0);
+            for (int i = 1; i < n; ++i) {
+                m_sign[i] = m_stepLength[i] + offset * m_stepSlope[i] >= 0.0 ? 1 : -1;
+                m_treeLength[i] += m_sign[i] * m_stepLength[i];
+                m_treeSlope[i] += m_sign[i] * m_stepSlope[i];
+                const int parent = i + (i & -i);
+                if (parent < n) {
+                    m_treeLength[parent] += m_treeLength[i];
+                    m_treeSlope[parent] += m_treeSlope[i];
+                }
+            }
+            for (const int i : m_otherSteps)
+                setOtherStep(i);
+            return;
+        }
+        // The steps whose turning offset lies between the two lines.
+        const double low = std::min(previous, offset);
+        const double high = std::max(previous, offset);
+        auto it = std::lower_bound(m_turns.begin(), m_turns.end(), std::make_pair(low, 0));
+        for (; it != m_turns.end() && it->first <= high; ++it) {
+            const int i = it->second;
+            const int sign = m_stepLength[i] + offset * m_stepSlope[i] >= 0.0 ? 1 : -1;
+            if (sign == m_sign[i])
+                continue;
+            add(i, (sign - m_sign[i]) * m_stepLength[i], (sign - m_sign[i]) * m_stepSlope[i]);
+            m_sign[i] = sign;
+        }
+        for (const int i : m_otherSteps)
+            setOtherStep(i);
+    }
+
+    double length() const { return distance(int(m_points.size()) - 1); }
+
+    // As sampleMidLinePath on the mid-line path at the current offset.
+    void sample(double s, QPointF* position, double* angle) const
+    {
+        const int last = int(m_points.size()) - 1;
+        GeoPoint2D at;
+        GeoPoint2D normal;
+        const double end = distance(last);
+        if (s <= 0.0) {
+            at = point(0) + m_inDirection[1] * s;
+            normal = m_normal[0];
+        } else if (s >= end) {
+            at = point(last) + m_inDirection[last] * (s - end);
+            normal = m_normal[last];
+        } else {
+            double reached = 0.0;
+            const int k = firstPointReaching(s, reached);
+            at = point(k) - m_inDirection[k] * (reached - s);
+            normal = m_inNormal[k];
+        }
+        writeSample(at, normal, position, angle);
+    }
+
+private:
+    GeoPoint2D point(int i) const { return m_points[i] + m_normal[i] * (m_offset / m_mitre[i]); }
+
+    double exactStep(int i) const
+    {
+        const GeoPoint2D a = point(i - 1);
+        const GeoPoint2D b = point(i);
+        // Plain square root: in a walk this is the whole cost of a line.
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+    void walk()
+    {
+        const int n = int(m_points.size());
+        m_distance.assign(n, 0.0);
+        for (int i = 1; i < n; ++i)
+            m_distance[i] = m_distance[i - 1] + exactStep(i);
+    }
+
+    // A step that does not run along its path step holds its exact length.
+    void setOtherStep(int i)
+    {
+        const double length = exactStep(i);
+        add(i, length - m_stepLength[i], 0.0);
+        m_stepLength[i] = length;
+    }
+
+    void add(int i, double length, double slope)
+    {
+        const int n = int(m_points.size());
+        for (; i < n; i += i & -i) {
+            m_treeLength[i] += length;
+            m_treeSlope[i] += slope;
+        }
+    }
+
+    double distance(int k) const
+    {
+        if (m_walk)
+            return m_distance[k];
+        double length = 0.0;
+        double slope = 0.0;
+        for (; k > 0; k -= k & -k) {
+            length += m_treeLength[k];
+            slope += m_treeSlope[k];
+        }
+        return length + m_offset * slope;
+    }
+
+    // The first point whose distance is at least s (0 < s < the length),
+    // and that distance; distances only grow along the line.
+    int firstPointReaching(double s, double& reached) const
+    {
+        const int last = int(m_points.size()) - 1;
+        if (m_walk) {
+            const int k = int(std::lower_bound(m_distance.begin() + 1, m_distance.end(), s) - m_distance.begin());
+            reached = m_distance[k];
+            return k;
+        }
+        int at = 0;
+        double below = 0.0;
+        int step = 1;
+        while (step * 2 <= last)
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            const int next = at + step;
+            if (next > last)
+                continue;
+            const double here = below + m_treeLength[next] + m_offset * m_treeSlope[next];
+            if (here < s) {
+                at = next;
+                below = here;
+            }
+        }
+        const int k = std::min(at + 1, last);
+        reached = below + m_sign[k] * (m_stepLength[k] + m_offset * m_stepSlope[k]);
+        return k;
+    }
+
+    std::vector<GeoPoint2D> m_points;
+    std::vector<GeoPoint2D> m_normal;
+    std::vector<GeoPoint2D> m_inNormal;
+    std::vector<GeoPoint2D> m_inDirection;
+    std::vector<double> m_mitre; // cosine the offset is divided by at each point
+    // Step i: its length at offset o is m_sign[i] * (m_stepLength[i] + o *
+    // m_stepSlope[i]); a step in m_otherSteps holds its exact length at the
+    // current offset, with slope 0.
+    std::vector<double> m_stepLength;
+    std::vector<double> m_stepSlope;
+    std::vector<int> m_sign;
+    std::vector<int> m_otherSteps;
+    std::vector<std::pair<double, int>> m_turns; // offset where a step turns around, the step
+    std::vector<double> m_treeLength; // Fenwick tree of the steps' lengths
+    std::vector<double> m_treeSlope;
+    bool m_walk = false;
+    std::vector<double> m_distance; // of a walked line
+    double m_offset = 0.0;
+};
+
 } // namespace
 
 PlotTextStages::PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures,
-                               double pixelsPerCm)
+                               double pixelsPerCm, PlotStopRequest stop)
     : m_strokeFont(strokeFont)
     , m_systemFont(systemFont)
     , m_strokeMeasures(strokeMeasures)
     , m_pixelsPerCm(pixelsPerCm)
+    , m_stop(std::move(stop))
 {
 }
 
@@ -149,7 +410,7 @@ QList<TextInfo> PlotTextStages::breakFreeText(const TextInfo& text) const
 
 void PlotTextStages::breakMultiLineTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
+    rebuildTexts(graph, m_stop, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
 }
 
 PlotTextStages::MidLinePath PlotTextStages::createMidLinePath(const PathInfo& path, double offset)
@@ -218,36 +479,37 @@ void PlotTextStages::sampleMidLinePath(const MidLinePath& midLine, double length
         at = p.point - p.inDirection * (p.distance - length);
         normal = p.inNormal;
     }
-    if (position)
-        *position = toQPointF(at);
-    if (angle) {
-        // Rounding may push a unit normal's y a hair past 1.
-        double a = std::acos(std::clamp(normal.y(), -1.0, 1.0)) * 180.0 / kPi;
-        if (normal.x() > 0.0)
-            a = -a;
-        *angle = a;
-    }
+    writeSample(at, normal, position, angle);
 }
 
 QList<TextInfo> PlotTextStages::breakPathTextLine(const QString& line, const TextInfo& text,
                                                   const MidLinePath& midLine) const
 {
-    QList<TextInfo> result;
     if (line.isEmpty() || midLine.size() < 2)
-        return result;
+        return QList<TextInfo>();
+    return layLine(line, text, midLine.last().distance, [&midLine](double s, QPointF* centre, double* angle) {
+        sampleMidLinePath(midLine, s, centre, angle);
+    });
+}
+
+template <typename Sample>
+QList<TextInfo> PlotTextStages::layLine(const QString& line, const TextInfo& text, double pathLength,
+                                        Sample sample) const
+{
+    QList<TextInfo> result;
     const double lineWidth = textLineWidth(line, text.fontFamily, text.fontSize);
-    const double pathLength = midLine.last().distance;
     double s = 0.0;
     if (text.horzAlign == TextInfo::AlignCenter)
         s = pathLength / 2.0 - lineWidth / 2.0;
     else if (text.horzAlign == TextInfo::AlignRight)
         s = pathLength - lineWidth;
 
+    result.reserve(line.size());
     for (const QChar c : line) {
         const double cw = charWidth(c, text.fontFamily, text.fontSize);
         QPointF centre;
         double angle = 0.0;
-        sampleMidLinePath(midLine, s + cw / 2.0, &centre, &angle);
+        sample(s + cw / 2.0, &centre, &angle);
         TextInfo ch = text;
         ch.text = QString(c);
         ch.x = centre.x();
@@ -276,6 +538,9 @@ QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const Te
     const QStringList lines = splitLines(text.text);
     const int n = lines.size();
     const double lh = textLineHeight(text.fontFamily, text.fontSize);
+    PathFollower follower(*followed);
+    if (follower.isEmpty())
+        return broken;
     for (int i = 0; i < n; ++i) {
         double offset;
         if (text.vertAlign == TextInfo::AlignBelow)
@@ -286,14 +551,19 @@ QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const Te
             offset = (n - i - 0.5) * lh;
         if (text.rotated)
             offset = -offset;
-        broken << breakPathTextLine(lines[i], text, createMidLinePath(*followed, offset));
+        if (lines[i].isEmpty())
+            continue;
+        follower.setOffset(offset);
+        broken << layLine(lines[i], text, follower.length(), [&follower](double s, QPointF* centre, double* angle) {
+            follower.sample(s, centre, angle);
+        });
     }
     return broken;
 }
 
 void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, [this](const ObjectInfo& object, const TextInfo& text) {
+    rebuildTexts(graph, m_stop, [this](const ObjectInfo& object, const TextInfo& text) {
         return breakPathText(object, text);
     });
 }
@@ -302,6 +572,8 @@ void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const
 {
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {
+            if (m_stop && m_stop())
+                return;
             for (const TextInfo& text : qAsConst(object.texts)) {
                 const double half = textLineWidth(text.text, text.fontFamily, text.fontSize) / 2.0;
                 const QTransform rotation = QTransform().rotate(text.angle);

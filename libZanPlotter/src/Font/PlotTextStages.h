@@ -2,6 +2,7 @@
 
 #include "GeoPoint2D.h"
 #include "PlotJobInfo.h"
+#include "PlotStopRequest.h"
 
 #include <QChar>
 #include <QList>
@@ -37,7 +38,10 @@ public:
     };
     using MidLinePath = QList<MidLinePathPoint>;
 
-    PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures, double pixelsPerCm);
+    // `stop`, when set, is asked between canvases and objects; once it
+    // answers true the stages leave the rest of the graph as it is.
+    PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures, double pixelsPerCm,
+                   PlotStopRequest stop = PlotStopRequest());
 
     double textLineHeight(const QString& fontFamily, double fontSize) const;
     double textLineWidth(const QString& text, const QString& fontFamily, double fontSize) const;
@@ -60,12 +64,17 @@ private:
     // The texts one input text becomes in each breaking stage.
     QList<TextInfo> breakFreeText(const TextInfo& text) const;
     QList<TextInfo> breakPathText(const ObjectInfo& object, const TextInfo& text) const;
+    // One text per character of a line laid along a parallel line of the
+    // given length; `sample` places a length along it.
+    template <typename Sample>
+    QList<TextInfo> layLine(const QString& line, const TextInfo& text, double pathLength, Sample sample) const;
     void useSystemFont(const QString& fontFamily, double fontSize) const;
 
     PlotFont& m_strokeFont;
     QFont& m_systemFont;
     bool m_strokeMeasures;
     double m_pixelsPerCm;
+    PlotStopRequest m_stop;
 };
 
 } // namespace Plot

@@ -72,16 +72,20 @@ PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, cons
     mergeSegment(result);
     if (s.completeBackToStart)
         completeBackToStart(result);
+    // A stopped stage leaves the graph half done: what comes back then is
+    // only fit to be dropped, as the caller does for a cancelled job.
     if (s.convertTextsToPaths || s.breakMultiLineTexts)
         breakMultiLineTexts(result);
-    if (s.convertTextsToPaths || s.breakPathTexts)
+    if ((s.convertTextsToPaths || s.breakPathTexts) && !isStopRequested())
         breakPathTexts(result);
-    if (s.convertTextsToPaths)
+    if (s.convertTextsToPaths && !isStopRequested())
         convertTextsToPaths(result);
-    if (s.convertImagesToPaths)
+    if (s.convertImagesToPaths && !isStopRequested())
         convertImagesToPaths(result);
-    if (s.clipPaths)
+    if (s.clipPaths && !isStopRequested())
         clipPaths(result);
+    if (isStopRequested())
+        return result;
     result.trimCanvases();
     if (s.isInkjetModel)
         calibrateAndRotate(result, paper);
@@ -131,21 +135,24 @@ void mergeSegment(PlotGraphInfo& graph)
 
 void PlotGraphPreprocessor::completeBackToStart(PlotGraphInfo& graph)
 {
+    // Every close becomes a line back to the start of its own subpath (the
+    // latest move); generators draw nothing for a close. A close before any
+    // move with a point stays as it is.
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& obj : canvas.objects) {
             for (PathInfo& path : obj.paths) {
-                const int n = path.segments.size();
-                if (n < 2 || path.segments.last().type != PathSegmentInfo::Close)
-                    continue;
-                int move = n - 1;
-                while (move >= 0 && path.segments.at(move).type != PathSegmentInfo::Move)
-                    --move;
-                if (move < 0 || path.segments.at(move).points.isEmpty())
-                    continue;
-                const QPointF start = path.segments.at(move).points.first();
-                PathSegmentInfo& last = path.segments.last();
-                last.type = PathSegmentInfo::Line;
-                last.points = QList<QPointF>{start};
+                bool haveStart = false;
+                QPointF start;
+                for (PathSegmentInfo& seg : path.segments) {
+                    if (seg.type == PathSegmentInfo::Move) {
+                        haveStart = !seg.points.isEmpty();
+                        if (haveStart)
+                            start = seg.points.first();
+                    } else if (seg.type == PathSegmentInfo::Close && haveStart) {
+                        seg.type = PathSegmentInfo::Line;
+                        seg.points = QList<QPointF>{start};
+                    }
+                }
             }
         }
     }
@@ -158,7 +165,7 @@ PlotTextStages PlotGraphPreprocessor::textStages()
     const double pixelsPerCm = m_settings.pixelsPerCm;
     const bool usable = std::isfinite(pixelsPerCm) && pixelsPerCm > 0.0;
     return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths,
-                          usable ? pixelsPerCm : Settings().pixelsPerCm);
+                          usable ? pixelsPerCm : Settings().pixelsPerCm, m_settings.stopRequested);
 }
 
 void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)
@@ -212,8 +219,16 @@ QList<TextInfo> PlotGraphPreprocessor::breakPathTextLine(const QString& line, co
 void PlotGraphPreprocessor::clipPaths(PlotGraphInfo& graph)
 {
     const PlotCanvasClipper clipper;
-    for (CanvasInfo& canvas : graph.canvases)
+    for (CanvasInfo& canvas : graph.canvases) {
+        if (isStopRequested())
+            return;
         clipper.clipPaths(canvas);
+    }
+}
+
+bool PlotGraphPreprocessor::isStopRequested() const
+{
+    return m_settings.stopRequested && m_settings.stopRequested();
 }
 
 void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPoint2D& paperArea)

@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "Font/PlotFont.h"
 #include "PlotJobInfo.h"
+#include "PlotStopRequest.h"
 #include "Font/PlotTextStages.h"
 
 #include <QFont>
@@ -32,6 +33,9 @@ public:
         double pixelsPerCm = 38.7; // system-font metrics per cm
         bool isInkjetModel = false;
         QString plotterName; // configuration holding the inkjet calibration
+        // Asked between canvases and objects of the long stages; once it
+        // answers true, preprocess returns what it has, unfinished.
+        PlotStopRequest stopRequested;
     };
 
     typedef PlotTextStages::MidLinePathPoint MidLinePathPoint;
@@ -72,6 +76,8 @@ public:
     bool mergeSmallCanvases(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
     void shrinkToFit(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
     void partitionToFit(PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+
+    bool isStopRequested() const;
 
 private:
     PlotTextStages textStages();

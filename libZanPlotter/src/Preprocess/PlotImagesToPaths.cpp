@@ -109,6 +109,8 @@ void PlotGraphPreprocessor::convertImagesToPaths(PlotGraphInfo& graph)
 {
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& obj : canvas.objects) {
+            if (isStopRequested())
+                return;
             if (obj.images.isEmpty())
                 continue;
             for (const ImageInfo& img : qAsConst(obj.images)) {

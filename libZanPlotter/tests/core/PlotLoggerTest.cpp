@@ -3,9 +3,14 @@
 
 #include "PlotLogger.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 using ZanSystem::Plot::PlotLogger;
 
@@ -60,4 +65,36 @@ TEST(PlotLogger, IgnoresOtherEvents)
     QEvent other(QEvent::Type(QEvent::User + 7));
     EXPECT_TRUE(PlotLogger::instance()->event(&other));
     EXPECT_TRUE(capture.lines().isEmpty());
+}
+
+TEST(PlotLogger, TheLoggersOwnThreadWritesAtOnce)
+{
+    PlotLogger::init();
+    ZanTest::LogCapture capture;
+    std::thread([] { PlotLogger::logErr(QStringLiteral("from a worker")); }).join();
+    // Start-up logs before any event loop runs: nothing of it may wait for one.
+    PlotLogger::logWarn(QStringLiteral("no corresponding plotter model, config removed:Cutter"));
+    EXPECT_EQ(capture.writtenLines(),
+              (QStringList{QStringLiteral("from a worker"),
+                           QStringLiteral("no corresponding plotter model, config removed:Cutter")}));
+    // The worker's posted event finds its line written already.
+    EXPECT_EQ(capture.lines().size(), 2);
+}
+
+// Lines posted from other threads and never delivered by an event loop are
+// written when the application quits, and at the latest when the process ends.
+TEST(PlotLoggerDeathTest, QueuedLinesAreWrittenOnQuitAndAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlotLogger::init();
+            std::thread([] { PlotLogger::logErr(QStringLiteral("queued before quit")); }).join();
+            if (!QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection))
+                std::fputs("aboutToQuit not sent\n", stderr);
+            std::fputs("quit done\n", stderr);
+            std::thread([] { PlotLogger::logErr(QStringLiteral("queued at exit")); }).join();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "error: queued before quit\nquit done\n(.*\n)?error: queued at exit");
 }

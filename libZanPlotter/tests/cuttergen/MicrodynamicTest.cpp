@@ -77,16 +77,34 @@ TEST(Microdynamic, WorkedLineFiles)
     EXPECT_EQ(bytes(hexFixture(QStringLiteral("microdynamic-no-lines.hex"))).size(), kEmptyFile);
 }
 
-TEST(Microdynamic, NumbersAreBigEndianWithNegativeXInTwosComplementAndYInSixteenBits)
+TEST(Microdynamic, NumbersAreBigEndianWithNegativeXInTwosComplement)
 {
-    // An X offset of -0.01 cm puts X at -1 dot; 699.9125 cm is 70000 dots.
+    // An X offset of -0.01 cm puts X at -1 dot; 655 cm is 65508 dots (FF E4),
+    // the roll's width at 254 dpi.
     const QString config = driverConfig(QString(), QStringLiteral("coordinateOffsetX=\"-0.01\""));
     const PlotGraphInfo g =
-        graph({ canvas(10, 701, { object({ path(QStringLiteral("pen0"), { move(0, 0), line(0, 699.9125) }) }) }) });
-    const QStringList programs = generate(g, settings(config, roll(701)));
+        graph({ canvas(10, 655, { object({ path(QStringLiteral("pen0"), { move(0, 0), line(0, 655) }) }) }) });
+    const QStringList programs = generate(g, settings(config, roll(655)));
     ASSERT_EQ(programs.size(), 1);
     EXPECT_EQ(lineBlocks(programs.first()),
-              QStringList() << QStringLiteral("0F 0E 00 00 FF FF FF FF 00 00 FF FF FF FF 11 70"));
+              QStringList() << QStringLiteral("0F 0E 00 00 FF FF FF FF 00 00 FF FF FF FF FF E4"));
+}
+
+TEST(Microdynamic, APaperWiderThanSixteenBitsIsRefused)
+{
+    // 701 cm at 254 dpi is 70108 dots: written as its low 16 bits it would
+    // put every line elsewhere.
+    const PlotGraphInfo g =
+        graph({ canvas(10, 701, { object({ path(QStringLiteral("pen0"), { move(0, 0), line(0, 699.9125) }) }) }) });
+    QString error;
+    EXPECT_TRUE(microdynamic()->generatePrograms(g, settings(kConfig, roll(701)), error).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("paper 701 cm wide is 70108 dots across at 254 dpi: the program holds at most "
+                                    "65535 dots (a paper at most 655.26 cm wide)"));
+    // A sheet as wide is refused as well, before any of its canvases.
+    error.clear();
+    EXPECT_TRUE(microdynamic()->generatePrograms(graph({ canvas(10, 701, {}), canvas(10, 701, {}) }),
+                                                 settings(kConfig, sheet(20, 701)), error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("at most 65535 dots"))) << error.toStdString();
 }
 
 TEST(Microdynamic, FarPointsAreClampedToTheDeviceRangeBeforeRounding)

@@ -484,3 +484,110 @@ TEST(SystemFontStages, MeasuresComeFromTheSystemFontPerPixelsPerCm)
     ASSERT_EQ(out.size(), 2);
     EXPECT_NEAR(out[0].y - out[1].y, metrics.height() / pixelsPerCm, kEps);
 }
+
+// Path texts are laid out once per text rather than once per line; the
+// places must stay those of the mid-line path each line would get.
+TEST_F(StrokeStages, ManyLinePathTextsKeepTheMidLinePlaces)
+{
+    QList<QPointF> wave;
+    for (int i = 0; i <= 400; ++i)
+        wave << QPointF(i * 0.05, 5 * std::sin(i / 40.0));
+    // The same with a sharp notch and a point given twice: a few steps that
+    // do not run along their path steps in a long path.
+    QList<QPointF> notched = wave;
+    notched.insert(200, QPointF(10, -20));
+    notched.insert(100, notched.at(100));
+    const struct
+    {
+        const char* label;
+        QList<QPointF> points;
+    } paths[] = {
+        // Smooth: near lines need no walk along the path, far ones fold.
+        {"wave", wave},
+        {"notched wave", notched},
+        // A corner sharp enough to cut its mitre short.
+        {"sharp corner", {{0, 0}, {10, 0}, {0, 0.5}, {10, 1}}},
+        {"repeated point", {{0, 0}, {3, 0}, {3, 0}, {3, 4}, {8, 4}}},
+        {"one step", {{2, 1}, {-4, 6}}},
+    };
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("L%1 x").arg(i);
+    lines << QString() << QStringLiteral("last");
+    for (const auto& p : paths) {
+        for (int vertAlign : {TextInfo::AlignAbove, TextInfo::AlignMiddle, TextInfo::AlignBelow}) {
+            for (int horzAlign : {TextInfo::AlignLeft, TextInfo::AlignCenter, TextInfo::AlignRight}) {
+                for (bool rotated : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << p.label << " " << vertAlign << " " << horzAlign << " "
+                                                    << rotated);
+                    TextInfo text = makeText(lines.join(QLatin1Char('\n')));
+                    text.path = QStringLiteral("p");
+                    text.vertAlign = vertAlign;
+                    text.horzAlign = horzAlign;
+                    text.rotated = rotated;
+                    const PathInfo path = makePath(QStringLiteral("p"), p.points);
+                    PlotGraphInfo graph = graphOf({text}, {path});
+                    m_stages.breakPathTexts(graph);
+
+                    QList<TextInfo> expected;
+                    const int n = lines.size();
+                    const double lh = m_stages.textLineHeight(text.fontFamily, text.fontSize);
+                    for (int i = 0; i < n; ++i) {
+                        double offset = vertAlign == TextInfo::AlignBelow ? -(i + 0.5) * lh
+                                      : vertAlign == TextInfo::AlignMiddle ? (n / 2.0 - i - 0.5) * lh
+                                                                           : (n - i - 0.5) * lh;
+                        if (rotated)
+                            offset = -offset;
+                        expected << m_stages.breakPathTextLine(lines[i], text,
+                                                               PlotTextStages::createMidLinePath(path, offset));
+                    }
+                    const QList<TextInfo>& out = onlyObject(graph).texts;
+                    ASSERT_EQ(out.size(), expected.size());
+                    for (int i = 0; i < out.size(); ++i) {
+                        ASSERT_EQ(out[i].text, expected[i].text) << i;
+                        ASSERT_NEAR(out[i].x, expected[i].x, 1e-7) << i;
+                        ASSERT_NEAR(out[i].y, expected[i].y, 1e-7) << i;
+                        ASSERT_NEAR(out[i].angle, expected[i].angle, 1e-7) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A cancelled job stops the text stages between objects: what was done
+// stays done, the objects after the request are not touched.
+TEST(TextStagesStop, StagesStopBetweenObjects)
+{
+    ZanTest::FontFolder folder;
+    PlotFont font(QStringLiteral("PLOTFNT.TBL"));
+    QFont systemFont;
+    PlotGraphInfo graph = graphOf({makeText(QStringLiteral("A\nB"))});
+    graph.canvases[0].objects << graph.canvases[0].objects[0] << graph.canvases[0].objects[0];
+    CanvasInfo second = graph.canvases[0];
+    graph.canvases << second;
+    int asked = 0;
+    int stopAt = 2;
+    PlotTextStages stages(font, systemFont, true, 38.7, [&asked, &stopAt] { return ++asked >= stopAt; });
+
+    PlotGraphInfo work = graph;
+    stages.breakMultiLineTexts(work);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(work.canvases[0].objects[0].texts.size(), 2);
+    EXPECT_EQ(work.canvases[0].objects[1].texts.size(), 1);
+    EXPECT_EQ(work.canvases[1].objects[0].texts.size(), 1);
+
+    // Across a canvas: the first object of the second canvas is the fourth.
+    asked = 0;
+    stopAt = 5;
+    work = graph;
+    stages.convertTextsToPaths(work);
+    EXPECT_EQ(asked, 5);
+    for (int c = 0; c < 2; ++c) {
+        for (int o = 0; o < 3; ++o) {
+            const bool done = c * 3 + o < 4;
+            EXPECT_EQ(work.canvases[c].objects[o].texts.isEmpty(), done) << c << " " << o;
+            EXPECT_EQ(work.canvases[c].objects[o].paths.size(), done ? 1 : 0) << c << " " << o;
+        }
+    }
+}

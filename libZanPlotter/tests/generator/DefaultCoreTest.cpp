@@ -447,3 +447,38 @@ TEST(DefaultCore, RoundingFollowsQtAndStaysInRange)
     EXPECT_EQ(PlotDefaultProgGenCore::truncated(-2.9), -2);
     EXPECT_EQ(PlotDefaultProgGenCore::truncated(-1e300), -PlotDefaultProgGenCore::kMaxDots);
 }
+
+// A cancelled job stops generation between canvases and objects: the
+// statements of what follows are never written, and no program goes out.
+TEST(DefaultCore, CancelStopsBetweenObjectsAndCanvases)
+{
+    const PathInfo p = path(QStringLiteral("pen0"), { move(1, 1), line(2, 1) });
+    const PlotGraphInfo g = graph({ canvas(100, 50, { object({ p }), object({ p }), object({ p }) }),
+                                    canvas(100, 50, { object({ p }) }) });
+    // Asks: canvas 1, its three objects, canvas 2, its object; on a roll
+    // the two canvases are frames of one program.
+    for (const PlotPaperInfo& paper : { sheet(100, 50), roll(50) }) {
+        for (int stopAt : { 1, 3, 5, 6 }) {
+            SCOPED_TRACE(testing::Message() << paper.sizeX << " " << stopAt);
+            int asked = 0;
+            PlotDevicePlotterPref plotterPref;
+            plotterPref.stopRequested = [&asked, stopAt] { return ++asked >= stopAt; };
+            PlotDefaultProgGenCore core(paper, PlotDefaultProgGenPref(), plotterPref, config(), model());
+            QString error;
+            EXPECT_TRUE(core.generatePrograms(g, error).isEmpty());
+            EXPECT_EQ(error, QStringLiteral("cancelled"));
+            EXPECT_EQ(asked, stopAt);
+        }
+    }
+    // Never asked to stop: every object is drawn.
+    int asked = 0;
+    PlotDevicePlotterPref plotterPref;
+    plotterPref.stopRequested = [&asked] { ++asked; return false; };
+    PlotDefaultProgGenCore core(sheet(100, 50), PlotDefaultProgGenPref(), plotterPref, config(), model());
+    QString error;
+    const QStringList programs = core.generatePrograms(g, error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(asked, 6);
+    ASSERT_EQ(programs.size(), 2);
+    EXPECT_EQ(programs.at(0).count(QStringLiteral("PD800,400;")), 3);
+}

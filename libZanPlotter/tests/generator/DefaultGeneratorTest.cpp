@@ -107,6 +107,9 @@ TEST(DefaultGenerator, DriverConfigErrorsFailTheJob)
           QStringLiteral("driverConfig parse error:invalid dpiX attr in [coordSystem]") },
         { QStringLiteral("<driverConfig><coordSystem dpiX=\"1016\" dpiY=\"1016\"/></driverConfig>"),
           QStringLiteral("driverConfig parse error:missing origin attr in [coordSystem]") },
+        // No coordSystem leaves no resolution: every point would map to 0.
+        { QStringLiteral("<driverConfig><plotCommands><init>IN</init></plotCommands></driverConfig>"),
+          QStringLiteral("driverConfig parse error:invalid dpiX attr in [coordSystem]") },
     };
     PlotDefaultProgGen generator;
     for (const Case& c : cases) {

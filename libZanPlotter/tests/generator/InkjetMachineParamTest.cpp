@@ -1,5 +1,7 @@
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem::Plot;
@@ -107,6 +109,50 @@ TEST(InkjetMachineParameters, PrintCutReading)
     EXPECT_EQ(InkjetProgGen::getMachineParamter(QStringLiteral("<preference is_print_cut='1' SegmentLength='1e30'/>"))
                   .printCutSet.SegmentLength,
               2147483647);
+}
+
+// Values beyond their field's type are clamped to its range; what is no
+// number still reads as 0.
+TEST(InkjetMachineParameters, OutOfRangeValuesAreClampedToTheirType)
+{
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    constexpr int kMinInt = std::numeric_limits<int>::min();
+    constexpr double kMaxDouble = std::numeric_limits<double>::max();
+    struct Case
+    {
+        const char* attributes;
+        int segmentLength;
+        int cartridge2;
+        int lineWidth;
+        double xStep1;
+    };
+    const Case cases[] = {
+        {"SegmentLength='1e30' Cartridge2='99999999999' lineWidth='99999999999' XStep1='1e999'", kMaxInt, kMaxInt,
+         kMaxInt, kMaxDouble},
+        {"SegmentLength='-1e30' Cartridge2='-99999999999' lineWidth='-99999999999' XStep1='-1e999'", kMinInt,
+         kMinInt, kMinInt + 1, -kMaxDouble},
+        {"SegmentLength='inf' Cartridge2='99999999999999999999999' lineWidth='2147483647' XStep1='inf'", kMaxInt,
+         kMaxInt, kMaxInt, kMaxDouble},
+        {"SegmentLength='-inf' Cartridge2='-2147483648' lineWidth='-2147483648' XStep1='-inf'", kMinInt, kMinInt,
+         kMinInt + 1, -kMaxDouble},
+        {"SegmentLength='nan' Cartridge2='12.5' lineWidth='x' XStep1='nan'", 0, 0, 1, 0.0},
+        {"SegmentLength='abc' Cartridge2=' +7 ' lineWidth='2' XStep1='1e-999'", 0, 7, 3, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const InkjetProgGenPref::PrintCutSet s =
+            InkjetProgGen::getMachineParamter(QStringLiteral("<preference is_print_cut='1' %1/>").arg(QLatin1String(c.attributes)))
+                .printCutSet;
+        EXPECT_EQ(s.SegmentLength, c.segmentLength);
+        EXPECT_EQ(s.Cartridge2, c.cartridge2);
+        EXPECT_EQ(s.lineWidth, c.lineWidth);
+        EXPECT_EQ(s.XStep1, c.xStep1);
+    }
+    const CPrintParaZAN p =
+        InkjetProgGen::getMachineParamter(QStringLiteral("<preference rightMargin='4294967296' XActualValue='inf'/>"))
+            .printSet;
+    EXPECT_EQ(p.rightMargin, kMaxInt);
+    EXPECT_EQ(p.XActualValue, kMaxDouble);
 }
 
 } // namespace

@@ -155,7 +155,10 @@ TEST(JobModel, ScaleScalesContentsSizeAndBitmaps)
     EXPECT_EQ(c.size, GeoPoint2D(20, 60));
     EXPECT_EQ(c.marginLeft, 1.0);
     EXPECT_EQ(o.paths.at(0).segments.at(1).points.at(0), QPointF(10, 18));
-    EXPECT_EQ(o.paths.at(0).bounds.topRight(), GeoPoint2D(5, 6)); // path bounds stay
+    // Path bounds follow their points, or the clipper would judge the path
+    // by where it was before scaling.
+    EXPECT_EQ(o.paths.at(0).bounds.bottomLeft(), GeoPoint2D(2, 3));
+    EXPECT_EQ(o.paths.at(0).bounds.topRight(), GeoPoint2D(10, 18));
     EXPECT_EQ(o.images.at(0).outline.bounds.topRight(), GeoPoint2D(4, 3));
     EXPECT_EQ(o.images.at(0).image.size(), QSize(8, 6));
     EXPECT_EQ(o.texts.at(0).x, 2.0);

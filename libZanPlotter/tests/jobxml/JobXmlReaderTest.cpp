@@ -157,6 +157,16 @@ TEST(JobXmlReader, RefusalsCarryMessageAndLine)
          QStringLiteral("invalid clientJobRID attr in [jobHeader] line:2")},
         {"too-big flag out of range", job(QStringLiteral("<canvas sizeX=\"1\" sizeY=\"1\" hasTooBigPieces=\"99999999999\"/>")),
          QStringLiteral("invalid hasTooBigPieces attr in [canvas] line:7")},
+        // A margin that is no finite number would put the whole sheet on its edge.
+        {"paper margin NaN", job(QString(), QString(), QStringLiteral("<paper sizeX=\"100\" sizeY=\"50\" marginLeft=\"nan\"/>")),
+         QStringLiteral("invalid marginLeft attr in [paper] line:3")},
+        {"paper margin infinite", job(QString(), QString(),
+                                      QStringLiteral("<paper sizeX=\"100\" sizeY=\"50\" marginBottom=\"inf\"/>")),
+         QStringLiteral("invalid marginBottom attr in [paper] line:3")},
+        {"canvas margin minus infinity", job(QStringLiteral("<canvas sizeX=\"1\" sizeY=\"1\" marginTop=\"-inf\"/>")),
+         QStringLiteral("invalid marginTop attr in [canvas] line:7")},
+        {"canvas margin NaN", job(QStringLiteral("<canvas sizeX=\"1\" sizeY=\"1\" marginRight=\"NaN\"/>")),
+         QStringLiteral("invalid marginRight attr in [canvas] line:7")},
         {"image corner with one part",
          job(QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object>\n") + imageElement(QString(), QStringLiteral("3"))
              + QStringLiteral("</object></canvas>")),
@@ -432,6 +442,45 @@ TEST(JobXmlReader, PathData)
     EXPECT_EQ(bounds.topRight(), GeoPoint2D(3, 2));
 }
 
+TEST(JobXmlReader, CharacterDataSplitByCommentsAndCdataIsJoined)
+{
+    typedef QList<QPointF> Points;
+    struct Case
+    {
+        const char* label;
+        QString data;
+        QList<int> types;
+        QList<Points> points;
+    };
+    const QList<Case> cases = {
+        {"comment", QStringLiteral("M 0 0 L 5 0 <!-- x --> L 5 5"), {0, 1, 1}, {{{0, 0}}, {{5, 0}}, {{5, 5}}}},
+        // A comment inside a number joins its halves, as the text reads.
+        {"comment in a number", QStringLiteral("M 1<!-- -->2 3"), {0}, {{{12, 3}}}},
+        {"cdata", QStringLiteral("M 0 0<![CDATA[ L 1 1 ]]>L 2 2"), {0, 1, 1}, {{{0, 0}}, {{1, 1}}, {{2, 2}}}},
+        {"entity", QStringLiteral("M 0 0 &#76; 3 4"), {0, 1}, {{{0, 0}}, {{3, 4}}}},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        QString error;
+        const auto info = read(job(pathCanvas(c.data)), &error, &ok);
+        ASSERT_TRUE(ok) << c.label << qPrintable(error);
+        const PathInfo& p = info->canvases.at(0).objects.at(0).paths.at(0);
+        ASSERT_EQ(p.segments.size(), c.types.size()) << c.label;
+        for (int i = 0; i < p.segments.size(); ++i) {
+            EXPECT_EQ(p.segments.at(i).type, c.types.at(i)) << c.label;
+            EXPECT_EQ(p.segments.at(i).points, c.points.at(i)) << c.label;
+        }
+        EXPECT_EQ(p.bounds.bottomLeft(), GeoPoint2D(c.points.at(0).at(0).x(), c.points.at(0).at(0).y())) << c.label;
+    }
+    bool ok = false;
+    const auto info = read(job(QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object name=\"o\">"
+                                              "<text>Front <!-- size -->38<![CDATA[ <cut> ]]>&amp; more</text>"
+                                              "</object></canvas>")),
+                           nullptr, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(info->canvases.at(0).objects.at(0).texts.at(0).text, QStringLiteral("Front 38 <cut> & more"));
+}
+
 TEST(JobXmlReader, BadPathDataIsLoggedAndKeepsWhatWasRead)
 {
     PlotLogger::init();
@@ -470,6 +519,26 @@ TEST(JobXmlReader, CalibrationScalesTheCanvasesThatFollow)
     info = read(job(calibrated.arg(QStringLiteral("1"), QStringLiteral("1.0"))), nullptr, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(info->canvases.at(0).size, GeoPoint2D(10, 10));
+}
+
+TEST(JobXmlReader, CalibrationKeepsPathBoundsAndAnAbsentFactor)
+{
+    // Only calibration_x given: y stays as written, and the path's bounds
+    // follow its scaled points.
+    bool ok = false;
+    QString error;
+    const auto info = read(job(QStringLiteral("<canvas sizeX=\"200\" sizeY=\"20\"><object name=\"o\">"
+                                              "<path>M 150 1 L 210 1</path><calibration calibration_x=\"0.5\"/>"
+                                              "</object></canvas>")),
+                           &error, &ok);
+    ASSERT_TRUE(ok) << qPrintable(error);
+    const CanvasInfo& c = info->canvases.at(0);
+    EXPECT_EQ(c.size, GeoPoint2D(100, 20));
+    const PathInfo& p = c.objects.at(0).paths.at(0);
+    EXPECT_EQ(p.segments.at(0).points.at(0), QPointF(75, 1));
+    EXPECT_EQ(p.segments.at(1).points.at(0), QPointF(105, 1));
+    EXPECT_EQ(p.bounds.bottomLeft(), GeoPoint2D(75, 1));
+    EXPECT_EQ(p.bounds.topRight(), GeoPoint2D(105, 1));
 }
 
 TEST(JobXmlReader, ImageOutlineIdsRunAcrossJobs)
@@ -512,6 +581,34 @@ TEST(JobXmlReader, ImageSizeIsCheckedBeforeDecoding)
     const auto info = read(job(body(pngBase64(small))), &error, &ok);
     ASSERT_TRUE(ok) << qPrintable(error);
     EXPECT_EQ(info->canvases.at(0).objects.at(0).images.at(0).image.size(), QSize(3, 2));
+}
+
+TEST(JobXmlReader, ImagesShareOnePixelBudgetPerJob)
+{
+    // Each image is within the limit of one image; together they pass the
+    // job's budget, which the reader checks before decoding the next one.
+    const qint64 side = 16384;
+    ASSERT_LE(side * side, Limits::kMaxJobImagePixels);
+    const int fit = int(Limits::kMaxJobImagePixelsPerJob / (side * side));
+    const QString image = imageElement(hugePngBase64(side, side));
+    const auto body = [&image](int count) {
+        QString images;
+        for (int i = 0; i < count; ++i)
+            images += QLatin1Char('\n') + image;
+        return QStringLiteral("<canvas sizeX=\"10\" sizeY=\"10\"><object><path>M 0 0</path>%1</object></canvas>")
+            .arg(images);
+    };
+    QString error;
+    bool ok = false;
+    // The budget is the job's: a second job starts with all of it.
+    for (int run = 0; run < 2; ++run) {
+        read(job(body(fit)), &error, &ok);
+        EXPECT_TRUE(ok) << qPrintable(error);
+    }
+    read(job(body(fit + 1)), &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, QStringLiteral("images too large in [image]: the job's images hold more than %1 pixels line:%2")
+                         .arg(Limits::kMaxJobImagePixelsPerJob).arg(8 + fit));
 }
 
 TEST(JobXmlReader, ImageKeepsItsResolutionAndLosesItsTransparency)

@@ -116,6 +116,10 @@ TEST(PlotterConfigReader, Refusals)
         {pcf(kRoot, QStringLiteral("<ioPort><file isAutoSave=\"true\" directory=\"\"/></ioPort>")), QStringLiteral("missing directory attr in [file] line:2")},
         {pcf(kRoot, QStringLiteral("<ioPort><usbinfo idVendor=\"4294967296\"/></ioPort>")), QStringLiteral("invalid idVendor attr in [usbinfo] line:2")},
         {pcf(kRoot, QStringLiteral("<ioPort><usbinfo idProduct=\"-2147483649\"/></ioPort>")), QStringLiteral("invalid idProduct attr in [usbinfo] line:2")},
+        {pcf(kRoot, QStringLiteral("<preference><init>&#27;E</init></preference>")),
+         QStringLiteral("character 27 in [init] cannot be kept in XML: write it as \\027 line:2")},
+        {pcf(kRoot, QStringLiteral("<preference mark=\"&#31;\"/>")),
+         QStringLiteral("character 31 in [preference] cannot be kept in XML: write it as \\031 line:2")},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.xml);

@@ -89,6 +89,14 @@ TEST(PlotterSpecReader, Refusals)
          QStringLiteral("invalid sizeX attr in [paper] line:3")},
         {model.arg(QStringLiteral("frameSize=\"1\""), QStringLiteral("<paper sizeX=\"1\" sizeY=\"0\"/>")),
          QStringLiteral("invalid sizeY attr in [paper] line:3")},
+        // A character XML cannot carry would be dropped from the kept
+        // configuration: the program would lose its escape.
+        {model.arg(QStringLiteral("frameSize=\"1\""),
+                   sheet + QStringLiteral("<driverConfig generator=\"HPGL2\">\n<init>&#27;E IN</init></driverConfig>")),
+         QStringLiteral("character 27 in [init] cannot be kept in XML: write it as \\027 line:4")},
+        {model.arg(QStringLiteral("frameSize=\"1\""),
+                   sheet + QStringLiteral("<driverConfig generator=\"HPGL2\">\n<pen up=\"&#1;\"/></driverConfig>")),
+         QStringLiteral("character 1 in [pen] cannot be kept in XML: write it as \\001 line:4")},
     };
     for (const Case& c : cases) {
         const SpecResult r = parseSpec(c.xml);

@@ -60,8 +60,11 @@ TEST(GraphPreprocessor, CompleteBackToStart)
     };
     const QList<Case> cases = {
         {{M({0, 0}), L({{1, 0}, {1, 1}}), Z()}, "M 0,0; L 1,0 1,1; L 0,0; "},
-        // Only the last close turns; it returns to the latest move.
-        {{M({0, 0}), L({{1, 0}}), Z(), M({5, 5}), L({{6, 5}}), Z()}, "M 0,0; L 1,0; Z; M 5,5; L 6,5; L 5,5; "},
+        // Every close returns to the start of its own subpath: a close left
+        // as it is would draw nothing, and a cutter would leave the piece open.
+        {{M({0, 0}), L({{1, 0}}), Z(), M({5, 5}), L({{6, 5}}), Z()}, "M 0,0; L 1,0; L 0,0; M 5,5; L 6,5; L 5,5; "},
+        // After a close the subpath still starts where it did.
+        {{M({0, 0}), L({{1, 0}}), Z(), L({{2, 2}}), Z(), Z()}, "M 0,0; L 1,0; L 0,0; L 2,2; L 0,0; L 0,0; "},
         {{seg(PathSegmentInfo::Move), L({{1, 0}}), Z()}, "M; L 1,0; Z; "},
         {{Z()}, "Z; "},
         {{L({{1, 0}}), Z()}, "L 1,0; Z; "},
@@ -139,6 +142,13 @@ TEST(GraphPreprocessor, PlotterSettingsClipAndCloseBeforeFitting)
     CanvasInfo c = canvasOf(50, 50, {objectOf({pathOf({M({10, 10}), L({{80, 10}, {80, 20}}), Z()})})});
     const PlotGraphInfo out = PlotGraphPreprocessor(s).preprocess(graphOf({c}), GeoPoint2D(100, 100));
     EXPECT_EQ(firstPath(out), "M 10,10; L 50.001,10; M 50.001,15.7144; L 10,10; ");
+
+    // Inside the canvas, where the clipper leaves the path whole, both
+    // triangles close too.
+    const CanvasInfo inside = canvasOf(50, 50, {objectOf({pathOf({M({1, 1}), L({{5, 1}, {5, 5}}), Z(), M({10, 1}),
+                                                                  L({{15, 1}, {15, 5}}), Z()})})});
+    EXPECT_EQ(firstPath(PlotGraphPreprocessor(s).preprocess(graphOf({inside}), GeoPoint2D(100, 100))),
+              "M 1,1; L 5,1 5,5; L 1,1; M 10,1; L 15,1 15,5; L 10,1; ");
 }
 
 TEST(GraphPreprocessor, ConvertTextsToPathsRunsTheBreakingStagesToo)
@@ -356,3 +366,36 @@ TEST(GraphPreprocessor, TextMeasuresFollowTheStrokeFontFlag)
 }
 
 } // namespace
+
+// A cancelled job stops preprocessing between objects; the stages after
+// the request run on nothing.
+TEST(GraphPreprocessor, CancelStopsBetweenObjects)
+{
+    PlotGraphPreprocessor::Settings s = noStages();
+    s.convertTextsToPaths = true;
+    s.clipPaths = true;
+    TextInfo t;
+    t.text = QStringLiteral("AB\nCD");
+    t.x = 50;
+    t.y = 50;
+    ObjectInfo o = objectOf({polylinePath({{0, 0}, {1, 1}})});
+    o.texts = {t};
+    const PlotGraphInfo in = graphOf({canvasOf(100, 100, {o, o, o})});
+    int asked = 0;
+    s.stopRequested = [&asked] { return ++asked >= 2; };
+    const PlotGraphInfo out = PlotGraphPreprocessor(s).preprocess(in, GeoPoint2D(200, 200));
+    ASSERT_EQ(out.canvases.size(), 1);
+    const QList<ObjectInfo>& objects = out.canvases.first().objects;
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_EQ(objects.at(0).texts.size(), 2); // broken into its lines, then stopped
+    EXPECT_EQ(objects.at(1).texts.size(), 1);
+    EXPECT_EQ(objects.at(2).texts.size(), 1);
+    for (const ObjectInfo& object : objects)
+        EXPECT_EQ(object.paths.size(), 1); // no text became a path
+    EXPECT_EQ(out.canvases.first().size, GeoPoint2D(100, 100)); // nor was it trimmed
+
+    s.stopRequested = [] { return false; };
+    const PlotGraphInfo whole = PlotGraphPreprocessor(s).preprocess(in, GeoPoint2D(200, 200));
+    for (const ObjectInfo& object : whole.canvases.first().objects)
+        EXPECT_TRUE(object.texts.isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "support/PrinterSupport.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -206,6 +207,26 @@ TEST(PrinterPrint, APainterThatCannotBeginFailsTheJob)
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFileName(QStringLiteral("/nonexistent-folder/job.pdf"));
     EXPECT_FALSE(PlotDevicePrinter::print(&printer, job, false).isEmpty());
+}
+
+TEST(PrinterPrint, ACancelWhilePagesArePreparedPrintsNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PlotJobInfo job = ZanTest::printerJob(QString(), 29.7, 21.0, 1.0);
+    job.canvases = {ZanTest::lineCanvas(18, 25, QPointF(2, 2), QPointF(10, 10)),
+                    ZanTest::lineCanvas(18, 25, QPointF(2, 2), QPointF(10, 10))};
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = dir.filePath(QStringLiteral("job.pdf"));
+    printer.setOutputFileName(file);
+    int asked = 0;
+    // Answers true from its second question on: after the first object.
+    EXPECT_EQ(PlotDevicePrinter::print(&printer, job, false, [&asked] { return ++asked >= 2; }),
+              QStringLiteral("cancelled"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(PlotDevicePrinter::print(&printer, job, false, [] { return false; }), QString());
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(PrinterTest, AJobPreviewedTwiceIsTurnedOnce)

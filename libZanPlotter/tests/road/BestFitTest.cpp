@@ -202,6 +202,26 @@ TEST(PlotterManager, DeviceRecordsOfTheConfigurations)
         EXPECT_DOUBLE_EQ(info.scaleY, c.y) << c.preference.toStdString();
         EXPECT_TRUE(error.isEmpty());
     }
+    // A record is built only on the configuration's own model.
+    struct Refusal { const char* label; PlotterConfig config; PlotterModel model; QString error; };
+    PlotterModel otherModel = model;
+    otherModel.name = QStringLiteral("Another Model");
+    PlotterConfig unnamed = config;
+    unnamed.name.clear();
+    const Refusal refusals[] = {
+        {"another model", config, otherModel,
+         QStringLiteral("plotter model %1 Another Model is not the model of plotter config %2")
+             .arg(model.brand, config.name)},
+        {"no model at all", config, PlotterModel(),
+         QStringLiteral("plotter model   is not the model of plotter config %1").arg(config.name)},
+        {"invalid configuration", unnamed, model, QStringLiteral("invalid plotter config:")},
+    };
+    for (const Refusal& r : refusals) {
+        QString error;
+        const PlotDeviceInfo info = mgr->createDeviceInfo(r.config, r.model, error);
+        EXPECT_EQ(error, r.error) << r.label;
+        EXPECT_TRUE(info.name.isEmpty()) << r.label;
+    }
     // Listed: every configuration with a model, the dropped one not.
     QStringList names;
     for (const PlotDeviceInfo& info : mgr->deviceInfos())
@@ -261,7 +281,9 @@ TEST(PlotterManager, SavingReplacesTheConfigurationWhileOthersReadIt)
     // A configuration without a model is refused and changes nothing.
     PlotterConfig orphan = config;
     orphan.model = QStringLiteral("No Such Model");
-    EXPECT_FALSE(mgr->savePlotterConfig(orphan));
+    QString error;
+    EXPECT_FALSE(mgr->savePlotterConfig(orphan, error));
+    EXPECT_EQ(error, QStringLiteral("attemp to save a plotter config without corresponding plotter model"));
     EXPECT_EQ(mgr->getPlotterConfig(Plotters::Micro, ok).model, config.model);
 }
 
@@ -300,8 +322,11 @@ TEST(PlotterManager, AFailedSaveKeepsTheConfigurationItWouldReplace)
     ZanTest::LogCapture log;
     UnreachableStore store;
     CredentialStore::setInstance(&store);
-    EXPECT_FALSE(mgr->savePlotterConfig(changed));
+    // The reason reaches the caller, not only the log.
+    QString error;
+    EXPECT_FALSE(mgr->savePlotterConfig(changed, error));
     CredentialStore::setInstance(nullptr);
+    EXPECT_EQ(error, QStringLiteral("The password of plotter \"%1\" can not be stored: store locked").arg(changed.name));
 
     EXPECT_DOUBLE_EQ(mgr->getPlotterConfig(Plotters::TcpIp, ok).paper.sizeY, old.paper.sizeY);
     EXPECT_TRUE(ok);
@@ -344,6 +369,8 @@ TEST_F(BestFit, OnlyAllowedPlottersAreCandidates)
         job.paper = fitSheet();
         return job;
     }());
+    // Without remote devices, as the service runs, the job goes to a local plotter.
+    engine()->setCapablities(0xFFFFFFFDu);
     EXPECT_FALSE(engine()->addPlotJob(xml, PlotClientInfo(), none, error));
     EXPECT_EQ(error, QStringLiteral("DEVICE_NOT_AVALIABLE"));
 }

@@ -1,7 +1,5 @@
 #include "RoadFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 
 using namespace ZanSystem;
@@ -27,40 +25,6 @@ const Vork kVorks[] = {
 QString plotterName(const Vork& v)
 {
     return QStringLiteral("Inkjet ") + v.model;
-}
-
-// A 40 x 20 PNG at 300 dpi (11811 dots a metre), grey from left to right.
-QString pngBase64()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 6, x * 6, x * 6));
-    }
-    image.setDotsPerMeterX(11811);
-    image.setDotsPerMeterY(11811);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    return QString::fromLatin1(png.toBase64());
-}
-
-// One canvas whose one object holds a path and the image beside it
-// (objects of an image alone are dropped by the reader).
-QString imageJobXml(const QString& plotter)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob>\n"
-                          " <jobHeader name=\"print\" fitMode=\"none\">\n"
-                          "  <paper sizeX=\"unlimited\" sizeY=\"180\" marginLeft=\"0\" marginTop=\"0.5\""
-                          " marginRight=\"0\" marginBottom=\"0.5\"/>\n"
-                          "  <device>%1</device>\n </jobHeader>\n <jobBody>\n"
-                          "  <canvas sizeX=\"40\" sizeY=\"30\">\n   <object name=\"piece\">\n"
-                          "    <path tool=\"pen1\">M 2 2 L 30 2 30 20</path>\n"
-                          "    <image bottom_left=\"10 10\" bottom_right=\"13.3 10\" top_right=\"13.3 11.7\""
-                          " top_left=\"10 11.7\" image_data=\"%2\"/>\n"
-                          "   </object>\n  </canvas>\n </jobBody>\n</plotJob>\n")
-        .arg(plotterDevice(plotter), pngBase64());
 }
 
 } // namespace

@@ -156,9 +156,21 @@ protected:
         PlotJobImplPtr job(new PlotJobPlotter(info, PlotClientInfo(), device, QString()));
         device->enqueue(job);
         EXPECT_TRUE(waitDone(job));
+        EXPECT_TRUE(waitWorkerGone(*device));
         if (error)
             *error = job->errorMessage();
         return job->status();
+    }
+
+    // A job is done before its worker lets go of it. Were the worker the
+    // last to hold the device, it would destroy the device, and with it the
+    // queue, on the queue's own thread, after the test (and, run alone in
+    // its process, the application) had ended: "QThread: Destroyed while
+    // thread is still running".
+    static bool waitWorkerGone(const PlotDevice& device)
+    {
+        const boost::shared_ptr<const PlotJobQueue> queue = device.jobQueue();
+        return queue && ZanTest::waitFor([&queue] { return !queue->isRunning(); });
     }
 
     PlotterConfig m_config;
@@ -214,6 +226,7 @@ TEST_F(DeviceRun, AnExceptionBeforeThePortExistsFailsTheJobWithAText)
     device->enqueue(job);
     device->enqueue(next);
     ASSERT_TRUE(waitDone(next));
+    EXPECT_TRUE(waitWorkerGone(*device));
     EXPECT_EQ(job->status(), PlotJobError);
     EXPECT_EQ(job->errorMessage(), QStringLiteral("Cannot Create Plot Port"));
     // The queue goes on with the next job.
@@ -290,6 +303,17 @@ TEST_F(DeviceRun, SharedPlotterHandsEachProgramToTheShareService)
     PortScript local;
     EXPECT_EQ(runJob(local, info), PlotJobFinished);
     EXPECT_TRUE(connector.calls.isEmpty());
+
+    // Without the remote folder its parent is no shared folder either.
+    QDir configFolder(shared);
+    ASSERT_TRUE(configFolder.cdUp());
+    const QString parked = configFolder.filePath(QStringLiteral("remote-parked"));
+    ASSERT_TRUE(QDir().rename(shared.path(), parked));
+    m_config.pltFileDirectory = configFolder.path();
+    PortScript missing;
+    EXPECT_EQ(runJob(missing, info), PlotJobFinished);
+    EXPECT_TRUE(connector.calls.isEmpty());
+    ASSERT_TRUE(QDir().rename(parked, shared.path()));
 
     // No connector where one is needed: the job fails, the queue goes on.
     m_config.pltFileDirectory = shared.path();

@@ -4,11 +4,59 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 using namespace ZanSystem::Plot;
+
+namespace {
+
+// Armed by a test: the next move of a file to this name first finds a link
+// planted there, as another process could plant it after the name was found
+// free and before the move.
+QByteArray s_plantAt;
+QByteArray s_plantTarget;
+
+void plantIfArmed(const char* path)
+{
+    if (s_plantAt.isEmpty() || s_plantAt != path)
+        return;
+    const QByteArray at = s_plantAt;
+    s_plantAt.clear();
+    ::symlink(s_plantTarget.constData(), at.constData());
+}
+
+} // namespace
+
+// Every move of the test's files goes through one of these.
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    plantIfArmed(to);
+    using Call = int (*)(int, const char*, int, const char*, unsigned int);
+    static const Call next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "renameat2"));
+    return next(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int link(const char* from, const char* to)
+{
+    plantIfArmed(to);
+    using Call = int (*)(const char*, const char*);
+    static const Call next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "link"));
+    return next(from, to);
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    plantIfArmed(to);
+    using Call = int (*)(const char*, const char*);
+    static const Call next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "rename"));
+    return next(from, to);
+}
 
 namespace {
 
@@ -53,6 +101,10 @@ TEST(PlotPortFile, JobNamesBecomeSafeFileNames)
         {QStringLiteral("a...b"), QStringLiteral("a_.b")},
         {QStringLiteral("bell\x07" "del\x7f" "nl\n"), QStringLiteral("bell_del_nl_")},
         {QStringLiteral("Größe 38"), QStringLiteral("Größe_38")},
+        // Every white space, not only ASCII's.
+        {QString::fromUtf8("no\u00A0break en\u2002thin\u2009hair\u200A"
+                           "ideo\u3000ogham\u1680narrow\u202Fmath\u205Fnel\u0085vt\vff\f"),
+         QStringLiteral("no_break_en_thin_hair_ideo_ogham_narrow_math_nel_vt_ff_")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlotPortFile::safeJobName(c.name), c.safe) << c.name.toStdString();
@@ -221,4 +273,26 @@ TEST(PlotPortFile, NeverWritesThroughALinkOrOverAFile)
     EXPECT_EQ(bytesOf(outside), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("/003_job.plt")), QByteArray("new"));
+}
+
+TEST(PlotPortFile, ALinkPlantedBeforeTheCommitIsNeitherFollowedNorReplaced)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
+    QDir().mkpath(folder);
+    PlotPortFile port(QString(), folder, QStringLiteral("job"), QStringLiteral("plt"));
+    port.open();
+    ASSERT_TRUE(port.beginProgram());
+    ASSERT_EQ(port.write("new", 0, 3), 3);
+    s_plantAt = QFile::encodeName(folder + QStringLiteral("/001_job.plt"));
+    s_plantTarget = QFile::encodeName(nowhere);
+    EXPECT_TRUE(port.finishProgram()) << port.lastError().toStdString();
+    port.close();
+    EXPECT_TRUE(s_plantAt.isEmpty()); // the commit did reach the planted name
+    s_plantAt.clear();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/001_job.plt")).symLinkTarget(), nowhere);
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/002_job.plt")), QByteArray("new"));
+    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("001_job.plt"), QStringLiteral("002_job.plt")}));
 }

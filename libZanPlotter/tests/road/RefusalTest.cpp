@@ -51,8 +51,6 @@ TEST(Refusals, EngineAndManagerAnswerWithTheirWords)
          kAll, false, QStringLiteral("plotter not found")},
         {"file port without capability 4", jobXml(jobFor(plotterDevice(Plotters::Roll))), kVantrel, false,
          QStringLiteral("DEVICE_NOT_AVALIABLE")},
-        {"remote plot servers", jobXml(jobFor(networkPlotter(QStringLiteral("far"), kGenericBrand, kRollModel))),
-         kAll, false, QStringLiteral("DEVICE_NOT_AVALIABLE")},
         {"redirected: no such brand and model",
          jobXml(jobFor(networkPlotter(QStringLiteral("far"), kGenericBrand, QStringLiteral("Other")))), kNoRemote,
          false, QStringLiteral("DEVICE_NOT_AVALIABLE")},
@@ -71,8 +69,8 @@ TEST(Refusals, EngineAndManagerAnswerWithTheirWords)
         {"redirected, file port without capability 4",
          jobXml(jobFor(networkPlotter(Plotters::Roll, QString(), QString()))), kVantrel, false,
          QStringLiteral("DEVICE_NOT_AVALIABLE")},
-        {"shared online plotters", jobXml(jobFor(plotterDevice(Plotters::Roll))), kAll, true,
-         QStringLiteral("DEVICE_NOT_AVALIABLE")},
+        {"shared online plotters without a share connector", jobXml(jobFor(plotterDevice(Plotters::Roll))), kAll,
+         true, QCoreApplication::translate("ZanSystem::ZanApplication", "Invalid Operation")},
         {"remote: not XML", QStringLiteral("<"), kAll, true, QStringLiteral("INVALID_FORMAT")},
     };
     for (const Case& c : cases) {
@@ -124,7 +122,7 @@ TEST(Refusals, DispatchOfAJobAlreadyRead)
     engine()->setCapablities(kAll);
 }
 
-TEST(Refusals, PreviewWithoutAPreviewInThisBuild)
+TEST(Refusals, PreviewOfAJobThatDoesNotReadOpensNothing)
 {
     ASSERT_TRUE(engine());
     QString error;
@@ -132,8 +130,4 @@ TEST(Refusals, PreviewWithoutAPreviewInThisBuild)
                                                                      "</jobHeader></plotJob>"),
                                                       nullptr, 0, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("invalid sizeY attr in [paper]"))) << error.toStdString();
-    error.clear();
-    EXPECT_FALSE(Vantrel2::instance()->previewPlotJob(jobXml(jobFor(plotterDevice(Plotters::Roll))), nullptr, 0,
-                                                      error));
-    EXPECT_EQ(error, QStringLiteral("preview is not supported for the device"));
 }

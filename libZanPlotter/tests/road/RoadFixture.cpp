@@ -6,8 +6,10 @@
 #include "Device/Plotter/Generator/PlotProgGenSettings.h"
 #include "ZanCoreApplication.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSharedPointer>
 
 using namespace ZanSystem;
@@ -73,14 +75,17 @@ void writeConfigs()
             << fileConfig(Plotters::Sheet, kGenericBrand, kSheetModel, sheetPaperA0())
             << fileConfig(Plotters::Graphtec, QStringLiteral("Graphtec"), QStringLiteral("Pen Cutter 130"),
                           paper(-1.0, 130.0, 0.0, 1.0, 0.0, 1.0))
+            // The widest roll the model's 16-bit fields take at its resolution.
             << fileConfig(Plotters::Micro, QStringLiteral("Microdynamic"), QStringLiteral("Microdynamic"),
-                          rollPaper180())
+                          paper(-1.0, 166.0, 0.0, 1.0, 0.0, 1.0))
             << fileConfig(Plotters::Asking, kGenericBrand, kRollModel, rollPaper180(), false)
             << fileConfig(Plotters::FitRoll, kGenericBrand, kFitModel, rollPaper180())
             << fileConfig(Plotters::FitSheetA, kGenericBrand, kFitModel, fitSheet())
             << fileConfig(Plotters::FitSheetB, kGenericBrand, kFitModel, fitSheet())
             << fileConfig(Plotters::FitSheetNear, kGenericBrand, kFitModel,
-                          paper(150.05, 179.95, 1.05, 0.95, 1.05, 0.95));
+                          paper(150.05, 179.95, 1.05, 0.95, 1.05, 0.95))
+            << fileConfig(Plotters::InkjetImages, QStringLiteral("Inkjet"), QStringLiteral("Inkjet Print and cut 160"),
+                          rollPaper180());
     PlotterConfig tcpip = fileConfig(Plotters::TcpIp, kGenericBrand, kRollModel, rollPaper180());
     tcpip.portType = PlotterConfig::PortTcpIp;
     tcpip.tcpip.ip = QStringLiteral("127.0.0.1");
@@ -226,6 +231,41 @@ AbstractPlotJobPtr holdQueue(const QString& xml)
 bool waitDone(const AbstractPlotJobPtr& job, int timeoutMs)
 {
     return job && ZanTest::waitFor([&job] { return job->isDone(); }, timeoutMs);
+}
+
+// A 40 x 20 PNG at 300 dpi (11811 dots a metre), grey from left to right after
+// `blackColumns` black columns.
+static QString pngBase64(int blackColumns)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, x < blackColumns ? qRgb(0, 0, 0) : qRgb(x * 6, x * 6, x * 6));
+    }
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(11811);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return QString::fromLatin1(png.toBase64());
+}
+
+// One canvas whose one object holds a path and the image beside it
+// (objects of an image alone are dropped by the reader).
+QString imageJobXml(const QString& plotter, int blackColumns)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob>\n"
+                          " <jobHeader name=\"print\" fitMode=\"none\">\n"
+                          "  <paper sizeX=\"unlimited\" sizeY=\"180\" marginLeft=\"0\" marginTop=\"0.5\""
+                          " marginRight=\"0\" marginBottom=\"0.5\"/>\n"
+                          "  <device>%1</device>\n </jobHeader>\n <jobBody>\n"
+                          "  <canvas sizeX=\"40\" sizeY=\"30\">\n   <object name=\"piece\">\n"
+                          "    <path tool=\"pen1\">M 2 2 L 30 2 30 20</path>\n"
+                          "    <image bottom_left=\"10 10\" bottom_right=\"13.3 10\" top_right=\"13.3 11.7\""
+                          " top_left=\"10 11.7\" image_data=\"%2\"/>\n"
+                          "   </object>\n  </canvas>\n </jobBody>\n</plotJob>\n")
+        .arg(plotterDevice(plotter), pngBase64(blackColumns));
 }
 
 } // namespace RoadTest

@@ -36,6 +36,7 @@ const QString FitRoll = QStringLiteral("Fit Roll");           // best-fit group:
 const QString FitSheetA = QStringLiteral("Fit Sheet A");      // sheet 150 x 180
 const QString FitSheetB = QStringLiteral("Fit Sheet B");      // the same sheet
 const QString FitSheetNear = QStringLiteral("Fit Sheet Near"); // margins 0.05 off
+const QString InkjetImages = QStringLiteral("Inkjet Images");  // porter "Inkjet Printer_i": prints images
 } // namespace Plotters
 
 const QString kGenericBrand = QStringLiteral("Generic HP-GL");
@@ -97,5 +98,10 @@ void clearOutput(const QString& plotter);
 ZanSystem::AbstractPlotJobPtr holdQueue(const QString& xml);
 
 bool waitDone(const ZanSystem::AbstractPlotJobPtr& job, int timeoutMs = 20000);
+
+// A job of one canvas whose object holds a path and a 40 x 20 image at
+// 300 dpi, grey from left to right after `blackColumns` black columns, for
+// the plotter of that name.
+QString imageJobXml(const QString& plotter, int blackColumns = 0);
 
 } // namespace RoadTest

@@ -43,7 +43,7 @@ TEST(SerialRoad, ProgramsReachThePlotterOverTheLine)
 {
     ASSERT_TRUE(engine());
     ZanTest::PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     const QString plotterName = QStringLiteral("Serial Plotter");
     const Job job = serialJob(line, plotterName, QStringLiteral("over the line"), 400);
     const QString xml = jobXml(job);
@@ -86,7 +86,7 @@ TEST(SerialRoad, CancellingWhileTheLineIsStuckCancelsTheJob)
 {
     ASSERT_TRUE(engine());
     ZanTest::PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     // Far more than the line and the terminal can hold once the plotter stops reading.
     const QString plotterName = QStringLiteral("Stuck Serial Plotter");
     const Job job = serialJob(line, plotterName, QStringLiteral("stuck"), 40000);

@@ -1,5 +1,6 @@
 #include "Device/Plotter/PlotPort/PlotGGTPortSerial.h"
 #include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/PlotPortHalvernSerial.h"
 #include "PtyLine.h"
 
 #include <QElapsedTimer>
@@ -53,7 +54,7 @@ class PlotGGTPortSerialTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(line.isValid());
+        ASSERT_TRUE(line.ready());
         PlotPortSerialInfo info;
         info.name = line.slavePath();
         port = std::make_unique<PlotGGTPortSerial>(info, false, QStringLiteral("GGT"));
@@ -226,6 +227,7 @@ TEST_F(PlotGGTPortSerialTest, ReadyAnswersHoldTheNextEnquiryUntilFs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyLine line2;
+        ASSERT_TRUE(line2.ready());
         PlotPortSerialInfo info;
         info.name = line2.slavePath();
         PlotGGTPortSerial ggt(info, false, QStringLiteral("GGT"));
@@ -275,6 +277,7 @@ TEST_F(PlotGGTPortSerialTest, TransferEndsOnStopAnswersSilenceAndBadBlocks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyLine line2;
+        ASSERT_TRUE(line2.ready());
         PlotPortSerialInfo info;
         info.name = line2.slavePath();
         PlotGGTPortSerial ggt(info, false, QStringLiteral("GGT"));
@@ -338,9 +341,9 @@ TEST(SerialPlotPortChoice, PorterNameChoosesThePort)
     const PlotPortSerialInfo info;
     std::unique_ptr<PlotPort> ggt(createSerialPlotPort(QStringLiteral("GraphtecGGT300"), info, false, QStringLiteral("A")));
     std::unique_ptr<PlotPort> plain(createSerialPlotPort(QStringLiteral("graphtecggt300"), info, false, QStringLiteral("A")));
-    std::unique_ptr<PlotPort> none(createSerialPlotPort(QStringLiteral("Inkjet Printer"), info, false, QStringLiteral("A")));
+    std::unique_ptr<PlotPort> inkjet(createSerialPlotPort(QStringLiteral("Inkjet Printer"), info, false, QStringLiteral("A")));
     EXPECT_NE(dynamic_cast<PlotGGTPortSerial*>(ggt.get()), nullptr);
     ASSERT_NE(dynamic_cast<PlotPortSerial*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<PlotGGTPortSerial*>(plain.get()), nullptr);
-    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(dynamic_cast<ZanSystem::Plot::PlotPortHalvernSerial*>(inkjet.get()), nullptr);
 }

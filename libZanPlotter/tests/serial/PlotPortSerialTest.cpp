@@ -5,7 +5,6 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -13,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 using ZanSystem::Plot::ManualFeedSheetNotifier;
 using ZanSystem::Plot::PlotPortSerial;
@@ -64,7 +64,7 @@ public:
         : m_thread([this, &line] {
               while (!m_stop) {
                   const QByteArray part = line.read(64 * 1024, 20);
-                  QMutexLocker lock(&m_mutex);
+                  std::lock_guard<std::mutex> lock(m_mutex);
                   m_received += part;
               }
           })
@@ -78,13 +78,14 @@ public:
     }
     QByteArray received() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_received;
     }
 
 private:
     std::atomic<bool> m_stop {false};
-    mutable QMutex m_mutex;
+    // A standard mutex: ThreadSanitizer cannot see Qt's, built without it.
+    mutable std::mutex m_mutex;
     QByteArray m_received;
     PlotterThread m_thread;
 };
@@ -112,7 +113,7 @@ TEST(PlotPortSerial, LineTakesTheConfiguredSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyLine line;
-        ASSERT_TRUE(line.isValid());
+        ASSERT_TRUE(line.ready());
         PlotPortSerialInfo info = infoFor(line);
         info.baudRate = c.baud;
         info.dataBit = c.dataBits;
@@ -137,7 +138,7 @@ TEST(PlotPortSerial, LineTakesTheConfiguredSettings)
 TEST(PlotPortSerial, SettingsTheLineRefusesFailOpenAndFreeTheLine)
 {
     PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     PlotPortSerialInfo info = infoFor(line);
     info.baudRate = -5;
     PlotPortSerial refused(info, false, QStringLiteral("P"));
@@ -152,7 +153,7 @@ TEST(PlotPortSerial, SettingsTheLineRefusesFailOpenAndFreeTheLine)
 TEST(PlotPortSerial, EveryByteOfEveryProgramReachesTheLine)
 {
     PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     const QList<QByteArray> programs {randomBytes(70000), QByteArray("IN;PU0,0;PD100,0;"), randomBytes(3000)};
     QByteArray expected;
     {
@@ -174,7 +175,7 @@ TEST(PlotPortSerial, EveryByteOfEveryProgramReachesTheLine)
 TEST(PlotPortSerial, LineThatTakesNothingTimesOutWithTheReason)
 {
     PtyLine line; // nobody reads the master side
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     PlotPortSerialInfo info = infoFor(line);
     info.baudRate = 460800;
     PlotPortSerial port(info, false, QStringLiteral("P"));
@@ -198,7 +199,7 @@ TEST(PlotPortSerial, LineThatTakesNothingTimesOutWithTheReason)
 TEST(PlotPortSerial, CancelledJobDoesNotWaitForAStuckLine)
 {
     PtyLine line; // nobody reads the master side
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     PlotPortSerial port(infoFor(line), false, QStringLiteral("P")); // the full allowance
     std::atomic<bool> cancelled {false};
     port.setStopCheck([&] { return cancelled.load(); });
@@ -261,7 +262,7 @@ TEST(PlotPortSerial, MissingPortIsReportedAfterSixTries)
 TEST(PlotPortSerial, PortInUseIsNotOpenedTwice)
 {
     PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     PlotPortSerial first(infoFor(line), false, QStringLiteral("P"));
     ASSERT_TRUE(first.open());
     EXPECT_TRUE(first.open()); // open again changes nothing
@@ -283,7 +284,7 @@ TEST(PlotPortSerial, PortInUseIsNotOpenedTwice)
 TEST(PlotPortSerial, ReceivedBytesAreReadBack)
 {
     PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     PlotPortSerial port(infoFor(line), false, QStringLiteral("P"));
     ASSERT_TRUE(port.open());
     line.write(QByteArray("OK\r"));
@@ -297,7 +298,7 @@ TEST(PlotPortSerial, ManualFeedAsksBeforeEveryProgramButTheFirst)
 {
     ManualFeedSheetNotifier::init();
     PtyLine line;
-    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(line.ready());
     LineReader reader(line);
     const QList<QByteArray> programs {randomBytes(5000), randomBytes(100), randomBytes(2000)};
 

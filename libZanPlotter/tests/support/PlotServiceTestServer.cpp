@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -40,49 +39,51 @@ PlotServiceTestServer::~PlotServiceTestServer()
 {
     quit();
     wait();
+    std::lock_guard<std::mutex> ended(m_runMutex);
 }
 
 bool PlotServiceTestServer::startListening()
 {
+    std::future<void> ready = m_ready.get_future();
     start();
-    m_ready.acquire();
+    ready.wait();
     return m_listening;
 }
 
 void PlotServiceTestServer::setPassword(const QString& password)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_password = password;
 }
 
 void PlotServiceTestServer::setReply(const QString& command, const QByteArray& text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_replies.insert(command, text);
 }
 
 void PlotServiceTestServer::setDelivery(Delivery delivery)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_delivery = delivery;
 }
 
 void PlotServiceTestServer::setJobResult(const QString& result, int serverJobRid)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_jobResult = result;
     m_jobRid = serverJobRid;
 }
 
 QList<QByteArray> PlotServiceTestServer::requests() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
 
 int PlotServiceTestServer::connectionCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_connections;
 }
 
@@ -100,16 +101,17 @@ bool PlotServiceTestServer::waitForRequests(int count, int timeoutMs) const
 
 void PlotServiceTestServer::run()
 {
+    std::lock_guard<std::mutex> running(m_runMutex);
     QTcpServer server;
     m_listening = server.listen(QHostAddress::LocalHost, 0);
     m_port = server.serverPort();
-    m_ready.release();
+    m_ready.set_value();
     if (!m_listening)
         return;
     QObject::connect(&server, &QTcpServer::newConnection, [this, &server]() {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             {
-                QMutexLocker lock(&m_mutex);
+                std::lock_guard<std::mutex> lock(m_mutex);
                 ++m_connections;
             }
             serve(socket);
@@ -131,7 +133,7 @@ void PlotServiceTestServer::serve(QTcpSocket* socket)
         const QByteArray request = *buffer;
         buffer->clear();
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_requests << request;
         }
         const QByteArray reply = answer(request, *session);
@@ -145,7 +147,7 @@ QByteArray PlotServiceTestServer::answer(const QByteArray& request, bool& sessio
 {
     const int colon = request.indexOf(':');
     const QByteArray word = colon < 0 ? request : request.left(colon);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_replies.contains(QString::fromUtf8(word)))
         return m_replies.value(QString::fromUtf8(word));
     if (word == "INIT_SESSION") {
@@ -176,7 +178,7 @@ void PlotServiceTestServer::send(QTcpSocket* socket, const QByteArray& text)
 {
     Delivery delivery;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         delivery = m_delivery;
     }
     switch (delivery) {

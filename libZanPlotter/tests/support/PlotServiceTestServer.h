@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QSemaphore>
 #include <QString>
 #include <QThread>
+
+#include <atomic>
+#include <future>
+#include <mutex>
 
 class QTcpSocket;
 
@@ -62,7 +64,8 @@ private:
     QByteArray answer(const QByteArray& request, bool& session);
     void send(QTcpSocket* socket, const QByteArray& text);
 
-    mutable QMutex m_mutex;
+    // Standard rather than Qt's, so that thread checkers see it.
+    mutable std::mutex m_mutex;
     QString m_password;
     QMap<QString, QByteArray> m_replies;
     Delivery m_delivery = Whole;
@@ -70,9 +73,12 @@ private:
     int m_jobRid = 17;
     QList<QByteArray> m_requests;
     int m_connections = 0;
-    quint16 m_port = 0;
-    bool m_listening = false;
-    QSemaphore m_ready;
+    std::atomic<quint16> m_port{0};
+    std::atomic<bool> m_listening{false};
+    std::promise<void> m_ready;
+    // Held by the thread for the whole of run(); taken after wait(), it
+    // orders the thread's end in a way thread checkers see.
+    std::mutex m_runMutex;
 };
 
 } // namespace ZanTest

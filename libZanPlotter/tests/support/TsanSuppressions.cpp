@@ -2,7 +2,9 @@
 // synchronisation (its mutexes are futex based, in a library built without
 // the checker): a thread's end as QThread::wait() sees it, and events posted
 // to another thread. Reports whose only link is one of those are not ours.
-#if defined(__SANITIZE_THREAD__)
+#include "ThreadSanitizer.h"
+
+#if defined(ZAN_THREAD_SANITIZER)
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n"

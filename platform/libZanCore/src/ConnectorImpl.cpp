@@ -34,4 +34,20 @@ bool ConnectorImpl::putPlotterJob(const QString&, const QString&, const QString&
     return false;
 }
 
+QPair<bool, QByteArray> ConnectorImpl::get(const QString&)
+{
+    return qMakePair(false, QByteArray());
+}
+
+bool ConnectorImpl::put(const QString&, const QByteArray&, const QByteArray&, const QString&, const QString&,
+                        const QString&, const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+AuthInfo ConnectorImpl::authInfo() const
+{
+    return AuthInfo();
+}
+
 } // namespace ZanSystem

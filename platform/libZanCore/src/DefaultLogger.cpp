@@ -71,6 +71,9 @@ public:
 
 TextLineComposer<char>* DefaultLogger(LogLevel level)
 {
+    // The loggers' state first, so that it outlives them and whoever got a
+    // logger before writing at its own destruction.
+    state();
     static LevelLogger loggers[] = {LevelLogger(LogFatal), LevelLogger(LogError), LevelLogger(LogWarning),
                                     LevelLogger(LogInfo), LevelLogger(LogDebug)};
     if (level < LogFatal || level > LogDebug)

@@ -2,8 +2,14 @@
 
 #include "DefaultLogger.h"
 
+#include "ZanErrors.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -18,6 +24,21 @@ ZanCoreApplication* s_instance = nullptr;
 std::atomic<bool> s_share{false};
 std::atomic<bool> s_suppressBoxes{false};
 ZanCoreApplication::DisplayObserver s_displayObserver;
+std::atomic<short> s_currentApp{0};
+const char kLanguageKey[] = "language";
+const char kLocalFileName[] = "share_copy.json";
+
+std::function<bool(const QString&)>& fileNameCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
+std::function<void()>& shareSettingsLoader()
+{
+    static std::function<void()> loader;
+    return loader;
+}
 
 QString& pluginsOverride()
 {
@@ -115,40 +136,32 @@ void ZanCoreApplication::advanceStartUpStage()
         m_stage = StartUpStage(int(m_stage) + 1);
 }
 
-void ZanCoreApplication::displayError(const QString& text, const QString& title, QWidget* parent)
+QStringList ZanCoreApplication::mOpenFiles;
+
+QWidget* ZanCoreApplication::mainWindow() const
 {
-    if (s_displayObserver) {
-        s_displayObserver(DisplayedError, text);
-        return;
-    }
-    const QString t = title.isEmpty() ? tr("Error") : title;
-    if (canShowBox())
-        QMessageBox::critical(parent, t, text);
-    else
-        writeLogLine(LogError, t + QStringLiteral(": ") + text);
+    return m_mainWindow;
 }
 
-void ZanCoreApplication::displayWarning(const QString& text, const QString& title, QWidget* parent)
+void ZanCoreApplication::setMainWindow(QWidget* window)
 {
-    if (s_displayObserver) {
-        s_displayObserver(DisplayedWarning, text);
-        return;
-    }
-    const QString t = title.isEmpty() ? tr("Warning") : title;
-    if (canShowBox())
-        QMessageBox::warning(parent, t, text);
-    else
-        writeLogLine(LogWarning, t + QStringLiteral(": ") + text);
+    m_mainWindow = window;
 }
 
-bool ZanCoreApplication::confirmContinue(const QString& text, const QString& title, QWidget* parent)
+void ZanCoreApplication::openFile(const QString& path)
 {
-    if (s_displayObserver)
-        return s_displayObserver(AskedQuestion, text);
-    if (!canShowBox())
-        return true;
-    return QMessageBox::question(parent, title.isEmpty() ? tr("Confirm") : title, text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    mOpenFiles.append(path);
+}
+
+QString ZanCoreApplication::getOpenFileName(const QStringList& filters, const QString& caption, const QString& dir,
+                                           int* selectedFilter, QWidget* parent)
+{
+    QString chosenFilter;
+    const QString path = QFileDialog::getOpenFileName(parent, caption, dir, filters.join(QStringLiteral(";;")),
+                                                      &chosenFilter, QFileDialog::DontUseNativeDialog);
+    if (selectedFilter)
+        *selectedFilter = filters.indexOf(chosenFilter);
+    return path;
 }
 
 QString ZanCoreApplication::getSaveFileName(const QStringList& filters, const QString& caption, const QString& dir,
@@ -161,6 +174,213 @@ QString ZanCoreApplication::getSaveFileName(const QStringList& filters, const QS
     if (selectedFilter)
         *selectedFilter = filters.indexOf(chosenFilter);
     return path;
+}
+
+QString ZanCoreApplication::getExistingDirectory(const QString& caption, const QString& dir, QWidget* parent)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+void ZanCoreApplication::displayError(const QString& text, const QString& title, QWidget* parent) const
+{
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedError, text);
+        return;
+    }
+    const QString t = title.isEmpty() ? tr("Error") : title;
+    if (canShowBox())
+        QMessageBox::critical(parent, t, text);
+    else
+        writeLogLine(LogError, t + QStringLiteral(": ") + text);
+}
+
+void ZanCoreApplication::displayWarning(const QString& text, const QString& title, QWidget* parent) const
+{
+    if (s_displayObserver) {
+        s_displayObserver(DisplayedWarning, text);
+        return;
+    }
+    const QString t = title.isEmpty() ? tr("Warning") : title;
+    if (canShowBox())
+        QMessageBox::warning(parent, t, text);
+    else
+        writeLogLine(LogWarning, t + QStringLiteral(": ") + text);
+}
+
+bool ZanCoreApplication::confirmContinue(const QString& text, const QString& title, QWidget* parent) const
+{
+    if (s_displayObserver)
+        return s_displayObserver(AskedQuestion, text);
+    if (!canShowBox()) {
+        writeLogLine(LogWarning, (title.isEmpty() ? tr("Confirm") : title) + QStringLiteral(": ") + text);
+        return true;
+    }
+    return QMessageBox::question(parent, title.isEmpty() ? tr("Confirm") : title, text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int ZanCoreApplication::confirmContinue(const QString& text, const QString& title, const QString& button0,
+                                        const QString& button1, const QString& button2, QWidget* parent)
+{
+    const QString t = title.isEmpty() ? tr("Warning") : title;
+    if (!canShowBox()) {
+        writeLogLine(LogWarning, t + QStringLiteral(": ") + text);
+        return -1;
+    }
+    return QMessageBox::warning(parent, t, text, button0, button1, button2, 0, -1);
+}
+
+TextLineComposer<char>* ZanCoreApplication::logger(LogLevel level) const
+{
+    return DefaultLogger(level);
+}
+
+InlineHelp* ZanCoreApplication::inlineHelp(InfoLevel) const
+{
+    return nullptr;
+}
+
+InfoBox* ZanCoreApplication::infobox() const
+{
+    return nullptr;
+}
+
+Console* ZanCoreApplication::console(LogLevel) const
+{
+    return nullptr;
+}
+
+void ZanCoreApplication::receiveAppMsg(const QString&)
+{
+}
+
+ToolManager& ZanCoreApplication::toolManager() const
+{
+    ::boost::throw_exception(FatalError(QCoreApplication::translate("Zansystem::ZanApplication",
+                                                                    "No Tool Manager exists yet")),
+                             BOOST_CURRENT_LOCATION);
+}
+
+KeypadManager* ZanCoreApplication::keypadManager() const
+{
+    return nullptr;
+}
+
+void ZanCoreApplication::addDocument(DocumentPtr doc)
+{
+    if (doc && !m_documents.contains(doc))
+        m_documents.append(doc);
+}
+
+void ZanCoreApplication::removeDocument(DocumentPtr doc)
+{
+    m_documents.removeOne(doc);
+}
+
+DocumentPtr ZanCoreApplication::activeDocument() const
+{
+    return m_documents.isEmpty() ? DocumentPtr() : m_documents.first();
+}
+
+QList<DocumentPtr> ZanCoreApplication::documents() const
+{
+    return m_documents;
+}
+
+void ZanCoreApplication::emitDocumentAdded(DocumentPtr)
+{
+}
+
+QDir ZanCoreApplication::currentDocPath() const
+{
+    if (m_currentDocPath.isEmpty())
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QDir(m_currentDocPath);
+}
+
+void ZanCoreApplication::setCurrentDocPath(const QString& path)
+{
+    m_currentDocPath = path;
+}
+
+bool ZanCoreApplication::validateFileName(const QString& name)
+{
+    return name.isEmpty() || !fileNameCheck() || fileNameCheck()(name);
+}
+
+void ZanCoreApplication::setFileNameCheck(std::function<bool(const QString&)> check)
+{
+    fileNameCheck() = std::move(check);
+}
+
+short ZanCoreApplication::getCurrentApp()
+{
+    return s_currentApp;
+}
+
+void ZanCoreApplication::setCurrentApp(short code)
+{
+    s_currentApp = code;
+}
+
+QString ZanCoreApplication::autoSave() const
+{
+    return m_autoSave;
+}
+
+void ZanCoreApplication::setAutoSave(const QString& root)
+{
+    m_autoSave = root;
+}
+
+QString ZanCoreApplication::localFilePath(const QString& location)
+{
+    return QDir(location).filePath(QLatin1String(kLocalFileName));
+}
+
+bool ZanCoreApplication::saveLocalFile(const QByteArray& json, const QString& location)
+{
+    if (location.isEmpty() || !QDir().mkpath(location))
+        return false;
+    QSaveFile file(localFilePath(location));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(json);
+    return file.commit();
+}
+
+void ZanCoreApplication::setLanguage(const QString& name, bool persist)
+{
+    QSettings settings;
+    m_language = name.isEmpty()
+        ? settings.value(QLatin1String(kLanguageKey), QLocale::system().name()).toString()
+        : name;
+    if (persist)
+        settings.setValue(QLatin1String(kLanguageKey), m_language);
+}
+
+QString ZanCoreApplication::language() const
+{
+    if (!m_language.isEmpty())
+        return m_language;
+    return QSettings().value(QLatin1String(kLanguageKey), QLocale::system().name()).toString();
+}
+
+QList<QPair<int, QString>> ZanCoreApplication::availableLangsForCompat() const
+{
+    return {qMakePair(-1, tr("Unicode")), qMakePair(0, tr("Western European")),
+            qMakePair(1, tr("Central European")), qMakePair(2, tr("Chinese Simplified"))};
+}
+
+int ZanCoreApplication::compatLocale() const
+{
+    return m_compatLocale;
+}
+
+void ZanCoreApplication::setCompatLocale(int locale)
+{
+    m_compatLocale = locale;
 }
 
 void ZanCoreApplication::setMessageBoxesSuppressed(bool suppressed)
@@ -176,6 +396,23 @@ bool ZanCoreApplication::messageBoxesSuppressed()
 void ZanCoreApplication::setDisplayObserver(DisplayObserver observer)
 {
     s_displayObserver = std::move(observer);
+}
+
+InlineHelp* GetInlineHelp(InfoLevel level)
+{
+    ZanCoreApplication* app = ZanCoreApplication::instance();
+    return app ? app->inlineHelp(level) : nullptr;
+}
+
+void loadSettingsFromShare()
+{
+    if (shareSettingsLoader())
+        shareSettingsLoader()();
+}
+
+void setShareSettingsLoader(std::function<void()> loader)
+{
+    shareSettingsLoader() = std::move(loader);
 }
 
 bool shareProgram()

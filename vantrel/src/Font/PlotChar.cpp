@@ -11,21 +11,6 @@ constexpr size_t kPolylineStep = 10;
 constexpr size_t kPointStep = 64;
 } // namespace
 
-PlotChar::PlotChar(const PlotChar& other)
-    : m_code(other.m_code), m_plCounts(other.m_plCounts), m_points(other.m_points), m_box(other.m_box)
-{
-}
-
-PlotChar& PlotChar::operator=(const PlotChar& other)
-{
-    if (this == &other)
-        return *this;
-    Destroy();
-    Append(other);
-    m_box = other.m_box;
-    return *this;
-}
-
 // Grows by a share of the size as well, so that laying out a long label
 // stays linear.
 void PlotChar::reservePoints(size_t points)

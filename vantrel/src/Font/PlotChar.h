@@ -13,10 +13,10 @@ class PlotChar
 {
 public:
     PlotChar() = default;
-    PlotChar(const PlotChar& other);
+    // Copies, assigned or constructed, are whole: code, polylines, points and box.
+    PlotChar(const PlotChar& other) = default;
     virtual ~PlotChar() = default;
-    // Copies polylines, points and box; the code is not copied.
-    PlotChar& operator=(const PlotChar& other);
+    PlotChar& operator=(const PlotChar& other) = default;
 
     void AddPoint(float x, float y, bool newPolyline);
     void AddPointAtLastPl(float x, float y);

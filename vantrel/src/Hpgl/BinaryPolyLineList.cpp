@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -238,6 +239,21 @@ void CBinaryPolyLineList::Scale(double sx, double sy)
 QDomDocument CBinaryPolyLineList::toSVG(const QString& name, double sx, double sy) const
 {
     QDomDocument doc;
+    const qint64 unbounded = std::numeric_limits<qint64>::max();
+    toSVG(name, sx, sy, unbounded, unbounded, doc);
+    return doc;
+}
+
+bool CBinaryPolyLineList::toSVG(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
+                                QDomDocument& job) const
+{
+    job = QDomDocument();
+    // Counted before anything is written, so that a refused drawing costs no memory.
+    qint64 paths = 0;
+    for (CPolyLine* p = Head(); p; p = Next(p))
+        if (p->PtNum() >= 2 && ++paths > maxPaths)
+            return false;
+    QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("plotJob"));
     doc.appendChild(root);
     QDomElement header = doc.createElement(QStringLiteral("jobHeader"));
@@ -255,6 +271,7 @@ QDomDocument CBinaryPolyLineList::toSVG(const QString& name, double sx, double s
 
     QDomElement object;
     QColor previous;
+    qint64 textBudget = maxTextChars;
     for (CPolyLine* p = Head(); p; p = Next(p)) {
         const int index = penIndexOf(*p);
         QColor colour = index < kPenCount ? pen(index).color() : (previous.isValid() ? previous : QColor(0, 0, 0));
@@ -265,10 +282,13 @@ QDomDocument CBinaryPolyLineList::toSVG(const QString& name, double sx, double s
             object = doc.createElement(QStringLiteral("object"));
             canvas.appendChild(object);
         }
-        p->toSVG(doc, object, colour, sx, sy);
+        p->toSVG(doc, object, colour, sx, sy, &textBudget);
+        if (textBudget < 0)
+            return false;
     }
     root.appendChild(body);
-    return doc;
+    job = doc;
+    return true;
 }
 
 void CBinaryPolyLineList::CutByHLine(long y, CBinaryPolyLineList* first, CBinaryPolyLineList* second, bool keep)
@@ -406,10 +426,27 @@ void CBinaryPolyLineList::VerticalSort(long step)
         }
         band.Optimize();
         collected.takeAllFrom(band);
-        if (y > bottom + step && Count() > 0) {
+        if (y - step > bottom && Count() > 0) {
             // Nothing left can lie below any further line.
             collected.takeAllFrom(*this);
         }
+        if (Count() == 0)
+            break;
+        // Bands that would take nothing are skipped: one far coordinate costs
+        // one step, not bottom/step of them.
+        qint64 next = std::numeric_limits<qint64>::max();
+        for (CPolyLine* p = Head(); p; p = Next(p))
+            next = std::min<qint64>(next, p->GetArea()->bottom);
+        if (next > std::numeric_limits<qint64>::max() - 2 * qint64(step)) {
+            // No further line fits in the coordinates: the rest is one band.
+            CBinaryPolyLineList last;
+            last.takeAllFrom(*this);
+            last.Optimize();
+            collected.takeAllFrom(last);
+            break;
+        }
+        if (next > y + step)
+            y = (next / step + (next % step != 0 ? 1 : 0)) * step - step;
     }
     takeAllFrom(collected);
 }

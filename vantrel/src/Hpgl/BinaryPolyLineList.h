@@ -50,6 +50,10 @@ public:
     void Scale(double sx, double sy);
 
     QDomDocument toSVG(const QString& name, double sx, double sy) const;
+    // The same within bounds: false, and `job` left null, when the paths
+    // would be more than `maxPaths` or their texts more than `maxTextChars`.
+    bool toSVG(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
+               QDomDocument& job) const;
 
     void CutByHLine(long y, CBinaryPolyLineList* first, CBinaryPolyLineList* second, bool keep);
     void CutByVLine(long x, CBinaryPolyLineList* first, CBinaryPolyLineList* second, bool keep);

@@ -84,6 +84,7 @@ HpglAnalyzer::~HpglAnalyzer() = default;
 void HpglAnalyzer::Initialize()
 {
     m_labelTerminator = Hpgl::kEtx;
+    m_labelTerminatorPrinted = false;
     m_pos = 0;
     m_lastResult = 0;
     m_cmdStart = 0;
@@ -369,18 +370,39 @@ int HpglAnalyzer::_GetDTCmd(QString& cmd)
         cmd += QLatin1Char(';');
         ++m_pos;
         m_labelTerminator = Hpgl::kEtx;
+        m_labelTerminatorPrinted = false;
         return 0;
     }
-    if (m_pos + 1LL >= m_length) {
+    // "DTc;" or HP-GL/2's "DTc,mode;": mode 0 prints the terminator, 1 (the
+    // default) does not.
+    int i = m_pos + 1;
+    bool printed = false;
+    if (i < m_length && m_text.at(i) == QLatin1Char(',')) {
+        ++i;
+        while (i < m_length && m_text.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i < m_length && (m_text.at(i) == QLatin1Char('0') || m_text.at(i) == QLatin1Char('1'))) {
+            printed = m_text.at(i) == QLatin1Char('0');
+            ++i;
+        } else if (i < m_length) {
+            return -1;
+        }
+        while (i < m_length && m_text.at(i) == QLatin1Char(' '))
+            ++i;
+    }
+    if (i >= m_length) {
         m_pos = int(m_length);
         return -2;
     }
-    if (m_text.at(m_pos + 1) != QLatin1Char(';'))
+    if (m_text.at(i) != QLatin1Char(';'))
         return -1;
     cmd += c;
+    if (i > m_pos + 1)
+        cmd += printed ? QStringLiteral(",0") : QStringLiteral(",1");
     cmd += QLatin1Char(';');
     m_labelTerminator = c.unicode();
-    m_pos += 2;
+    m_labelTerminatorPrinted = printed;
+    m_pos = i + 1;
     return 0;
 }
 

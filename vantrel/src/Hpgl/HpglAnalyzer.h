@@ -61,6 +61,8 @@ public:
     static float ParseNumber(const QString& s, int i, int* end = nullptr);
 
     unsigned short GetLabelTerminator() const { return m_labelTerminator; }
+    // Whether a label draws its terminator (DT's mode 0).
+    bool IsLabelTerminatorPrinted() const { return m_labelTerminatorPrinted; }
 
 protected:
     int _GetCmdType(QString& cmd);
@@ -79,6 +81,7 @@ protected:
     int _GetFloatString(QString& out, bool afterFirst);
 
     unsigned short m_labelTerminator;
+    bool m_labelTerminatorPrinted = false;
     int m_pos = 0;
     int m_lastResult = 0;
     int m_cmdStart = 0;

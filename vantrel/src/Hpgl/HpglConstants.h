@@ -32,6 +32,10 @@ constexpr int kMaxArcChords = 4 * kMaxChordsPerQuarter;
 constexpr long long kMaxDrawingPoints = 40000000LL;  // points of one interpreted file
 constexpr long long kShapeCostPoints = 16;     // each shape counts this many points against the budget
 constexpr long long kMaxDashPoints = 10000000LL;     // points of all dashes of one drawing
+// What the import writes into one plot job: point limits alone let a tiny
+// file ask for gigabytes of job text.
+constexpr long long kMaxJobPaths = 1000000LL;          // path elements of one imported job
+constexpr long long kMaxJobPathText = 256LL * 1024 * 1024; // characters of all path texts of one job
 
 } // namespace Hpgl
 } // namespace ZanSystem

@@ -20,6 +20,25 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZanSystem::HpglJobImport", text);
 }
 
+QString tooLargeJob()
+{
+    return tr("the plot file makes a plot job too large (more than %1 paths or %2 characters of path data)")
+        .arg(Hpgl::kMaxJobPaths)
+        .arg(Hpgl::kMaxJobPathText);
+}
+
+// The paths the job gets at least (long polylines are split further).
+qint64 leastPaths(const PlotShapeList& shapes)
+{
+    qint64 paths = 0;
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s))
+        s->ForEachPl([&paths](const PlotPoint*, long long n) {
+            if (n >= 2)
+                ++paths;
+        });
+    return paths;
+}
+
 } // namespace
 
 bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error)
@@ -55,6 +74,12 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
         error = tr("the dashed lines of the plot file hold too many points");
         return false;
     }
+    // Refused before the lines are built, which would cost as much again.
+    if (leastPaths(shapes) > Hpgl::kMaxJobPaths) {
+        shapes.DeleteAll();
+        error = tooLargeJob();
+        return false;
+    }
     CBinaryPolyLineList lines;
     lines.Clear();
     lines.CreateFrom(shapes);
@@ -83,7 +108,11 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
     if (dx != 0 || minY != 0)
         lines.Move(long(dx), long(-minY));
     lines.CalArea();
-    job = lines.toSVG(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY);
+    if (!lines.toSVG(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY, Hpgl::kMaxJobPaths,
+                     Hpgl::kMaxJobPathText, job)) {
+        error = tooLargeJob();
+        return false;
+    }
     return true;
 }
 

@@ -70,6 +70,7 @@ void HpglStreamExplainer::Initialize()
 void HpglStreamExplainer::InitializeHPGLVariable()
 {
     m_labelTerminator = Hpgl::kEtx;
+    m_labelTerminatorPrinted = false;
     m_pen = 1;
     m_penDown = false;
     m_lineType = 1;
@@ -347,9 +348,10 @@ void HpglStreamExplainer::_ExLB(const QString& cmd)
 {
     PlotShape* shape = new PlotShape();
     // The reader ends every label with its terminator; a terminator set by
-    // DT may be printable, and plotters do not draw it.
+    // DT may be printable, and plotters draw it only in DT's mode 0.
     QString text = cmd.mid(2);
-    text.chop(1);
+    if (!IsLabelTerminatorPrinted())
+        text.chop(1);
     LayoutLabel(text, *shape);
     // Moved before its area is taken, so that an empty label keeps an
     // empty area.

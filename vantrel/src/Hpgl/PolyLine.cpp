@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZanSystem {
 
 namespace {
 
 constexpr qint64 kAreaStart = 2147483647;
+
+constexpr qint64 kMaxReservedText = 1 << 24; // characters reserved ahead for one path's text
 
 QString svgNumber(double v)
 {
@@ -348,18 +351,26 @@ void CPolyLine::Render(QPainterPath& path, float sx, float sy, long x0, long y0)
         path.lineTo((m_points[i].y - y0) * sy, (m_points[i].x - x0) * sx);
 }
 
-QDomElement CPolyLine::toSVG(QDomDocument& doc, QDomElement& parent, const QColor& colour, double sx, double sy) const
+QDomElement CPolyLine::toSVG(QDomDocument& doc, QDomElement& parent, const QColor& colour, double sx, double sy,
+                             qint64* textBudget) const
 {
     if (m_points.size() < 2)
         return QDomElement();
+    const qint64 budget = textBudget ? *textBudget : std::numeric_limits<qint64>::max();
+    QString text;
+    text.reserve(int(std::min<qint64>(qint64(m_points.size()) * 16, std::min<qint64>(budget, kMaxReservedText))));
+    text += QStringLiteral("M %1 %2").arg(svgNumber(m_points[0].x * sx), svgNumber(m_points[0].y * sy));
+    for (size_t i = 1; i < m_points.size() && text.size() <= budget; ++i)
+        text += QStringLiteral(" L %1 %2").arg(svgNumber(m_points[i].x * sx), svgNumber(m_points[i].y * sy));
+    if (text.size() > budget) {
+        *textBudget = -1;
+        return QDomElement();
+    }
+    if (textBudget)
+        *textBudget -= text.size();
     QDomElement path = doc.createElement(QStringLiteral("path"));
     parent.appendChild(path);
     path.setAttribute(QStringLiteral("color"), colour.isValid() ? colour.name() : QStringLiteral("#000000"));
-    QString text;
-    text.reserve(int(m_points.size()) * 16);
-    text += QStringLiteral("M %1 %2").arg(svgNumber(m_points[0].x * sx), svgNumber(m_points[0].y * sy));
-    for (size_t i = 1; i < m_points.size(); ++i)
-        text += QStringLiteral(" L %1 %2").arg(svgNumber(m_points[i].x * sx), svgNumber(m_points[i].y * sy));
     path.appendChild(doc.createTextNode(text));
     return parent;
 }

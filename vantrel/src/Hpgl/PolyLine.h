@@ -78,7 +78,11 @@ public:
     void Render(QPainterPath& path, float sx, float sy, long h) const;
     void Render(QPainterPath& path, float sx, float sy, long x0, long y0) const;
 
-    QDomElement toSVG(QDomDocument& doc, QDomElement& parent, const QColor& colour, double sx, double sy) const;
+    // With `textBudget`, the characters the path text may still take: a
+    // path that would take more is not written (null element) and the
+    // budget is left negative.
+    QDomElement toSVG(QDomDocument& doc, QDomElement& parent, const QColor& colour, double sx, double sy,
+                      qint64* textBudget = nullptr) const;
 
     void OToHPGLCode(QString& out, bool withMove) const;
     void PU(QString& out) const;

@@ -141,6 +141,31 @@ TEST(PlotChar, Operations)
     EXPECT_EQ(c.GetTolPtNum(), 0);
 }
 
+TEST(PlotChar, CopiesAndAssignmentsAreAlike)
+{
+    PlotChar glyph;
+    glyph.SetChar(0x41);
+    glyph.AddPoint(0, 0, true);
+    glyph.AddPointAtLastPl(3, 4);
+    glyph.AddPoint(1, 1, true);
+    glyph.CalArea();
+    PlotChar target;
+    target.SetChar(0x7A);
+    target.AddPoint(9, 9, true);
+    const PlotChar copied(glyph);
+    target = glyph;
+    for (const PlotChar* c : {&copied, static_cast<const PlotChar*>(&target)}) {
+        EXPECT_EQ(c->GetChar(), 0x41);
+        EXPECT_EQ(c->GetPlNum(), 2);
+        EXPECT_EQ(c->GetTolPtNum(), 3);
+        EXPECT_EQ(c->GetArea().maxX, 3);
+        EXPECT_EQ(c->GetArea().maxY, 4);
+        float x = 0, y = 0;
+        ASSERT_TRUE(c->GetLastPt(x, y));
+        EXPECT_FLOAT_EQ(x, 1);
+    }
+}
+
 TEST(PlotFontLib, GeneratedFontHasEveryPrintableCharacter)
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/font.fnt");

@@ -90,6 +90,10 @@ const TokenCase kTokenCases[] = {
     {"last character never a mnemonic", "PU;U", {{1, "PU;"}}},
     {"characters above 255 skipped", "\xE2\x82\xACPU1,2;", {{1, "PU1,2;"}}},
     {"DT malformed dropped", "DT**;PU;", {{1, "PU;"}}},
+    {"DT with mode 1", "DT#,1;LBab#PD1000,0;", {{8, "DT#,1;"}, {7, "LBab#"}, {2, "PD1000,0;"}}},
+    {"DT with mode 0 and blanks", "DT#, 0 ;LBab#PD1000,0;", {{8, "DT#,0;"}, {7, "LBab#"}, {2, "PD1000,0;"}}},
+    {"DT with a comma terminator", "DT,,1;LBab,PU;", {{8, "DT,,1;"}, {7, "LBab,"}, {1, "PU;"}}},
+    {"DT with another mode dropped", "DT#,2;PU;", {{1, "PU;"}}},
     {"float forms", "PD5.,1.2.3;", {{2, "PD5.,1.2;"}}},
 };
 

@@ -191,6 +191,27 @@ TEST(InterpreterLabels, LabelsAddAShapeWithoutMovingThePen)
     EXPECT_EQ(paths({shapes[1]}), "(0,0)-(100,0)-(200,0) | ");
 }
 
+TEST(InterpreterLabels, DtModeZeroDrawsTheTerminatorModeOneDoesNot)
+{
+    struct Case { const char* text; const char* sameAs; };
+    const Case cases[] = {
+        {"DT#,0;LBab#PD1000,0;", "LBab#\x03PD1000,0;"},
+        {"DT#,1;LBab#PD1000,0;", "LBab\x03PD1000,0;"},
+        {"DT#;LBab#PD1000,0;", "LBab\x03PD1000,0;"},
+        // DT; goes back to ETX, not printed.
+        {"DT#,0;DT;LBab\x03PD1000,0;", "LBab\x03PD1000,0;"},
+    };
+    for (const Case& c : cases) {
+        const auto got = interpret(QString::fromLatin1(c.text));
+        const auto want = interpret(QString::fromLatin1(c.sameAs));
+        ASSERT_EQ(got.size(), 2u) << c.text;
+        ASSERT_EQ(want.size(), 2u) << c.sameAs;
+        EXPECT_EQ(got[0].points(), want[0].points()) << c.text;
+        EXPECT_GT(got[0].points(), 0) << c.text;
+        EXPECT_EQ(paths({got[1]}), "(0,0)-(1000,0) | ") << c.text;
+    }
+}
+
 TEST(InterpreterLabels, SizeAndDirectionAndTheZeroDirection)
 {
     HpglStreamExplainer e;

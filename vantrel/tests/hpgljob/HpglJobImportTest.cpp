@@ -64,3 +64,18 @@ TEST(HpglJobImport, DashedLinesAndEmptyFiles)
     EXPECT_FALSE(HpglJobImport::importFile(QStringLiteral("/nonexistent/x.plt"), 1, 1, job, error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// An 18-byte file whose millions of dashes would make gigabytes of job
+// text: point limits alone do not bound what the import writes.
+TEST(HpglJobImport, DrawingsTooLargeForAPlotJobAreRefused)
+{
+    QDomDocument job;
+    QString error;
+    EXPECT_FALSE(HpglJobImport::importText(QStringLiteral("LT2;PD0,790000000;"), QStringLiteral("big.plt"), 1, 1, job,
+                                           error));
+    EXPECT_EQ(error, QStringLiteral("the plot file makes a plot job too large (more than %1 paths or %2 characters "
+                                    "of path data)")
+                         .arg(Hpgl::kMaxJobPaths)
+                         .arg(Hpgl::kMaxJobPathText));
+    EXPECT_TRUE(job.isNull());
+}

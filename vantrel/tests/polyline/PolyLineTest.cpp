@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 using namespace ZanSystem;
@@ -189,6 +191,36 @@ TEST(CBinaryPolyLineList, WritesThePlotJob)
     EXPECT_FALSE(empty.documentElement().firstChildElement(QStringLiteral("jobBody")).firstChildElement().hasChildNodes());
 }
 
+TEST(CBinaryPolyLineList, ThePlotJobStaysWithinItsBounds)
+{
+    CBinaryPolyLineList list;
+    list.OL_List::AddTail(line({0, 0, 10, 0}));
+    list.OL_List::AddTail(line({0, 5, 10, 5}));
+    list.OL_List::AddTail(line({5, 5})); // writes no path
+    list.OL_List::AddTail(line({0, 9, 10, 9}));
+    list.CalArea();
+    const QString whole = QStringLiteral("M 0 0 L 10 0") + QStringLiteral("M 0 5 L 10 5") + QStringLiteral("M 0 9 L 10 9");
+    struct Case { qint64 paths; qint64 chars; bool written; };
+    const Case cases[] = {
+        {3, whole.size(), true},
+        {2, 1000, false},
+        {3, whole.size() - 1, false},
+        {3, 5, false},
+        {0, 0, false},
+    };
+    for (const Case& c : cases) {
+        QDomDocument job;
+        job.setContent(QStringLiteral("<old/>"));
+        EXPECT_EQ(list.toSVG(QStringLiteral("j"), 1, 1, c.paths, c.chars, job), c.written) << c.paths << " " << c.chars;
+        QString texts;
+        const QDomNodeList paths = job.elementsByTagName(QStringLiteral("path"));
+        for (int i = 0; i < paths.size(); ++i)
+            texts += paths.at(i).toElement().text();
+        EXPECT_EQ(texts, c.written ? whole : QString());
+        EXPECT_EQ(job.isNull(), !c.written);
+    }
+}
+
 TEST(CBinaryPolyLineList, NearestAndOptimisedOrder)
 {
     CBinaryPolyLineList list;
@@ -220,6 +252,25 @@ TEST(CBinaryPolyLineList, ReadsHpglText)
     QString text;
     list.OToHPGLCode(text);
     EXPECT_EQ(text, QStringLiteral("PU10,20;PD30,40,50,60,70,80;PU5,5;PD5,9;"));
+}
+
+TEST(CBinaryPolyLineList, VerticalSortSkipsEmptyBandsToFarLines)
+{
+    // Coordinates as an unclamped HPGL file may give them: a walk of every
+    // band down to them would take hours.
+    struct Case { long farY; };
+    for (const Case& c : {Case{1000000000000000L}, Case{std::numeric_limits<long>::max() - 3}}) {
+        CBinaryPolyLineList list;
+        list.OL_List::AddTail(line({0, c.farY, 10, c.farY}));
+        list.OL_List::AddTail(line({0, 20, 10, 20}));
+        list.OL_List::AddTail(line({0, 1, 10, 2}));
+        list.OL_List::AddTail(line({0, 123457, 10, 123456}));
+        list.VerticalSort(5);
+        EXPECT_EQ(points(list), (std::vector<std::vector<long>>{{0, 1, 10, 2},
+                                                                 {0, 20, 10, 20},
+                                                                 {0, 123457, 10, 123456},
+                                                                 {0, c.farY, 10, c.farY}}));
+    }
 }
 
 TEST(CBinaryPolyLineList, SortsStopOnUnfittingLines)

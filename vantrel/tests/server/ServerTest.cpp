@@ -182,14 +182,13 @@ TEST_F(Server, JobsAreListedUntilTakenOrDone)
     EXPECT_TRUE(m_server->newPlotJobs().isEmpty());
 
     m_server->onPlotJobAdded(a);
+    // Connected after the server: once the spy has seen the end, the
+    // server's queued notice of it is posted.
+    QSignalSpy ended(a.get(), &AbstractPlotJob::statusChanged);
     m_engine->finishHeldJobs();
-    // Wait for the job itself: taking the list early would empty it while the
-    // job still runs, and the next registration would then list it again.
-    ASSERT_TRUE(ZanTest::waitFor([&a] { return a->isDone(); }));
-    EXPECT_TRUE(ZanTest::waitFor([this] {
-        QCoreApplication::processEvents();
-        return m_server->newPlotJobs().isEmpty();
-    }));
+    ASSERT_TRUE(ZanTest::waitFor([&a, &ended] { return a->isDone() && ended.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_server->newPlotJobs().isEmpty()) << "a job that ended is no longer listed";
     added.clear();
     m_server->onPlotJobAdded(a);
     EXPECT_EQ(added.count(), 0) << "a done job is not registered";

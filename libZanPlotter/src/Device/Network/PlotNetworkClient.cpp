@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 namespace ZanSystem {
 namespace Plot {
@@ -51,7 +52,7 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
     payload.clear();
     Vantrel::PlotFrameBuffer buffer;
     for (;;) {
-        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(timeoutMs))
+        if (m_socket.bytesAvailable() == 0 && !waitForBytes(timeoutMs))
             break;
         if (buffer.append(m_socket.readAll()))
             break;
@@ -60,6 +61,25 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
         return false;
     buffer.decode(command, payload);
     return true;
+}
+
+bool PlotNetworkClient::waitForBytes(int timeoutMs)
+{
+    if (!m_stop)
+        return m_socket.waitForReadyRead(timeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (*m_stop)
+            return false;
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        if (m_socket.waitForReadyRead(int(qMin<qint64>(left, kStopPollMs))))
+            return true;
+        if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
+            return false;
+    }
 }
 
 int PlotNetworkClient::waitForSingleObject(int, int, void*)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <atomic>
+
 namespace ZanSystem {
 namespace Vantrel {
 class AbstractPlotNetworkPacket;
@@ -44,15 +46,22 @@ public:
     int waitForSingleObject(int kind, int timeoutMs, void* token);
     void logSocketErrors(const QString& text);
 
+    // A set flag ends the waits for replies within kStopPollMs; the owner
+    // keeps it alive as long as the client.
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    static constexpr int kStopPollMs = 100; // ms
+
 private:
     // One request and its reply read into `packet`; empty text when the
     // reply word was right and the payload read.
+    bool waitForBytes(int timeoutMs);
     QString exchange(const char* request, const QString& payload, const char* replyWord,
                      Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs);
 
     PlotNetworkConnSettings m_settings;
     int m_status = Disconnected;
     QTcpSocket m_socket;
+    const std::atomic<bool>* m_stop = nullptr;
 };
 
 } // namespace Plot

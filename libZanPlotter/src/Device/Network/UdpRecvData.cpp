@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -49,25 +48,29 @@ void UdpRecvData::stop()
 {
     if (!isRunning())
         return;
-    m_stop.release();
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stop = true;
+    }
+    m_stopped.notify_all();
     wait();
 }
 
 void UdpRecvData::setServiceAddress(const QHostAddress& address)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_service = address;
 }
 
 QByteArray UdpRecvData::lastMessage() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastMessage;
 }
 
 void UdpRecvData::clearLastMessage()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lastMessage.clear();
 }
 
@@ -75,7 +78,7 @@ QByteArray UdpRecvData::handleDatagram(const QByteArray& datagram, const QHostAd
                                        qint64 nowMs)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_service.isNull() || !sender.isEqual(m_service, QHostAddress::TolerantConversion))
             return QByteArray();
     }
@@ -99,7 +102,7 @@ QByteArray UdpRecvData::handleDatagram(const QByteArray& datagram, const QHostAd
     if (outcome == PlotDatagramReassembler::Refused)
         return QByteArray();
     if (outcome == PlotDatagramReassembler::Complete) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_lastMessage = message;
         m_lastSender = sender.toString();
         m_lastPort = port;
@@ -112,7 +115,12 @@ void UdpRecvData::run()
     QUdpSocket socket;
     QElapsedTimer clock;
     clock.start();
-    while (!m_stop.tryAcquire(1, kPollMs)) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_stopMutex);
+            if (m_stopped.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return m_stop; }))
+                return;
+        }
         // Nothing binds the socket; an unbound one has nothing to read.
         while (socket.state() == QAbstractSocket::BoundState && socket.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket.receiveDatagram();

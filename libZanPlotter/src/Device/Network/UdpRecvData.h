@@ -4,12 +4,12 @@
 
 #include <QByteArray>
 #include <QHostAddress>
-#include <QMutex>
-#include <QSemaphore>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace ZanSystem {
 namespace Plot {
@@ -47,14 +47,18 @@ protected:
 private:
     UdpRecvData();
 
-    mutable QMutex m_mutex; // guards the message, its sender and the service address
+    // Guards the message, its sender and the service address; standard
+    // rather than Qt's, so that thread checkers see it.
+    mutable std::mutex m_mutex;
     QByteArray m_lastMessage;
     QString m_lastSender;
     quint16 m_lastPort = 0;
     QHostAddress m_service;
     Vantrel::PlotDatagramReassembler m_reassembler; // receiver thread only
     std::atomic<qint32> m_token{-1}; // -1 until started
-    QSemaphore m_stop;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false; // under m_stopMutex
 };
 
 } // namespace Plot

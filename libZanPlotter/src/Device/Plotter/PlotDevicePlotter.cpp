@@ -7,6 +7,7 @@
 #include "Device/Plotter/PlotPort/PlotPort.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "Device/Plotter/PlotPort/PlotPortSerialFactory.h"
+#include "Device/Plotter/PlotPort/USB/PlotPortHalvernUSB.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
 #include "Device/Plotter/Generator/PlotProgGenSettings.h"
 #include "PlotTr.h"
@@ -28,8 +29,6 @@ namespace {
 const char* const kContext = "ZanSystem::Plot::PlotDevicePlotter";
 const QString kInkjetPrinterIPorter = QStringLiteral("Inkjet Printer_i");
 const QString kMicrodynamicModel = QStringLiteral("Microdynamic");
-const QString kSharedConfigFolder = QStringLiteral("ZAN Plotter");
-const QString kSharedRemoteFolder = QStringLiteral("remote");
 const QString kNameTailMark = QStringLiteral("::");
 const QString kNameBaseMark = QStringLiteral("::-");
 // Font metrics of the system fonts per cm, for texts that stay texts.
@@ -60,30 +59,19 @@ PlotGraphPreprocessor::Settings PlotDevicePlotter::preprocessSettings(const Plot
 
 namespace {
 
-// The folder that marks a configuration as one of a shared plotter.
-QString sharedFolderPath()
-{
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    QDir dir(app ? app->appDataLocation() : QString());
-    dir.cdUp();
-    dir.cd(kSharedConfigFolder);
-    dir.cd(kSharedRemoteFolder);
-    return dir.path();
-}
-
 // The id the share service knows the plotter by; the map's last line decides.
 QString sharedPlotterId(const QString& plotterName)
 {
     QFile map(PlotUtils::sharePlotterMapPath());
     if (!map.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open the file!";
+        qCDebug(lcSharePlotter) << "Can't open the file!";
         return QString();
     }
     const QByteArray name = plotterName.toUtf8();
     QString id;
     while (!map.atEnd()) {
         const QByteArray line = map.readLine();
-        qDebug() << line;
+        qCDebug(lcSharePlotter) << line;
         id.clear();
         const int p = line.lastIndexOf(name);
         if (p < 0)
@@ -137,14 +125,14 @@ GeoPoint2D PlotDevicePlotter::plotArea(const PlotPaperInfo& paper, double frameS
 PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const PlotterConfig& config,
                                             const QString& porter)
 {
+    // A cancelled job stops a port's wait for the plotter as well.
+    std::function<bool()> stopRequested;
+    if (job)
+        stopRequested = [job] { return job->isCancelRequested(); };
     switch (config.portType) {
     case PlotterConfig::PortSerial: {
-        // A cancelled job stops a port's wait for the plotter as well.
-        std::function<bool()> stopRequested;
-        if (job)
-            stopRequested = [job] { return job->isCancelRequested(); };
         PlotPort* port = createSerialPlotPort(porter, config.serial, m_model.manualFeedSheet, config.name,
-                                              stopRequested);
+                                              stopRequested, config.preference);
         if (!port)
             PlotLogger::logErr(QStringLiteral("no serial plot port for the porter:") + porter);
         return port;
@@ -154,6 +142,11 @@ PlotPort* PlotDevicePlotter::createPlotPort(const PlotJobPlotter* job, const Plo
             config.model == kMicrodynamicModel ? QStringLiteral("std") : QStringLiteral("plt");
         return new PlotPortFile(job ? job->plotFilePath() : QString(), config.directory,
                                 job ? job->jobInfo().name : QString(), extension);
+    }
+    case PlotterConfig::PortUsb: {
+        auto* port = new PlotPortHalvernUSB(config.preference, config.usbinfo);
+        port->setCancelCheck(stopRequested);
+        return port;
     }
     default:
         PlotLogger::logErr(QStringLiteral("unknown plot port type"));
@@ -195,22 +188,31 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
             job.setErrorMessage(tr("Margin Bottom or Top Too Large"));
             return PlotJobError;
         }
+        // A long job gives the device back as soon as it is cancelled.
+        const PlotStopRequest stop = [&job] { return job.isCancelRequested(); };
         PlotGraphInfo graph;
         {
             PlotGraphInfo source;
             source.canvases = info.canvases;
-            PlotGraphPreprocessor preprocessor(preprocessSettings(info));
+            PlotGraphPreprocessor::Settings preprocess = preprocessSettings(info);
+            preprocess.stopRequested = stop;
+            PlotGraphPreprocessor preprocessor(preprocess);
             graph = preprocessor.preprocess(source, area);
         }
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         job.setProgress(kPreparedProgress);
 
         PlotProgGenSettings settings;
         settings.config = config;
         settings.model = m_model;
         settings.plotterPref.plotterName = info.plotterName;
+        settings.plotterPref.stopRequested = stop;
         settings.paper = info.paper;
         QString error;
         programs = generator->generatePrograms(graph, settings, error);
+        if (job.isCancelRequested())
+            return PlotJobCancelled;
         if (!error.isEmpty()) {
             job.setErrorMessage(tr("Plot program generation error:%1").arg(error));
             return PlotJobError;
@@ -319,7 +321,7 @@ void PlotDevicePlotter::handOverToShare(const PlotJobImpl& job, const PlotterCon
 {
     if (!shareProgram())
         return;
-    if (sharedFolderPath() != config.pltFileDirectory)
+    if (PlotUtils::sharePlotterFolder() != config.pltFileDirectory)
         return;
     ConnectorImpl* connector = ConnectorImpl::instance();
     ZAN_ASSERT(connector);

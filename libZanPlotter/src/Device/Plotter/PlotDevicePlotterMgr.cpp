@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/PlotPrintPreview.h"
 #include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
@@ -86,8 +87,24 @@ PlotDevicePlotterMgr* PlotDevicePlotterMgr::init()
 PlotDevicePlotterMgr::PlotDevicePlotterMgr()
     : QObject(nullptr)
 {
+    loadConfigurations();
+    PlotterLookup::setInstance(this);
+}
+
+PlotDevicePlotterMgr::PlotDevicePlotterMgr(Unloaded)
+    : QObject(nullptr)
+{
+}
+
+QList<PlotterConfig> PlotDevicePlotterMgr::loadPlotterConfigs() const
+{
+    return PlotterConfig::loadAll();
+}
+
+void PlotDevicePlotterMgr::loadConfigurations()
+{
     m_specs = PlotterSpec::loadAll();
-    QList<PlotterConfig> configs = PlotterConfig::loadAll();
+    QList<PlotterConfig> configs = loadPlotterConfigs();
     for (int i = 0; i < configs.size();) {
         bool found = false;
         getPlotterModel(configs.at(i).brand, configs.at(i).model, found);
@@ -98,8 +115,8 @@ PlotDevicePlotterMgr::PlotDevicePlotterMgr()
             ++i;
         }
     }
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_configs = configs;
-    PlotterLookup::setInstance(this);
 }
 
 PlotDevicePlotterMgr::~PlotDevicePlotterMgr() = default;
@@ -159,15 +176,22 @@ PlotterModel PlotDevicePlotterMgr::getPlotterModel(const QString& brand, const Q
 
 bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config)
 {
+    QString error;
+    return savePlotterConfig(config, error);
+}
+
+bool PlotDevicePlotterMgr::savePlotterConfig(const PlotterConfig& config, QString& error)
+{
     bool found = false;
     getPlotterModel(config.brand, config.model, found);
     if (!found) {
-        PlotLogger::logErr(QStringLiteral("attemp to save a plotter config without corresponding plotter model"));
+        error = QStringLiteral("attemp to save a plotter config without corresponding plotter model");
+        PlotLogger::logErr(error);
         return false;
     }
     // The file is replaced whole: until the new one is written the old one
     // stays, on disk and in the list.
-    if (!PlotterConfig::save(config)) {
+    if (!PlotterConfig::save(config, error)) {
         PlotLogger::logErr(QStringLiteral("can not save plotter config file"));
         return false;
     }
@@ -220,11 +244,23 @@ QList<PlotDeviceInfo> PlotDevicePlotterMgr::deviceInfos()
 PlotDeviceInfo PlotDevicePlotterMgr::createDeviceInfo(const PlotterConfig& config, const PlotterModel& model,
                                                       QString& error) const
 {
-    Q_UNUSED(error);
     PlotDeviceInfo info;
+    // A record of one plotter built on another's model would send its jobs
+    // in the wrong dialect.
+    if (!config.isValid()) {
+        error = QStringLiteral("invalid plotter config:") + config.name;
+        return info;
+    }
+    if (model.brand != config.brand || model.name != config.model) {
+        error = QStringLiteral("plotter model %1 %2 is not the model of plotter config %3")
+                    .arg(model.brand, model.name, config.name);
+        return info;
+    }
     switch (config.portType) {
     case PlotterConfig::PortFile:
-        info.location = config.isAutoSave ? config.directory : tr("File System");
+        // In the context of the manager that lists the plotter.
+        info.location = config.isAutoSave ? config.directory
+                                          : QCoreApplication::translate(metaObject()->className(), "File System");
         break;
     case PlotterConfig::PortSerial:
         info.location = config.serial.name;
@@ -272,7 +308,13 @@ PlotDeviceInfo PlotDevicePlotterMgr::getDeviceInfo(const QString& name, bool& ok
     if (!ok)
         return PlotDeviceInfo();
     QString error;
-    return createDeviceInfo(config, model, error);
+    const PlotDeviceInfo info = createDeviceInfo(config, model, error);
+    if (!error.isEmpty()) {
+        PlotLogger::logErr(error);
+        ok = false;
+        return PlotDeviceInfo();
+    }
+    return info;
 }
 
 PlotPaperInfo PlotDevicePlotterMgr::currentPaper(const PlotDeviceInfo& info)
@@ -356,8 +398,8 @@ PlotDevicePlotterPtr PlotDevicePlotterMgr::getWorkingDevice(const QString& name)
     return PlotDevicePlotterPtr();
 }
 
-bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
-                                          QString& error)
+bool PlotDevicePlotterMgr::filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                        QString& error)
 {
     path.clear();
     if (!VantrelImpl::instance()->isCapable(VantrelImpl::FilePorts)) {
@@ -366,6 +408,12 @@ bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterC
     }
     if (config.isAutoSave)
         return true;
+    return choosePlotFile(job, config, path, error);
+}
+
+bool PlotDevicePlotterMgr::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                          QString& error)
+{
     // A dialog belongs to the GUI thread; the job service's threads must
     // never open one (nobody may be there to answer it).
     if (!isGuiThread()) {
@@ -425,7 +473,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
         config.directory = settingsDirectory;
     }
     QString plotFilePath;
-    if (filePort && !choosePlotFile(job, config, plotFilePath, error))
+    if (filePort && !filePortPath(job, config, plotFilePath, error))
         return PlotJobImplPtr();
 
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -470,10 +518,22 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
 
 bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
 {
-    Q_UNUSED(job);
-    Q_UNUSED(parent);
-    // The print preview is not part of this build.
-    error = QCoreApplication::translate("ZanSystem::Plot::VantrelImpl", "preview is not supported for the device");
+    return PlotPrintPreview::open(job, QString(), parent, this, &PlotDevicePlotterMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDevicePlotterMgr::onPreviewPlotRequested(void* dialog)
+{
+    PlotPrintPreview::plotFromDialog(
+        dialog, PlotDevicePlotterType,
+        [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+            QString error;
+            return addPlotJob(job, PlotClientInfo(), error);
+        },
+        closesPreviewOnPlot());
+}
+
+bool PlotDevicePlotterMgr::closesPreviewOnPlot() const
+{
     return false;
 }
 

@@ -42,9 +42,14 @@ public:
     PlotterModel getPlotterModel(const QString& brand, const QString& model, bool& ok) override;
 
     bool savePlotterConfig(const PlotterConfig& config);
+    // The same, with the reason for people in `error` (the model missing,
+    // the file or the password not stored, a name that clashes).
+    bool savePlotterConfig(const PlotterConfig& config, QString& error);
     bool removePlotterConfig(const QString& name);
 
     QList<PlotDeviceInfo> deviceInfos();
+    // `error` set, and the record left empty, for an invalid configuration
+    // or a model that is not the configuration's own.
     PlotDeviceInfo createDeviceInfo(const PlotterConfig& config, const PlotterModel& model, QString& error) const;
     PlotDeviceInfo getDeviceInfo(const QString& name, bool& ok);
     // `allowed`, when given, limits the candidates to the plotters it names.
@@ -67,14 +72,33 @@ public:
 
 private slots:
     void onDeviceAllJobDone();
+    // The previewed job is submitted; the window stays unless the hook says otherwise.
+    void onPreviewPlotRequested(void* dialog);
+
+protected:
+    // A manager of other configurations: nothing loaded yet, and not the
+    // job reader's lookup. It calls loadConfigurations() itself.
+    struct Unloaded {};
+    explicit PlotDevicePlotterMgr(Unloaded);
+    ~PlotDevicePlotterMgr() override;
+
+    // Specifications, then the configurations of the source less those
+    // whose model is unknown.
+    void loadConfigurations();
+    // Where this manager's configurations come from.
+    virtual QList<PlotterConfig> loadPlotterConfigs() const;
+    // The plot file of a file-port plotter without auto save: the chosen
+    // path, or false with `error`.
+    virtual bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
+                                QString& error);
+    // Whether a preview's window closes once its job was submitted.
+    virtual bool closesPreviewOnPlot() const;
 
 private:
     PlotDevicePlotterMgr();
-    ~PlotDevicePlotterMgr() override;
 
-    // Where the plot file of a file-port plotter goes: empty for numbered
-    // files, else the chosen path; false with `error` when refused.
-    bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
+    // Empty for numbered files, else the path; false with `error` when refused.
+    bool filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path, QString& error);
 
     QList<PlotterSpec> m_specs; // never changed after construction
     QList<PlotterConfig> m_configs;

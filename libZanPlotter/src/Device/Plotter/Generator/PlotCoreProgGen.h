@@ -88,7 +88,7 @@ public:
     {
         const PlotDefaultDriverConfig driverConfig = PlotDefaultProgGen::parseDriverConfig(settings.model.driverConfig,
                                                                                            error);
-        if (!error.isEmpty())
+        if (!error.isEmpty() || !PlotDefaultProgGen::checkResolution(driverConfig, error))
             return QStringList();
         const Pref pref = PrefReader::read(settings);
         return run(settings.paper, pref, settings.plotterPref, driverConfig, settings.model, graph, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlotStopRequest.h"
+
 #include <QString>
 
 namespace ZanSystem {
@@ -9,6 +11,8 @@ namespace Plot {
 struct PlotDevicePlotterPref
 {
     QString plotterName; // as the job header names it
+    // The job's cancel request, asked between canvases and objects.
+    PlotStopRequest stopRequested;
 };
 
 } // namespace Plot

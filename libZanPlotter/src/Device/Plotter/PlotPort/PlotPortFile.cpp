@@ -8,7 +8,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ZanSystem {
@@ -40,6 +43,28 @@ bool pathTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Gives the finished program its name without replacing or following what
+// may lie there (a link planted since the name was found free): false with
+// EEXIST in `error` when the name is taken. No copy fallback, which would
+// write through such a link.
+bool moveToFreeName(const QString& from, const QString& to, int& error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    error = errno;
+    // File systems without that flag: a hard link is only ever made anew.
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0) {
+        error = errno;
+        return false;
+    }
+    ::unlink(source.constData());
+    return true;
+}
+
 bool syncAndClose(QFile* file)
 {
     bool ok = file->flush();
@@ -69,13 +94,12 @@ QString PlotPortFile::safeJobName(const QString& jobName)
 {
     if (jobName.isEmpty())
         return kUntitled;
-    static const QRegularExpression blank(QStringLiteral("\\s"));
     static const QRegularExpression reserved(QStringLiteral("[/\\\\<>*?:\"|]"));
     QString name = jobName;
-    name.replace(blank, QStringLiteral("_"));
     name.replace(reserved, QStringLiteral("_"));
+    // Every white space, not only the ASCII ones a regular expression's \s takes.
     for (QChar& c : name) {
-        if (isUnsafeChar(c))
+        if (c.isSpace() || isUnsafeChar(c))
             c = QLatin1Char('_');
     }
     while (name.contains(QLatin1String("..")))
@@ -210,12 +234,10 @@ bool PlotPortFile::commitNumberedFile()
     // Never replaces a file: a number taken meanwhile moves the program on.
     const QDir dir(m_directory);
     for (int number = m_number; number <= kMaxFileNumber; ++number) {
-        const QString finalPath = dir.filePath(numberedName(number));
-        if (pathTaken(finalPath))
-            continue;
-        if (QFile::rename(partPath, finalPath))
+        int error = 0;
+        if (moveToFreeName(partPath, dir.filePath(numberedName(number)), error))
             return true;
-        if (!pathTaken(finalPath))
+        if (error != EEXIST)
             break;
     }
     QFile::remove(partPath);

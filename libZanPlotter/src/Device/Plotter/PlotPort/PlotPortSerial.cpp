@@ -214,6 +214,17 @@ void PlotPortSerial::pollInput(int msecs)
         m_serialPort->clearError(); // a wait that saw nothing is no fault of the line
 }
 
+void PlotPortSerial::moveLineToThread(QThread* thread)
+{
+    if (m_serialPort)
+        m_serialPort->moveToThread(thread);
+}
+
+bool PlotPortSerial::lineIsLoose() const
+{
+    return m_serialPort && !m_serialPort->thread();
+}
+
 qint64 PlotPortSerial::pendingBytes(bool untilLineIdle) const
 {
     qint64 pending = m_serialPort->bytesToWrite();

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QSerialPort;
+class QThread;
 
 namespace ZanSystem {
 namespace Plot {
@@ -66,6 +67,11 @@ protected:
     // Lets the calling thread take in what the line received, for at most
     // about `msecs`.
     void pollInput(int msecs);
+    // Hands the open line to another thread: `thread` null lets go of it
+    // on its own thread, after which a thread can take it with its own.
+    void moveLineToThread(QThread* thread);
+    // The open line lives on no thread (it was let go of).
+    bool lineIsLoose() const;
 
 private:
     // Waits until the serial port (and, where the system tells, the

@@ -2,6 +2,7 @@
 
 #include "PlotDefaultDriverConfigParser.h"
 #include "PlotDefaultProgGenCore.h"
+#include "PlotTr.h"
 #include "Device/Plotter/Generator/PlotCoreProgGen.h"
 #include "PlotterDefaultPrefWidgetImpl.h"
 #include "PlotLogger.h"
@@ -58,10 +59,23 @@ PlotDefaultDriverConfig PlotDefaultProgGen::parseDriverConfig(const QString& xml
         if (parser.readText(xml))
             return parser.result();
         error = QStringLiteral("driverConfig parse error:") + parser.errorString();
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever was thrown: the job fails with a text, the caller goes on.
         error = QStringLiteral("driverConfig parse exception");
+        PlotLogger::logErr(error + QLatin1Char(':') + PlotTr::exceptionText());
     }
     return PlotDefaultDriverConfig();
+}
+
+bool PlotDefaultProgGen::checkResolution(const PlotDefaultDriverConfig& config, QString& error)
+{
+    // The parser keeps 0 when there is no coordSystem at all; it would map
+    // every point of the job to 0.
+    const char* attribute = !(config.dpiX > 0.0) ? "dpiX" : !(config.dpiY > 0.0) ? "dpiY" : nullptr;
+    if (!attribute)
+        return true;
+    error = QStringLiteral("driverConfig parse error:invalid %1 attr in [coordSystem]").arg(QLatin1String(attribute));
+    return false;
 }
 
 PlotDefaultProgGenPref PlotDefaultProgGen::parseProgGenPref(const QString& xml, QString& error)

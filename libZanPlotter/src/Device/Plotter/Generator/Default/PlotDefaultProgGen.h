@@ -30,6 +30,9 @@ public:
 
     // A driverConfig text; on failure `error` is set and the defaults come back.
     static PlotDefaultDriverConfig parseDriverConfig(const QString& xml, QString& error);
+    // A configuration a program can be written with: both resolutions above
+    // 0; else false with `error` set as the parser words a bad resolution.
+    static bool checkResolution(const PlotDefaultDriverConfig& config, QString& error);
     // A generator preference text; an empty text gives the defaults
     // silently, an unreadable one the defaults with `error` set.
     static PlotDefaultProgGenPref parseProgGenPref(const QString& xml, QString& error);

@@ -1,6 +1,7 @@
 #include "PlotDefaultProgGenCore.h"
 
 #include "GeoPoint2D.h"
+#include "PlotRefusal.h"
 #include "PlotUtils.h"
 
 #include <QtMath>
@@ -666,6 +667,28 @@ void PlotDefaultProgGenCore::failGeneration(const QString& message)
         m_failure = message;
 }
 
+void PlotDefaultProgGenCore::requirePaperWidthWithin(int maxDots)
+{
+    if (m_paperWidthDots <= maxDots)
+        return;
+    // Written as its low bits, the width would put every line elsewhere.
+    failGeneration(QStringLiteral("paper %1 cm wide is %2 dots across at %3 dpi: the program holds at most %4 dots "
+                                  "(a paper at most %5 cm wide)")
+                       .arg(m_paper.sizeY)
+                       .arg(m_paperWidthDots)
+                       .arg(m_config.dpiY)
+                       .arg(maxDots)
+                       .arg(std::floor(maxDots / m_scaleY * 100.0) / 100.0));
+}
+
+bool PlotDefaultProgGenCore::stopRequested()
+{
+    if (!m_plotterPref.stopRequested || !m_plotterPref.stopRequested())
+        return false;
+    failGeneration(PlotRefusal::kCancelled);
+    return true;
+}
+
 QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QString& error)
 {
     m_failure.clear();
@@ -687,7 +710,7 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
     program += programHeadStmt(graph);
 
     const bool separate = separateCutPass();
-    for (int c = 0; c < graph.canvases.size(); ++c) {
+    for (int c = 0; c < graph.canvases.size() && !generationFailed() && !stopRequested(); ++c) {
         m_canvasIndex = c;
         const CanvasInfo& canvas = graph.canvases.at(c);
         // A tool still down (a roll's frames end without a tool-up) is
@@ -706,6 +729,8 @@ QString PlotDefaultProgGenCore::doGenerateProgram(const PlotGraphInfo& graph, QS
         frameStarted();
 
         for (const ObjectInfo& object : canvas.objects) {
+            if (stopRequested())
+                break;
             drawingPass(program, object);
             if (!separate)
                 cuttingPass(program, object, ObjectCuttingPass);

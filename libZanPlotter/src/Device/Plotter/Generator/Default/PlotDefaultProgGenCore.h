@@ -80,6 +80,9 @@ public:
 
     // Largest device coordinate: sums of a few stay inside int. // dots
     static constexpr int kMaxDots = INT_MAX / 4;
+    // Largest coordinate of the makes whose programs carry coordinates in
+    // 16-bit fields. // dots
+    static constexpr int kMax16BitDots = 65535;
 
     // Qt's rounding to int, kept inside +-kMaxDots (NaN gives 0).
     static int nearest(double value);
@@ -148,6 +151,12 @@ protected:
     // failure of a program is the one reported.
     void failGeneration(const QString& message);
     bool generationFailed() const { return !m_failure.isEmpty(); }
+    // Fails generation when the paper is wider than `maxDots` across, naming
+    // the limit and the widest paper that fits at this resolution.
+    void requirePaperWidthWithin(int maxDots);
+    // The job's cancel was requested: generation fails with "cancelled".
+    // Asked between canvases and objects.
+    bool stopRequested();
 
     // Inputs, all copies.
     PlotPaperInfo m_paper;

@@ -2,8 +2,11 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZanSystem {
 namespace Plot {
@@ -13,15 +16,43 @@ namespace {
 InkjetProgGen s_generator;
 const PlotProgGenRegistrar s_registrar("Inkjet Printer", &s_generator);
 
-// A missing or unreadable attribute reads as 0 or false by its form.
+// A missing or unreadable attribute reads as 0 or false by its form; a
+// number beyond its field's type is clamped to the type's range.
+int clampedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double t = std::trunc(value);
+    if (t >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (t <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(t);
+}
+
 int intAttr(const QDomElement& e, const QString& name)
 {
-    return e.attribute(name).toInt(nullptr, 10);
+    const QString text = e.attribute(name);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok)
+        return value;
+    // Decimal digits alone that do not fit an int: clamped by their sign.
+    static const QRegularExpression digits(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = digits.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min()
+                                                  : std::numeric_limits<int>::max();
 }
 
 double numberAttr(const QDomElement& e, const QString& name)
 {
-    return e.attribute(name).toDouble();
+    // Qt gives an infinity, not 0, for a number beyond the double range.
+    const double value = e.attribute(name).toDouble();
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 bool boolAttr(const QDomElement& e, const QString& name)
@@ -57,7 +88,8 @@ void readCommon(Set& s, const QDomElement& e)
         *factors[i] = intAttr(e, numbered("motionFactor", i + 1));
 
     // Stored counted from 1, written counted from 0.
-    s.lineWidth = intAttr(e, QStringLiteral("lineWidth")) + 1;
+    const int lineWidth = intAttr(e, QStringLiteral("lineWidth"));
+    s.lineWidth = lineWidth < std::numeric_limits<int>::max() ? lineWidth + 1 : lineWidth;
 
     int* const cartridges[] = {&s.Cartridge1, &s.Cartridge2, &s.Cartridge3, &s.Cartridge4,
                                &s.Cartridge5, &s.Cartridge6, &s.Cartridge7, &s.Cartridge8,
@@ -88,19 +120,6 @@ void readPrintSet(CPrintParaZAN& s, const QDomElement& e)
     s.YActualValue = numberAttr(e, QStringLiteral("YActualValue"));
 }
 
-int truncatedInt(double v)
-{
-    // Out-of-range or NaN text must not become an undefined conversion.
-    if (!std::isfinite(v))
-        return 0;
-    const double t = std::trunc(v);
-    if (t > 2147483647.0)
-        return 2147483647;
-    if (t < -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(t);
-}
-
 void readPrintCutSet(InkjetProgGenPref::PrintCutSet& s, const QDomElement& e)
 {
     readCommon(s, e);
@@ -109,7 +128,7 @@ void readPrintCutSet(InkjetProgGenPref::PrintCutSet& s, const QDomElement& e)
     s.WorkStartX = numberAttr(e, QStringLiteral("WorkStartX"));
     s.WorkEndX = numberAttr(e, QStringLiteral("WorkEndX"));
     s.WorkStartY = numberAttr(e, QStringLiteral("WorkStartY"));
-    s.SegmentLength = truncatedInt(numberAttr(e, QStringLiteral("SegmentLength")));
+    s.SegmentLength = clampedInt(e.attribute(QStringLiteral("SegmentLength")).toDouble());
     s.DotOut = boolAttr(e, QStringLiteral("DotOut"));
     s.IfCutPaper = boolAttr(e, QStringLiteral("IfCutPaper"));
     s.AngleComp = boolAttr(e, QStringLiteral("AngleComp"));
@@ -145,7 +164,6 @@ InkjetProgGenPref InkjetProgGen::getMachineParamter(const QString& xml)
         readPrintSet(pref.printSet, e);
     return pref;
 }
-
 
 AbstractPlotterPrefWidget* InkjetProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)
 {

@@ -89,6 +89,12 @@ void MicrodynamicProgGenCore::IO_Ecriture_Block(QByteArray& file, const int* len
     file.append(static_cast<const char*>(data), *length);
 }
 
+void MicrodynamicProgGenCore::beginProgram(const PlotGraphInfo& graph)
+{
+    PlotDefaultProgGenCore::beginProgram(graph);
+    requirePaperWidthWithin(kMax16BitDots);
+}
+
 QString MicrodynamicProgGenCore::moveToStmt(const QList<QPointF>& points)
 {
     if (points.isEmpty())

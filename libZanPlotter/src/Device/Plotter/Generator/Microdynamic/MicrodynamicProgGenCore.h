@@ -16,8 +16,8 @@ namespace Plot {
 class MicrodynamicProgGenCore : public PlotDefaultProgGenCore
 {
 public:
-    // One line in dots, the end with the smaller X first; Y keeps its low
-    // 16 bits.
+    // One line in dots, the end with the smaller X first; Y within the
+    // paper, which fits 16 bits.
     struct lineRecord
     {
         qint32 x1;
@@ -47,6 +47,10 @@ public:
 
     static constexpr int Indice_Max_Buffer_Lignes_Fichier_STD = 524288; // bytes of one buffer block
     static constexpr int kBytesPerRecord = 48;                          // as the buffer counts a record
+
+protected:
+    // Y travels in 16 bits: a wider paper is refused.
+    void beginProgram(const PlotGraphInfo& graph) override;
 
 private:
     void addLine(const QPoint& from, const QPoint& to);

@@ -55,6 +55,12 @@ PlotterSpeedProgGenCore::PlotterSpeedProgGenCore(const PlotPaperInfo& paper, con
     m_config.nextFrameFirstNeeded = false;
 }
 
+void PlotterSpeedProgGenCore::beginProgram(const PlotGraphInfo& graph)
+{
+    PlotCutterLoopCore::beginProgram(graph);
+    requirePaperWidthWithin(kMax16BitDots);
+}
+
 int PlotterSpeedProgGenCore::roundAway(double value)
 {
     // Clamped first: a huge or missing value must not overflow the cast.

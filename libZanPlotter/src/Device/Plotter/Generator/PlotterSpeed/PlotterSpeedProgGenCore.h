@@ -27,6 +27,10 @@ public:
     // Half away from zero, kept inside int.
     static int roundAway(double value);
 
+protected:
+    // Coordinates travel in 16 bits: a wider paper is refused.
+    void beginProgram(const PlotGraphInfo& graph) override;
+
 private:
     double m_contourSpeed;
     double m_maximumSpeed;

@@ -1,0 +1,19 @@
+#pragma once
+
+// Keys of the user settings that the GUI framework reads and writes.
+namespace ZanSystem {
+
+constexpr char _MAIN_WINDOW_POS[] = "main_window/pos";
+constexpr char _MAIN_WINDOW_SIZE[] = "main_window/size";
+constexpr char _MAIN_WINDOW_WINDOW_STATE[] = "main_window/window_state";
+constexpr char _MAIN_WINDOW_RECENT[] = "main_window/recent";
+constexpr char _VIEW_BACKGROUND_COLOR[] = "view/background_color";
+constexpr char _NOTICE_ERROR_AGGRESSIVE[] = "notice/error/aggressive";
+constexpr char _NOTICE_WARNING_AGGRESSIVE[] = "notice/warning/aggressive";
+constexpr char _COMPAT_LOCALE[] = "compat/locale";
+constexpr char _LANGUAGE[] = "language";
+// Address of the maker's web site for the About and News pages; empty
+// until an installation sets it.
+constexpr char _WEB_SITE_ADDRESS[] = "web/site_address";
+
+} // namespace ZanSystem
