@@ -30,6 +30,13 @@ PatternPiece::PatternPiece(TestDocument& doc, bool plane) : m_scratchAtStart(CDb
 
 PatternPiece::~PatternPiece() = default;
 
+ControlSkeleton* PatternPiece::renewSkeleton()
+{
+    m_skeleton.reset();
+    m_skeleton.reset(new ControlSkeleton(m_piece, m_contour));
+    return m_skeleton.get();
+}
+
 ControlCenter* PatternPiece::addCenter(FrameCenter* center)
 {
     return new ControlCenter(at(0), at(6), skeleton(), center);

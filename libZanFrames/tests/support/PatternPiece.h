@@ -50,6 +50,9 @@ public:
     // size above the medium, 1 cm further in below it.
     void gradeRightSide(short small, short large);
 
+    // An empty skeleton in place of the current one and its controls.
+    ZanSystem::ControlSkeleton* renewSkeleton();
+
     // Whole in the medium: every point in regular form and no scratch point alive.
     bool isWhole() const;
 
