@@ -288,10 +288,10 @@ QPair<bool, QByteArray> AbstractService::call(const QString& command, const QByt
         }
     }
     const QByteArray reply = sendService(QLatin1String(kScheme), command, params);
-    if (reply.isEmpty() || reply.contains(kErrorMarker)) {
-        showErrorNotice(reply);
+    // A refused request is the caller's to report: a list of rows must not
+    // bring up a box for each.
+    if (reply.isEmpty() || reply.contains(kErrorMarker))
         return qMakePair(false, reply);
-    }
     return qMakePair(true, reply);
 }
 

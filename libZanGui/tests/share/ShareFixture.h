@@ -101,6 +101,8 @@ protected:
                 return confirm;
             });
         ZanSystem::ZanCoreApplication::setCurrentApp(0);
+        // Messages and questions go to the observer above.
+        ZanSystem::ZanCoreApplication::setMessageBoxesSuppressed(true);
         ZanSystem::PasswordInput::setDevice(&input);
     }
     void TearDown() override
