@@ -118,6 +118,7 @@ TEST_F(OpenShareActionTest, NoSharesClearsTheSessionAndMayOpenTheLoginPage)
         EXPECT_TRUE(shareConnector->authInfo().domain.isEmpty());
     }
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://share.invalid/login"))});
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("personal")).remove(QStringLiteral("share/web"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
@@ -195,6 +196,43 @@ TEST_F(OpenShareActionTest, WithADocumentOpenANewInstanceGetsThePasswordOnItsInp
     QString error;
     EXPECT_FALSE(InstanceStarter::start(dir.filePath(QStringLiteral("missing")), {}, "pw\n", error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(OpenShareActionTest, ValuesWithControlCharactersStartNothing)
+{
+    server->addUser(5, QStringLiteral("tab\tuser"), QStringLiteral("pw"), {QStringLiteral("north")});
+    ASSERT_TRUE(shareConnector->login(QStringLiteral("tab\tuser"), QStringLiteral("pw"), QStringLiteral("north")));
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("started"));
+    qputenv("ZAN_RECORDER_OUT", record.toLocal8Bit());
+    InstanceStarter::setProgram(QStringLiteral(ZAN_FAKE_RECORDER));
+    TestMainWindow window;
+    openDocument(window);
+    ModalAnswer answer([&](QWidget* modal) { pickWork(modal, QStringLiteral("North Shop"), QStringLiteral("Shirt")); }, true);
+    window.onOpenShare();
+    InstanceStarter::setProgram(QString());
+    qunsetenv("ZAN_RECORDER_OUT");
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("0 ")));
+    EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(OpenShareActionTest, SignUpOpensTheConfiguredPageOnly)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    SignInDlg dialog(nullptr);
+    dialog.setProperty("locale_share", true);
+    dialog.setUsername(QString());
+    auto* signUp = dialog.findChild<QPushButton*>(QStringLiteral("buttonSignUp"));
+    signUp->click();
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("personal"))
+        .setValue(QStringLiteral("share/signup"), QStringLiteral("https://share.invalid/join"));
+    signUp->click();
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://share.invalid/join"))});
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("personal")).remove(QStringLiteral("share"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 TEST_F(OpenShareActionTest, ConnectorRequestsNeedALogin)
