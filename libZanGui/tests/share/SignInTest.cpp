@@ -235,3 +235,22 @@ TEST_F(SignInTest, DialogFieldsAreCheckedBeforeOk)
     EXPECT_EQ(list.username(), QStringLiteral("cy"));
     EXPECT_FALSE(list.findChild<QPushButton*>(QStringLiteral("buttonSignUp"))->isHidden());
 }
+
+TEST_F(SignInTest, TheStoredPasswordKeyIsADeploymentSetting)
+{
+    const QByteArray deployed(64, 'K');
+    writeRecord(QStringLiteral("ann"), "pw", QDateTime::currentDateTime(), server->address(), deployed);
+    struct Case { QByteArray environment; bool automatic; };
+    // Not a key of 64 Base64 characters: the default stays.
+    const Case cases[] = {{deployed, true}, {"short", false}};
+    for (const Case& c : cases) {
+        qputenv("ZAN_SHARE_KEY", c.environment);
+        ModalAnswer answer([](QWidget* modal) { answerSignIn(modal, QString(), QString()); });
+        TestMainWindow window;
+        QString work;
+        EXPECT_EQ(window.signIn(items(), work), c.automatic);
+        EXPECT_EQ(answer.count(), c.automatic ? 0 : 1);
+        shareConnector->service()->logout();
+    }
+    qunsetenv("ZAN_SHARE_KEY");
+}
