@@ -147,6 +147,26 @@ TEST_F(OpenShareActionTest, PickedWorkOpensHere)
     EXPECT_EQ(shareConnector->authInfo().domain, QStringLiteral("south"));
 }
 
+TEST_F(OpenShareActionTest, ASessionWithoutATokenLogsInAndLoadsTheShareSettings)
+{
+    int loads = 0;
+    setShareSettingsLoader([&]() { ++loads; });
+    setShareProgram(true);
+    AuthInfo session;
+    session.user = QStringLiteral("ann");
+    session.password = QStringLiteral("pw");
+    shareConnector->setAuthInfo(session);
+    ModalAnswer answer([&](QWidget* modal) { pickWork(modal, QStringLiteral("North Shop"), QStringLiteral("Shirt")); }, true);
+    TestMainWindow window;
+    window.onOpenShare();
+    setShareProgram(false);
+    setShareSettingsLoader(nullptr);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(answer.count(), 1); // the open-share dialog only: the credentials were there
+    ASSERT_FALSE(window.calls.isEmpty());
+    EXPECT_TRUE(window.calls.last().startsWith(QStringLiteral("openShare Shirt|")));
+}
+
 // With a document open the marker program lists pattern works disabled, so a
 // marker is made from a pattern with no document open.
 TEST_F(OpenShareActionTest, MarkerFromAPatternIsMadeInThisWindow)
@@ -244,6 +264,8 @@ TEST_F(OpenShareActionTest, ConnectorRequestsNeedALogin)
     EXPECT_TRUE(shareConnector->put(QStringLiteral("w1"), "{\"new\": 1}", "png", {}, {}, {}, {}, {}, {}));
     EXPECT_EQ(server->work(QStringLiteral("w1")).data, QStringLiteral("{\"new\": 1}"));
     EXPECT_FALSE(shareConnector->put(QStringLiteral("s1"), "x", {}, {}, {}, {}, {}, {}, {})); // another share's work
+    EXPECT_TRUE(shareConnector->putPlotterJob(QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("f.plt"), "PU;", QStringLiteral("12")));
+    EXPECT_FALSE(shareConnector->putPlotterJob(QStringLiteral("k"), QString(), QStringLiteral("f.plt"), "PU;", QStringLiteral("12")));
     server->setReply(QStringLiteral("plotters"), "<total>0</total>");
     EXPECT_EQ(shareConnector->getPlotterList(), QByteArray("<total>0</total>"));
 }

@@ -284,6 +284,8 @@ QByteArray ShareTableServer::answer(const QByteArray& plain)
         }
         return ok(list);
     }
+    if (command == QLatin1String("plotterjob"))
+        return ok(QJsonObject{{QStringLiteral("ok"), !params.value(QStringLiteral("plotter")).isEmpty()}});
     if (command == QLatin1String("username")) {
         const int id = params.value(QStringLiteral("id")).toInt();
         if (m_failingIds.contains(id) || !m_users.contains(id))
