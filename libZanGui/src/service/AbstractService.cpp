@@ -282,7 +282,9 @@ QPair<bool, QByteArray> AbstractService::call(const QString& command, const QByt
     if (m_sessionKey.isEmpty()) {
         const QByteArray agreement = agreeKey();
         if (!agreement.isEmpty() || m_sessionKey.isEmpty()) {
-            const QByteArray error = agreement.isEmpty() ? errorText(tr("No session key was agreed with the share server")) : agreement;
+            const QByteArray error = agreement.isEmpty()
+                ? errorText(tr("No session key was agreed with the share server"))
+                : agreement;
             showErrorNotice(error);
             return qMakePair(false, error);
         }

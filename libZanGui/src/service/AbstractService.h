@@ -46,6 +46,8 @@ public:
     QByteArray sendService(const QString& scheme, const QString& command, const QByteArray& params);
     QByteArray sendReqToServer(const QByteArray& data, const QByteArray& key, int chunkSize);
     void showErrorNotice(const QByteArray& reply);
+    // The window the error notice belongs to (none: no notice is shown).
+    void setNoticeParent(QWidget* parent) { m_parent = parent; }
     // One of our own requests: success (a reply without the error marker)
     // and the reply; reconnects to the last address when the link was closed.
     QPair<bool, QByteArray> call(const QString& command, const QByteArray& params);

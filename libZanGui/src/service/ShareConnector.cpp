@@ -5,7 +5,7 @@
 #include "ShareServiceConstants.h"
 #include "SymResponse.h"
 
-#include "ZanErrors.h"
+#include "ZanCoreApplication.h"
 
 namespace ZanSystem {
 
@@ -33,13 +33,21 @@ void ShareConnector::setAuthInfo(const AuthInfo& info)
     m_authInfo = info;
 }
 
+void ShareConnector::noticesToMainWindow()
+{
+    ZanCoreApplication* app = ZanCoreApplication::instance();
+    m_service->setNoticeParent(app ? app->mainWindow() : nullptr);
+}
+
 bool ShareConnector::connectServer(const QString& address)
 {
+    noticesToMainWindow();
     return !m_service->connectAddress(address).contains(kErrorMarker);
 }
 
 bool ShareConnector::ensureConnected()
 {
+    noticesToMainWindow();
     if (m_service->isConnected())
         return true;
     return !m_service->connect(kDefaultHost, kDefaultPort).contains(kErrorMarker);

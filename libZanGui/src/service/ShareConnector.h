@@ -35,6 +35,8 @@ private:
     QPair<bool, QByteArray> sessionCall(const char* command, const QByteArray& params);
     // Connected to the last address, or to the configured server.
     bool ensureConnected();
+    // The service's own error notices show over the program's main window.
+    void noticesToMainWindow();
     static bool replyOk(const QPair<bool, QByteArray>& reply);
 
     std::unique_ptr<AbstractService> m_service;

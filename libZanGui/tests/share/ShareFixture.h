@@ -70,6 +70,32 @@ inline void answerSignIn(QWidget* modal, const QString& user, const QString& pas
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
+// Answers sign-in dialogs with `answer` and closes any other modal box (the
+// service's own error notices), recording their titles.
+class SignInAnswer
+{
+public:
+    explicit SignInAnswer(std::function<void(ZanSystem::SignInDlg*)> answer)
+        : m_modal([this, answer](QWidget* modal) {
+            if (auto* dialog = qobject_cast<ZanSystem::SignInDlg*>(modal)) {
+                ++m_dialogs;
+                answer(dialog);
+            } else {
+                m_notices << modal->windowTitle();
+                modal->close();
+            }
+        })
+    {
+    }
+    int dialogs() const { return m_dialogs; }
+    QStringList notices() const { return m_notices; }
+
+private:
+    int m_dialogs = 0;
+    QStringList m_notices;
+    ModalAnswer m_modal;
+};
+
 // A table server with two users, two shares, stores and works; a fresh
 // share connector; and the displays and questions of the application seen.
 class ShareTest : public FrameworkTest

@@ -57,16 +57,16 @@ TEST_F(SignInTest, StoredRecordDecidesTheAutomaticAttempt)
         setInput(c.startPassword + "\n");
         QString shownUser;
         QString shownPassword;
-        ModalAnswer answer([&](QWidget* modal) {
-            shownUser = modal->findChild<QLineEdit*>(QStringLiteral("userULiEd"))->text();
-            shownPassword = modal->findChild<QLineEdit*>(QStringLiteral("passULiEd"))->text();
-            answerSignIn(modal, QString(), QString());
+        SignInAnswer answer([&](SignInDlg* dialog) {
+            shownUser = dialog->findChild<QLineEdit*>(QStringLiteral("userULiEd"))->text();
+            shownPassword = dialog->findChild<QLineEdit*>(QStringLiteral("passULiEd"))->text();
+            dialog->reject();
         });
         TestMainWindow window;
         QString work = QStringLiteral("stale");
         EXPECT_EQ(window.signIn(items(!c.startPassword.isEmpty()), work), c.result);
         EXPECT_EQ(work, c.result ? QStringLiteral("w1") : QString());
-        EXPECT_EQ(answer.count(), c.dialog ? 1 : 0);
+        EXPECT_EQ(answer.dialogs(), c.dialog ? 1 : 0);
         if (c.dialog) {
             EXPECT_EQ(shownUser, QStringLiteral("ann"));
             EXPECT_EQ(shownPassword, QString());
@@ -104,11 +104,13 @@ TEST_F(SignInTest, AutomaticSuccessMovesTheTimeAndRewritesThePassword)
 TEST_F(SignInTest, DialogSignInWritesTheRecordAndARefusalTheFailedState)
 {
     {
-        ModalAnswer answer([](QWidget* modal) { answerSignIn(modal, QStringLiteral("ann"), QStringLiteral("bad")); });
+        SignInAnswer answer([](SignInDlg* dialog) { answerSignIn(dialog, QStringLiteral("ann"), QStringLiteral("bad")); });
         TestMainWindow window;
         QString work;
         EXPECT_FALSE(window.signIn(items(), work));
-        EXPECT_EQ(answer.count(), 1); // no retry
+        EXPECT_EQ(answer.dialogs(), 1); // no retry
+        // The refusal is the service's own notice.
+        EXPECT_EQ(answer.notices(), QStringList{QStringLiteral("Network Error")});
         std::unique_ptr<QSettings> record(openRecord());
         EXPECT_EQ(record->value(QStringLiteral("user_name")).toString(), QStringLiteral("ann"));
         EXPECT_FALSE(record->value(QStringLiteral("datetime")).toDateTime().isValid());
@@ -159,9 +161,9 @@ TEST_F(SignInTest, ServerAddressFromTheUrlItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         QString address;
-        ModalAnswer answer([&](QWidget* modal) {
-            address = modal->findChild<QLineEdit*>(QStringLiteral("srvULiEd"))->text();
-            answerSignIn(modal, QString(), QString());
+        SignInAnswer answer([&](SignInDlg* dialog) {
+            address = dialog->findChild<QLineEdit*>(QStringLiteral("srvULiEd"))->text();
+            dialog->reject();
         });
         QStringList args = items(false, QStringLiteral("nobody"));
         if (!c.url.isEmpty())
@@ -179,9 +181,10 @@ TEST_F(SignInTest, NoItemsOrAnUnreachableServerEndsWithoutADialog)
     QString work;
     EXPECT_FALSE(window.signIn(QStringList(), work));
     writeRecord(QStringLiteral("ann"), "pw", QDateTime::currentDateTime(), QStringLiteral("127.0.0.1:1"));
-    ModalAnswer answer([](QWidget* modal) { answerSignIn(modal, QString(), QString()); });
+    SignInAnswer answer([](SignInDlg* dialog) { dialog->reject(); });
     EXPECT_FALSE(window.signIn(items() << QStringLiteral("url=127.0.0.1:1"), work));
-    EXPECT_EQ(answer.count(), 0);
+    EXPECT_EQ(answer.dialogs(), 0);
+    EXPECT_EQ(answer.notices(), QStringList{QStringLiteral("Network Error")});
     std::unique_ptr<QSettings> record(openRecord());
     EXPECT_EQ(storedPassword(), QByteArray("pw"));
 }
@@ -245,11 +248,11 @@ TEST_F(SignInTest, TheStoredPasswordKeyIsADeploymentSetting)
     const Case cases[] = {{deployed, true}, {"short", false}};
     for (const Case& c : cases) {
         qputenv("ZAN_SHARE_KEY", c.environment);
-        ModalAnswer answer([](QWidget* modal) { answerSignIn(modal, QString(), QString()); });
+        SignInAnswer answer([](SignInDlg* dialog) { dialog->reject(); });
         TestMainWindow window;
         QString work;
         EXPECT_EQ(window.signIn(items(), work), c.automatic);
-        EXPECT_EQ(answer.count(), c.automatic ? 0 : 1);
+        EXPECT_EQ(answer.dialogs(), c.automatic ? 0 : 1);
         shareConnector->service()->logout();
     }
     qunsetenv("ZAN_SHARE_KEY");
