@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
+  # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
+  hp2xx libssl-dev
 )
 
 # Says which packages are needed and why they cannot be installed here; stops.

@@ -2,18 +2,18 @@
 // thousands of pieces with long paths, and the memory of one read as a
 // multiple of the input size: the peak resident size above what the process
 // held with the text loaded, and what the finished description keeps.
+#include "BenchMemory.h"
 #include "PlotJobInfoParser.h"
 
 #include <QFile>
 #include <QString>
-
-#include <malloc.h>
 
 #include <cmath>
 
 #include <benchmark/benchmark.h>
 
 using namespace ZanSystem::Plot;
+using namespace ZanBench;
 
 namespace {
 
@@ -53,33 +53,6 @@ QString makeJob(int megabytes)
     return xml;
 }
 
-// A line "VmHWM:" or "VmRSS:" of /proc/self/status, in MB.
-double statusMB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
-    return 0;
-}
-
-// Heap in use, in MB.
-double heapMB()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
-// Starts a new peak: the kernel sets the high-water mark to the present size.
-void resetPeakRss()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 void BM_ReadJobXml(benchmark::State& state)
 {
     const QString xml = makeJob(int(state.range(0)));
@@ -87,7 +60,7 @@ void BM_ReadJobXml(benchmark::State& state)
     double peakPerInput = 0;
     double keptPerInput = 0;
     {
-        malloc_trim(0); // hand the generation's free pages back first
+        trimHeap(); // the generation's free pages first
         resetPeakRss();
         const double before = statusMB("VmRSS:");
         const double heapBefore = heapMB();

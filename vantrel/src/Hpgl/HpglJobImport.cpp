@@ -86,7 +86,10 @@ bool HpglJobImport::importText(const QString& text, const QString& name, double 
 
 bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error)
 {
-    if (!explainer.Transform(shapes)) {
+    const bool transformed = explainer.Transform(shapes);
+    // The text is not needed any more: its memory goes before the lines are built.
+    explainer.Destroy();
+    if (!transformed) {
         shapes.DeleteAll();
         error = tr("the plot file holds too many points");
         return false;

@@ -19,10 +19,15 @@ constexpr short kImportPen = 1;                // every polyline of the import
 constexpr int kPathDigits = 6;                 // significant digits of path coordinates
 constexpr int kSpareDigits = 20;               // digits after the point read before rounding to 6
 constexpr int kSizeDigits = 17;                // what QDomElement::setAttribute(double) writes
-constexpr qint64 kReservedBytesPerPoint = 18;  // job text reserved ahead per point
-constexpr qint64 kMaxReservedBytes = 1LL << 28;
+// The most one point and one path can take in the job text: reserved ahead
+// whole, so the text is never copied while it grows; pages never written
+// cost no memory.
+constexpr qint64 kMaxNumberBytes = 13;         // "-1.23457e+308"
+constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
+constexpr qint64 kMaxPathMarkupBytes = 64;
+constexpr qint64 kMaxReservedBytes = 1LL << 30;
 
-CPolyLine::LPoint truncated(const PlotPoint& p)
+PolyLineRuns::Point truncated(const PlotPoint& p)
 {
     return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
 }
@@ -34,46 +39,19 @@ void appendLiteral(QByteArray& out, const char* text)
 
 } // namespace
 
-char* PolyLineRuns::writeNumber(char* out, double v)
+namespace {
+
+// Exact powers of ten in doubles.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kFastLow = 1e-4;   // the short way covers [kFastLow, kFastHigh)
+constexpr double kFastHigh = 1e15;
+constexpr double kTieMargin = 1e-7; // a scaled value this near .5 is compared exactly
+
+// `n` significant digits (no trailing zero but the first) of a number whose
+// first digit stands at 10^exponent, in the layout of QString::number 'g'.
+char* writeDigits(char* out, const char* digits, int n, int exponent)
 {
-    if (!std::isfinite(v)) {
-        const QByteArray text = QByteArray::number(v, 'g', kPathDigits);
-        std::memcpy(out, text.constData(), size_t(text.size()));
-        return out + text.size();
-    }
-    if (v == 0.0) {
-        *out = '0';
-        return out + 1;
-    }
-    // Digits to spare, then rounded half away from zero as Qt rounds (the
-    // standard library rounds a tie to even: 1873.625 would give 1873.62).
-    char sci[40];
-    const char* sciEnd = std::to_chars(sci, sci + sizeof(sci), v, std::chars_format::scientific, kSpareDigits).ptr;
-    const char* d = sci;
-    if (v < 0) {
-        *out++ = '-';
-        ++d;
-    }
-    char digits[kPathDigits + 1];
-    digits[0] = d[0];
-    for (int i = 1; i < kPathDigits; ++i)
-        digits[i] = d[i + 1]; // past the point
-    int exponent = 0;
-    std::from_chars(d + kSpareDigits + 3 + (d[kSpareDigits + 3] == '+' ? 1 : 0), sciEnd, exponent);
-    if (d[kPathDigits + 1] >= '5') {
-        int i = kPathDigits - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits[0] = '1';
-            ++exponent;
-        } else {
-            ++digits[i];
-        }
-    }
-    int n = kPathDigits;
-    while (n > 1 && digits[n - 1] == '0')
-        --n;
     const int point = exponent + 1; // digits before the decimal point
     if ((point <= -4 || point > kPathDigits) && n != point) {
         *out++ = digits[0];
@@ -110,8 +88,111 @@ char* PolyLineRuns::writeNumber(char* out, double v)
     return out + (n - point);
 }
 
+int withoutTrailingZeros(const char* digits)
+{
+    int n = kPathDigits;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    return n;
+}
+
+// Whether a, times 10^shift, lies at or above whole + 1/2: exact, in 128-bit
+// integers of a's mantissa, where the scaled double cannot tell.
+bool atOrAboveHalf(double a, int shift, double whole)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(a, &binaryExponent);
+    const __int128 mantissa = static_cast<__int128>(std::ldexp(fraction, 53));
+    const int k = binaryExponent - 53; // a = mantissa * 2^k, k < 0 in the short way's range
+    const __int128 twiceHalf = static_cast<__int128>(whole) * 2 + 1;
+    if (shift >= 0) // mantissa * 10^shift * 2^(k+1) against 2w+1
+        return mantissa * static_cast<__int128>(kPow10[shift]) >= twiceHalf << (-k - 1);
+    // mantissa * 2^(k+1) against (2w+1) * 10^-shift
+    return mantissa >= (twiceHalf * static_cast<__int128>(kPow10[-shift])) << (-k - 1);
+}
+
+// The six digits of |v| in [kFastLow, kFastHigh) by one scaling; rounded
+// half away from zero, as Qt rounds the exact value.
+bool fastDigits(double a, char* digits, int& exponent)
+{
+    int e = 0;
+    while (e < 15 && a >= kPow10[e + 1])
+        ++e;
+    if (a < 1.0) {
+        e = -1;
+        while (a < 1.0 / kPow10[-e])
+            --e;
+    }
+    const int shift = kPathDigits - 1 - e;
+    const double scaled = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    const bool up = std::fabs(fraction - 0.5) < kTieMargin ? atOrAboveHalf(a, shift, whole) : fraction > 0.5;
+    unsigned long long m = static_cast<unsigned long long>(whole) + (up ? 1 : 0);
+    if (m == 1000000ULL) {
+        m = 100000ULL;
+        ++e;
+    }
+    if (m < 100000ULL || m > 999999ULL)
+        return false;
+    for (int i = kPathDigits - 1; i >= 0; --i) {
+        digits[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    exponent = e;
+    return true;
+}
+
+} // namespace
+
+char* PolyLineRuns::writeNumber(char* out, double v)
+{
+    if (!std::isfinite(v)) {
+        const QByteArray text = QByteArray::number(v, 'g', kPathDigits);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return out + text.size();
+    }
+    // Qt writes a negative zero without its sign.
+    if (v == 0.0) {
+        *out = '0';
+        return out + 1;
+    }
+    const double a = std::fabs(v);
+    if (v < 0)
+        *out++ = '-';
+    char digits[kPathDigits];
+    int exponent = 0;
+    if (a >= kFastLow && a < kFastHigh && fastDigits(a, digits, exponent))
+        return writeDigits(out, digits, withoutTrailingZeros(digits), exponent);
+    // Digits to spare, then rounded half away from zero as Qt rounds (the
+    // standard library rounds a tie to even: 1873.625 would give 1873.62).
+    char sci[40];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof(sci), a, std::chars_format::scientific, kSpareDigits).ptr;
+    digits[0] = sci[0];
+    for (int i = 1; i < kPathDigits; ++i)
+        digits[i] = sci[i + 1]; // past the point
+    const char* e = sci + kSpareDigits + 3; // the exponent's sign
+    std::from_chars(e + (*e == '+' ? 1 : 0), sciEnd, exponent);
+    if (sci[kPathDigits + 1] >= '5') {
+        int i = kPathDigits - 1;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i < 0) {
+            digits[0] = '1';
+            ++exponent;
+        } else {
+            ++digits[i];
+        }
+    }
+    return writeDigits(out, digits, withoutTrailingZeros(digits), exponent);
+}
+
 void PolyLineRuns::takeShapes(PlotShapeList& shapes)
 {
+    size_t points = 0;
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s))
+        points += size_t(s->GetTolPtNum());
+    m_points.reserve(m_points.size() + points);
     while (PlotShape* s = shapes.Head()) {
         shapes.GoOut(s);
         appendShape(*s);
@@ -129,14 +210,14 @@ void PolyLineRuns::appendShape(const PlotShape& shape)
     });
 }
 
-void PolyLineRuns::append(const CPolyLine::LPoint* pts, int n, short lineType)
+void PolyLineRuns::append(const Point* pts, int n, short lineType)
 {
     // The joining of CPolyLine::Append: onto the last run when its last point
     // meets the piece's first (as it is) or last (reversed).
     if (!m_runs.empty()) {
         Run& last = m_runs.back();
         if (last.pen == kImportPen && last.count + n - 1 <= CPolyLine::kMaxPoints) {
-            const CPolyLine::LPoint end = m_points[last.first + size_t(last.count) - 1];
+            const Point end = m_points[last.first + size_t(last.count) - 1];
             if (end == pts[0]) {
                 m_points.insert(m_points.end(), pts + 1, pts + n);
                 last.count += n - 1;
@@ -157,7 +238,7 @@ void PolyLineRuns::append(const CPolyLine::LPoint* pts, int n, short lineType)
 CArea PolyLineRuns::area() const
 {
     CArea a(Hpgl::kAreaStart, Hpgl::kAreaStart, 0, 0);
-    for (const CPolyLine::LPoint& p : m_points) {
+    for (const Point& p : m_points) {
         a.left = std::min(a.left, p.x);
         a.top = std::min(a.top, p.y);
         a.right = std::max(a.right, p.x);
@@ -172,14 +253,14 @@ void PolyLineRuns::landOnCanvas()
         return;
     qint64 minX = m_points.front().x;
     qint64 minY = m_points.front().y;
-    for (const CPolyLine::LPoint& p : m_points) {
+    for (const Point& p : m_points) {
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
     }
     const qint64 dx = minX < 0 ? -minX : 0;
     if (dx == 0 && minY == 0)
         return;
-    for (CPolyLine::LPoint& p : m_points) {
+    for (Point& p : m_points) {
         p.x += dx;
         p.y -= minY;
     }
@@ -205,8 +286,8 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
     const char rootEnd[] = "</plotJob>\n";
     if (out.endsWith(rootEnd))
         out.chop(int(sizeof(rootEnd)) - 1);
-    out.reserve(int(std::min<qint64>(qint64(m_points.size()) * kReservedBytesPerPoint + out.size(),
-                                     kMaxReservedBytes)));
+    const qint64 textBound = std::min<qint64>(qint64(m_points.size()) * kMaxPointBytes, maxTextChars);
+    out.reserve(int(std::min<qint64>(out.size() + textBound + paths * kMaxPathMarkupBytes + 256, kMaxReservedBytes)));
 
     const CArea a = area();
     appendLiteral(out, " <jobBody>\n  <canvas sizeY=\"");
@@ -239,7 +320,7 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
             out += colourName;
             appendLiteral(out, "\">");
             const int textStart = out.size();
-            const CPolyLine::LPoint* p = points(r);
+            const Point* p = points(r);
             for (int i = 0; i < r.count; ++i) {
                 char* end = number;
                 *end++ = i == 0 ? 'M' : ' ';
@@ -261,6 +342,7 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
         appendLiteral(out, "   </object>\n  </canvas>\n");
     }
     appendLiteral(out, " </jobBody>\n</plotJob>\n");
+    out.squeeze();
     job = std::move(out);
     return true;
 }

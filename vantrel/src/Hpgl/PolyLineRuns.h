@@ -23,6 +23,10 @@ class PlotShapeList;
 class PolyLineRuns
 {
 public:
+    // 64 bits as in CPolyLine: circles and labels may reach past what the
+    // interpreter clamps, and the text must be the polyline list's.
+    using Point = CPolyLine::LPoint;
+
     // A polyline: `count` points of the array from `first`.
     struct Run
     {
@@ -42,7 +46,7 @@ public:
 
     size_t count() const { return m_runs.size(); }
     const std::vector<Run>& runs() const { return m_runs; }
-    const CPolyLine::LPoint* points(const Run& r) const { return m_points.data() + r.first; }
+    const Point* points(const Run& r) const { return m_points.data() + r.first; }
 
     // The union of the polylines' areas (right and bottom never below 0).
     CArea area() const;
@@ -59,11 +63,11 @@ public:
     static char* writeNumber(char* out, double v);
 
 private:
-    void append(const CPolyLine::LPoint* pts, int n, short lineType);
+    void append(const Point* pts, int n, short lineType);
 
-    std::vector<CPolyLine::LPoint> m_points;
+    std::vector<Point> m_points;
     std::vector<Run> m_runs;
-    std::vector<CPolyLine::LPoint> m_piece; // one piece being joined
+    std::vector<Point> m_piece; // one piece being joined
 };
 
 } // namespace ZanSystem

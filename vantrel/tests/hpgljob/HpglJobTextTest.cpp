@@ -223,7 +223,9 @@ TEST(HpglJobText, NumbersAsQtWritesThem)
     std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.25, 1234.56789, 0.0001234, 0.00001234, 12345678,
                                    999999.4, 999999.5, 9999995, 100000, 1000000, 1e21, -3.5e-9, 0.1, 0.3,
                                    2.5e-5, 123456.5, 5.0000005, std::numeric_limits<double>::denorm_min(),
-                                   std::numeric_limits<double>::max()};
+                                   std::numeric_limits<double>::max(), 1e-4, 9.999995e-5, 0.000999999,
+                                   99999.95, 999999.9999, 1e15, 9.999995e14, 0.1 / 3, 2.0 / 3 * 1e7,
+                                   1873.625, -1873.625, 400001 * 0.0025, 400003 * 0.0025, 4000000005.0};
     // Integer plot units times the device scales the import uses.
     const double scales[] = {0.0025, 0.0025 * 1.0037, 0.0025 * 0.9981, 0.0025 * 0.37, 1.0, 0.001};
     unsigned seed = 12345;
