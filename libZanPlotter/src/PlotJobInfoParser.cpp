@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace ZanSystem {
 namespace Plot {
@@ -51,21 +53,6 @@ inline bool isPathSeparator(ushort c)
 inline bool isPathCommand(ushort c)
 {
     return c == 'M' || c == 'L' || c == 'Z';
-}
-
-// A path number as QString::toDouble reads it. Path data is most of a job:
-// plain ASCII numbers take the short way, the rest Qt's own reading.
-double pathNumber(const QStringRef& word, bool& ok)
-{
-    return Vantrel::readDouble(word, ok);
-}
-
-bool isBlank(const QStringRef& piece)
-{
-    for (const QChar c : piece)
-        if (!isPathSeparator(c.unicode()) || isPathCommand(c.unicode()))
-            return false;
-    return true;
 }
 
 // A corner: x and y separated by one blank.
@@ -409,6 +396,8 @@ bool PlotJobInfoParser::characters(const QString& text)
     } else if (m_inPath) {
         if (text.isEmpty())
             PlotLogger::logWarn(QStringLiteral("path characters is empty"));
+        else if (m_pathData.isEmpty())
+            m_pathData = text; // shared, not copied: path data is most of a job
         else
             m_pathData += text;
     }
@@ -426,41 +415,118 @@ void PlotJobInfoParser::readPathData()
         PlotLogger::logErr(QStringLiteral("can not parse path segments"));
 }
 
+namespace {
+
+constexpr int kShortNumber = 64; // characters of a number read the short way
+
+// The segment type a piece's first character gives.
+PathSegmentInfo::Type segmentType(ushort first)
+{
+    return first == 'L' ? PathSegmentInfo::Line : first == 'Z' ? PathSegmentInfo::Close : PathSegmentInfo::Move;
+}
+
+// Reads path data in one pass over its characters: numbers are read where
+// they stand and gathered in `m_numbers`, which outlives the segments, so
+// that each segment's list is filled once at its reserved size.
+class PathReader
+{
+public:
+    explicit PathReader(const QString& text) : m_text(text), m_chars(text.constData()) {}
+
+    // The segment of [from, to) that starts with `type`; false when a pair
+    // does not read (the segment is then left out).
+    bool segment(int from, int to, PathSegmentInfo::Type type, PathSegmentInfo& out, GeoRectangle& box)
+    {
+        out.type = type;
+        box.clear();
+        m_numbers.clear();
+        int i = from;
+        bool xOk = false;
+        while (i < to) {
+            while (i < to && isPathSeparator(m_chars[i].unicode()))
+                ++i;
+            if (i >= to)
+                break;
+            const int start = i;
+            char bytes[kShortNumber];
+            bool ascii = m_chars[i].unicode() != '+';
+            while (i < to && !isPathSeparator(m_chars[i].unicode())) {
+                const ushort c = m_chars[i].unicode();
+                if (i - start < kShortNumber && c <= 0x7F)
+                    bytes[i - start] = char(c);
+                else
+                    ascii = false;
+                ++i;
+            }
+            bool ok = false;
+            double value = 0.0;
+            if (ascii) {
+                const std::from_chars_result r = std::from_chars(bytes, bytes + (i - start), value);
+                ok = r.ec == std::errc() && r.ptr == bytes + (i - start);
+            }
+            if (!ok)
+                value = Vantrel::readDouble(QStringRef(&m_text, start, i - start), ok);
+            // An odd number at the end is left out unread, a pair must read.
+            if (m_numbers.size() % 2 == 0) {
+                xOk = ok;
+            } else if (!xOk || !ok) {
+                return false;
+            }
+            m_numbers.push_back(value);
+        }
+        const size_t pairs = m_numbers.size() / 2;
+        out.points.reserve(int(pairs));
+        for (size_t p = 0; p < pairs; ++p) {
+            const QPointF point(m_numbers[2 * p], m_numbers[2 * p + 1]);
+            out.points.append(point);
+            box.include(GeoPoint2D(point.x(), point.y()));
+        }
+        return true;
+    }
+
+private:
+    const QString& m_text;
+    const QChar* m_chars;
+    std::vector<double> m_numbers;
+};
+
+} // namespace
+
 QList<PathSegmentInfo> PlotJobInfoParser::parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok)
 {
     QList<PathSegmentInfo> segments;
     ok = false;
     if (data.isEmpty())
         return segments;
+    PathReader reader(data);
+    const QChar* chars = data.constData();
+    const int size = data.size();
+    // Text before the first command makes a move segment when it holds a word.
     int start = 0;
-    // Parses data[start, end) as one segment; a piece of blanks alone (the
-    // indentation before the first command) makes no segment.
-    auto take = [&](int end) {
-        if (end <= start)
-            return true;
-        const QStringRef piece(&data, start, end - start);
-        if (isBlank(piece))
-            return true;
+    bool words = false;
+    while (start < size && !isPathCommand(chars[start].unicode())) {
+        words = words || !isPathSeparator(chars[start].unicode());
+        ++start;
+    }
+    auto take = [&](int from, int to) {
         GeoRectangle box;
-        bool pieceOk = false;
-        PathSegmentInfo segment = parsePathSegment(piece, box, pieceOk);
-        if (!pieceOk)
+        PathSegmentInfo segment;
+        if (!reader.segment(from, to, segmentType(chars[from].unicode()), segment, box))
             return false;
         segments.append(std::move(segment));
         bounds.include(box);
         return true;
     };
-    const QChar* chars = data.constData();
-    const int size = data.size();
-    for (int i = 0; i < size; ++i) {
-        if (!isPathCommand(chars[i].unicode()))
-            continue;
-        if (!take(i))
-            return segments;
-        start = i;
-    }
-    if (!take(size))
+    if (words && !take(0, start))
         return segments;
+    while (start < size) {
+        int end = start + 1;
+        while (end < size && !isPathCommand(chars[end].unicode()))
+            ++end;
+        if (!take(start, end))
+            return segments;
+        start = end;
+    }
     ok = true;
     return segments;
 }
@@ -470,48 +536,13 @@ PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, Geo
     PathSegmentInfo segment;
     box.clear();
     ok = false;
-    if (!piece.isEmpty()) {
-        const QChar first = piece.at(0);
-        segment.type = first == QLatin1Char('L') ? PathSegmentInfo::Line
-                     : first == QLatin1Char('Z') ? PathSegmentInfo::Close
-                                                 : PathSegmentInfo::Move;
+    if (piece.isEmpty() || !piece.string()) {
+        ok = true;
+        return segment;
     }
-    const int size = piece.size();
-    // Long paths are the bulk of a job: size the list once.
-    int words = 0;
-    for (int i = 0; i < size; ++i)
-        if (!isPathSeparator(piece.at(i).unicode()) && (i == 0 || isPathSeparator(piece.at(i - 1).unicode())))
-            ++words;
-    segment.points.reserve(words / 2);
-    bool haveX = false;
-    bool xOk = false;
-    double x = 0.0;
-    int i = 0;
-    while (i < size) {
-        while (i < size && isPathSeparator(piece.at(i).unicode()))
-            ++i;
-        if (i >= size)
-            break;
-        int end = i;
-        while (end < size && !isPathSeparator(piece.at(end).unicode()))
-            ++end;
-        bool valueOk = false;
-        const double value = pathNumber(piece.mid(i, end - i), valueOk);
-        i = end;
-        if (!haveX) {
-            x = value;
-            xOk = valueOk;
-            haveX = true;
-            continue;
-        }
-        haveX = false;
-        // An odd number at the end is left out unread, a pair must read.
-        if (!xOk || !valueOk)
-            return segment;
-        segment.points.append(QPointF(x, value));
-        box.include(GeoPoint2D(x, value));
-    }
-    ok = true;
+    PathReader reader(*piece.string());
+    const int from = piece.position();
+    ok = reader.segment(from, from + piece.size(), segmentType(piece.at(0).unicode()), segment, box);
     return segment;
 }
 

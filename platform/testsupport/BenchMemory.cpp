@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include <ctime>
+
 namespace ZanBench {
 
 double statusMB(const char* field)
@@ -34,6 +36,13 @@ void resetPeakRss()
 void trimHeap()
 {
     malloc_trim(0);
+}
+
+double processCpuSeconds()
+{
+    struct timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 } // namespace ZanBench

@@ -1,6 +1,6 @@
 #pragma once
 
-// Memory figures of the benchmark process, from /proc/self/status and malloc.
+// Memory and processor figures of the benchmark process.
 namespace ZanBench {
 
 // A line "VmHWM:" or "VmRSS:" of /proc/self/status, in MB.
@@ -11,5 +11,8 @@ double heapMB();
 void resetPeakRss();
 // Hands free heap pages back, so that the next peak starts from what is in use.
 void trimHeap();
+// Processor time of the whole process so far, in seconds: unlike wall-clock
+// time, not blurred by the other work of a loaded machine.
+double processCpuSeconds();
 
 } // namespace ZanBench

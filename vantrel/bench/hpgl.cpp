@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <memory>
 
@@ -140,13 +139,6 @@ std::map<int, RoadSeconds>& roadSeconds()
     return seconds;
 }
 
-double processCpuSeconds()
-{
-    struct timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // The road the program takes: plot file to the job text it submits. The
 // memory figure is the peak resident size of one run above what the process
 // held before, as a multiple of the file's size.
@@ -172,7 +164,7 @@ void BM_ImportRoad(benchmark::State& state)
     }
     QElapsedTimer timer;
     timer.start();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = ZanBench::processCpuSeconds();
     for (auto _ : state) {
         QByteArray job;
         QString error;
@@ -184,7 +176,7 @@ void BM_ImportRoad(benchmark::State& state)
     }
     RoadSeconds& seconds = roadSeconds()[megabytes];
     seconds.wall = timer.nsecsElapsed() / 1e9 / double(state.iterations());
-    seconds.cpu = (processCpuSeconds() - cpuStart) / double(state.iterations());
+    seconds.cpu = (ZanBench::processCpuSeconds() - cpuStart) / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["fileMB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["jobTextMB"] = outputMB;
