@@ -44,6 +44,7 @@ namespace {
 // Exact powers of ten in doubles.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kNegPow10[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4};
 constexpr double kFastLow = 1e-4;   // the short way covers [kFastLow, kFastHigh)
 constexpr double kFastHigh = 1e15;
 constexpr double kTieMargin = 1e-7; // a scaled value this near .5 is compared exactly
@@ -98,17 +99,19 @@ int withoutTrailingZeros(const char* digits)
 
 // Whether a, times 10^shift, lies at or above whole + 1/2: exact, in 128-bit
 // integers of a's mantissa, where the scaled double cannot tell.
-bool atOrAboveHalf(double a, int shift, double whole)
+bool atOrAboveHalf(double a, int shift, unsigned long long whole)
 {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(a, &binaryExponent);
-    const __int128 mantissa = static_cast<__int128>(std::ldexp(fraction, 53));
-    const int k = binaryExponent - 53; // a = mantissa * 2^k, k < 0 in the short way's range
+    // a = mantissa * 2^k; a normal number in the short way's range, k < 0.
+    unsigned long long bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const __int128 mantissa = static_cast<__int128>((bits & ((1ULL << 52) - 1)) | (1ULL << 52));
+    const int k = int((bits >> 52) & 0x7FF) - 1075;
     const __int128 twiceHalf = static_cast<__int128>(whole) * 2 + 1;
+    const __int128 power = static_cast<__int128>(static_cast<unsigned long long>(kPow10[shift >= 0 ? shift : -shift]));
     if (shift >= 0) // mantissa * 10^shift * 2^(k+1) against 2w+1
-        return mantissa * static_cast<__int128>(kPow10[shift]) >= twiceHalf << (-k - 1);
+        return mantissa * power >= twiceHalf << (-k - 1);
     // mantissa * 2^(k+1) against (2w+1) * 10^-shift
-    return mantissa >= (twiceHalf * static_cast<__int128>(kPow10[-shift])) << (-k - 1);
+    return mantissa >= (twiceHalf * power) << (-k - 1);
 }
 
 // The six digits of |v| in [kFastLow, kFastHigh) by one scaling; rounded
@@ -120,15 +123,15 @@ bool fastDigits(double a, char* digits, int& exponent)
         ++e;
     if (a < 1.0) {
         e = -1;
-        while (a < 1.0 / kPow10[-e])
+        while (a < kNegPow10[-e])
             --e;
     }
     const int shift = kPathDigits - 1 - e;
     const double scaled = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    const unsigned long long whole = static_cast<unsigned long long>(scaled); // below 10^6: floor
+    const double fraction = scaled - double(whole);
     const bool up = std::fabs(fraction - 0.5) < kTieMargin ? atOrAboveHalf(a, shift, whole) : fraction > 0.5;
-    unsigned long long m = static_cast<unsigned long long>(whole) + (up ? 1 : 0);
+    unsigned long long m = whole + (up ? 1 : 0);
     if (m == 1000000ULL) {
         m = 100000ULL;
         ++e;
