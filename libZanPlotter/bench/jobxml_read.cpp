@@ -77,6 +77,13 @@ void BM_ReadJobXml(benchmark::State& state)
         PlotJobInfoParser::parse(xml, info, error);
         peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
         keptPerInput = (heapMB() - heapBefore) / inputMB;
+        double points = 0;
+        for (const CanvasInfo& c : info->canvases)
+            for (const ObjectInfo& o : c.objects)
+                for (const PathInfo& p : o.paths)
+                    for (const PathSegmentInfo& s : p.segments)
+                        points += s.points.size();
+        state.counters["keptBytesPerPoint"] = (heapMB() - heapBefore) * 1024 * 1024 / points;
     }
     int canvases = 0;
     for (auto _ : state) {
@@ -169,10 +176,12 @@ void BM_ReadMarkerJob(benchmark::State& state)
     const QString& xml = markerJob(megabytes);
     const double inputMB = xml.toUtf8().size() / (1024.0 * 1024.0);
     double peakPerInput = 0;
+    double keptPerInput = 0;
     {
         trimHeap();
         resetPeakRss();
         const double before = statusMB("VmRSS:");
+        const double heapBefore = heapMB();
         auto info = QSharedPointer<PlotJobInfo>::create();
         QString error;
         if (!PlotJobInfoParser::parse(xml, info, error)) {
@@ -180,6 +189,14 @@ void BM_ReadMarkerJob(benchmark::State& state)
             return;
         }
         peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
+        keptPerInput = (heapMB() - heapBefore) / inputMB;
+        double points = 0;
+        for (const CanvasInfo& c : info->canvases)
+            for (const ObjectInfo& o : c.objects)
+                for (const PathInfo& p : o.paths)
+                    for (const PathSegmentInfo& s : p.segments)
+                        points += s.points.size();
+        state.counters["keptBytesPerPoint"] = (heapMB() - heapBefore) * 1024 * 1024 / points;
     }
     const double start = ZanBench::processCpuSeconds();
     for (auto _ : state) {
@@ -192,6 +209,7 @@ void BM_ReadMarkerJob(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
     state.counters["inputMB"] = inputMB;
     state.counters["peakPerInputMB"] = peakPerInput;
+    state.counters["keptPerInputMB"] = keptPerInput;
 }
 
 // The bare pass: the same text through QXmlSimpleReader with a handler that
@@ -201,19 +219,26 @@ void BM_BareXmlPassSameJob(benchmark::State& state)
 {
     const int megabytes = int(state.range(0));
     const QString& xml = markerJob(megabytes);
-    const double start = ZanBench::processCpuSeconds();
-    for (auto _ : state) {
+    auto pass = [&xml] {
         QXmlDefaultHandler handler;
         QXmlSimpleReader reader;
         reader.setContentHandler(&handler);
         reader.setErrorHandler(&handler);
         QXmlInputSource source;
         source.setData(xml);
-        if (!reader.parse(&source, false)) {
-            state.SkipWithError("the bare pass cannot read the job");
-            return;
-        }
+        return reader.parse(&source, false);
+    };
+    trimHeap();
+    resetPeakRss();
+    const double before = statusMB("VmRSS:");
+    if (!pass()) {
+        state.SkipWithError("the bare pass cannot read the job");
+        return;
     }
+    state.counters["peakPerInputMB"] = (statusMB("VmHWM:") - before) / (xml.toUtf8().size() / (1024.0 * 1024.0));
+    const double start = ZanBench::processCpuSeconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pass());
     const double seconds = (ZanBench::processCpuSeconds() - start) / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
     auto reader = readerSeconds().find(megabytes);
