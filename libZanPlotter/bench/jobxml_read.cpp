@@ -61,30 +61,41 @@ QString makeJob(int megabytes)
     return xml;
 }
 
+// One read's memory, as multiples of the input: the peak resident size
+// above what the process held with the text loaded, and what the finished
+// description keeps; and what it keeps per point.
+bool measureOneRead(const QString& xml, double inputMB, benchmark::State& state)
+{
+    trimHeap(); // the generation's free pages first
+    resetPeakRss();
+    const double before = statusMB("VmRSS:");
+    const double heapBefore = heapMB();
+    auto info = QSharedPointer<PlotJobInfo>::create();
+    QString error;
+    if (!PlotJobInfoParser::parse(xml, info, error)) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    state.counters["peakPerInputMB"] = (statusMB("VmHWM:") - before) / inputMB;
+    const double kept = heapMB() - heapBefore;
+    state.counters["keptPerInputMB"] = kept / inputMB;
+    double points = 0;
+    for (const CanvasInfo& c : info->canvases)
+        for (const ObjectInfo& o : c.objects)
+            for (const PathInfo& p : o.paths)
+                for (const PathSegmentInfo& segment : p.segments)
+                    points += segment.points.size();
+    if (points > 0)
+        state.counters["keptBytesPerPoint"] = kept * 1024 * 1024 / points;
+    return true;
+}
+
 void BM_ReadJobXml(benchmark::State& state)
 {
     const QString xml = makeJob(int(state.range(0)));
     const double inputMB = xml.toUtf8().size() / (1024.0 * 1024.0);
-    double peakPerInput = 0;
-    double keptPerInput = 0;
-    {
-        trimHeap(); // the generation's free pages first
-        resetPeakRss();
-        const double before = statusMB("VmRSS:");
-        const double heapBefore = heapMB();
-        auto info = QSharedPointer<PlotJobInfo>::create();
-        QString error;
-        PlotJobInfoParser::parse(xml, info, error);
-        peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
-        keptPerInput = (heapMB() - heapBefore) / inputMB;
-        double points = 0;
-        for (const CanvasInfo& c : info->canvases)
-            for (const ObjectInfo& o : c.objects)
-                for (const PathInfo& p : o.paths)
-                    for (const PathSegmentInfo& s : p.segments)
-                        points += s.points.size();
-        state.counters["keptBytesPerPoint"] = (heapMB() - heapBefore) * 1024 * 1024 / points;
-    }
+    if (!measureOneRead(xml, inputMB, state))
+        return;
     int canvases = 0;
     for (auto _ : state) {
         auto info = QSharedPointer<PlotJobInfo>::create();
@@ -99,8 +110,6 @@ void BM_ReadJobXml(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
     state.counters["inputMB"] = inputMB;
     state.counters["canvases"] = canvases;
-    state.counters["peakPerInputMB"] = peakPerInput;
-    state.counters["keptPerInputMB"] = keptPerInput;
 }
 
 // A job like those the HPGL import and the CAD hand in: the text spread over
@@ -175,29 +184,8 @@ void BM_ReadMarkerJob(benchmark::State& state)
     const int megabytes = int(state.range(0));
     const QString& xml = markerJob(megabytes);
     const double inputMB = xml.toUtf8().size() / (1024.0 * 1024.0);
-    double peakPerInput = 0;
-    double keptPerInput = 0;
-    {
-        trimHeap();
-        resetPeakRss();
-        const double before = statusMB("VmRSS:");
-        const double heapBefore = heapMB();
-        auto info = QSharedPointer<PlotJobInfo>::create();
-        QString error;
-        if (!PlotJobInfoParser::parse(xml, info, error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        peakPerInput = (statusMB("VmHWM:") - before) / inputMB;
-        keptPerInput = (heapMB() - heapBefore) / inputMB;
-        double points = 0;
-        for (const CanvasInfo& c : info->canvases)
-            for (const ObjectInfo& o : c.objects)
-                for (const PathInfo& p : o.paths)
-                    for (const PathSegmentInfo& s : p.segments)
-                        points += s.points.size();
-        state.counters["keptBytesPerPoint"] = (heapMB() - heapBefore) * 1024 * 1024 / points;
-    }
+    if (!measureOneRead(xml, inputMB, state))
+        return;
     const double start = ZanBench::processCpuSeconds();
     for (auto _ : state) {
         auto info = QSharedPointer<PlotJobInfo>::create();
@@ -208,8 +196,6 @@ void BM_ReadMarkerJob(benchmark::State& state)
     readerSeconds()[megabytes] = (ZanBench::processCpuSeconds() - start) / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
     state.counters["inputMB"] = inputMB;
-    state.counters["peakPerInputMB"] = peakPerInput;
-    state.counters["keptPerInputMB"] = keptPerInput;
 }
 
 // The bare pass: the same text through QXmlSimpleReader with a handler that
