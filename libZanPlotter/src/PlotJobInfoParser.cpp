@@ -39,7 +39,7 @@ double scaleValue(const QXmlAttributes& attributes, const QString& name)
 }
 
 // Separators of path numbers: the command letters, '|' and ASCII blanks.
-inline bool isPathSeparator(ushort c)
+constexpr bool isPathSeparator(ushort c)
 {
     switch (c) {
     case 'M': case 'L': case 'Z': case '|':
@@ -50,7 +50,7 @@ inline bool isPathSeparator(ushort c)
     }
 }
 
-inline bool isPathCommand(ushort c)
+constexpr bool isPathCommand(ushort c)
 {
     return c == 'M' || c == 'L' || c == 'Z';
 }
@@ -419,6 +419,25 @@ namespace {
 
 constexpr int kShortNumber = 64; // characters of a number read the short way
 
+// What a path character is, looked up rather than tested: path data is most of a job.
+enum PathChar : unsigned char { PathWord = 0, PathBlank = 1, PathCommand = 2 };
+
+struct PathCharTable
+{
+    unsigned char kind[128] = {};
+    constexpr PathCharTable()
+    {
+        for (int c = 0; c < 128; ++c)
+            kind[c] = isPathCommand(ushort(c)) ? PathCommand : isPathSeparator(ushort(c)) ? PathBlank : PathWord;
+    }
+};
+constexpr PathCharTable kPathChars;
+
+inline unsigned char pathChar(ushort c)
+{
+    return c < 128 ? kPathChars.kind[c] : static_cast<unsigned char>(PathWord);
+}
+
 // The segment type a piece's first character gives.
 PathSegmentInfo::Type segmentType(ushort first)
 {
@@ -433,30 +452,39 @@ class PathReader
 public:
     explicit PathReader(const QString& text) : m_text(text), m_chars(text.constData()) {}
 
-    // The segment of [from, to) that starts with `type`; false when a pair
-    // does not read (the segment is then left out).
-    bool segment(int from, int to, PathSegmentInfo::Type type, PathSegmentInfo& out, GeoRectangle& box)
+    // The segment from `from` (its command, if any, included) up to `to`, or
+    // with `toCommand` up to the next command, where `end` is left; false
+    // when a pair does not read.
+    bool segment(int from, int to, bool toCommand, PathSegmentInfo& out, GeoRectangle& box, int& end)
     {
-        out.type = type;
+        out.type = segmentType(m_chars[from].unicode());
         box.clear();
         m_numbers.clear();
-        int i = from;
+        int i = pathChar(m_chars[from].unicode()) == PathCommand ? from + 1 : from;
+        // With `toCommand` a command ends the segment; else it is a blank.
+        const unsigned char stop = toCommand ? PathCommand : PathWord;
         bool xOk = false;
-        while (i < to) {
-            while (i < to && isPathSeparator(m_chars[i].unicode()))
+        for (;;) {
+            unsigned char kind = PathWord;
+            while (i < to && (kind = pathChar(m_chars[i].unicode())) != PathWord && kind != stop)
                 ++i;
-            if (i >= to)
+            if (i >= to || kind != PathWord)
                 break;
             const int start = i;
             char bytes[kShortNumber];
             bool ascii = m_chars[i].unicode() != '+';
-            while (i < to && !isPathSeparator(m_chars[i].unicode())) {
+            for (; i < to; ++i) {
                 const ushort c = m_chars[i].unicode();
-                if (i - start < kShortNumber && c <= 0x7F)
-                    bytes[i - start] = char(c);
-                else
+                if (c < 128) {
+                    if (kPathChars.kind[c] != PathWord)
+                        break;
+                    if (i - start < kShortNumber)
+                        bytes[i - start] = char(c);
+                    else
+                        ascii = false;
+                } else {
                     ascii = false;
-                ++i;
+                }
             }
             bool ok = false;
             double value = 0.0;
@@ -474,6 +502,7 @@ public:
             }
             m_numbers.push_back(value);
         }
+        end = i;
         const size_t pairs = m_numbers.size() / 2;
         out.points.reserve(int(pairs));
         for (size_t p = 0; p < pairs; ++p) {
@@ -501,31 +530,20 @@ QList<PathSegmentInfo> PlotJobInfoParser::parsePathSegments(const QString& data,
     PathReader reader(data);
     const QChar* chars = data.constData();
     const int size = data.size();
-    // Text before the first command makes a move segment when it holds a word.
-    int start = 0;
-    bool words = false;
-    while (start < size && !isPathCommand(chars[start].unicode())) {
-        words = words || !isPathSeparator(chars[start].unicode());
-        ++start;
-    }
-    auto take = [&](int from, int to) {
+    int at = 0;
+    // Blanks alone before the first command (the indentation) make no segment.
+    while (at < size && isPathSeparator(chars[at].unicode()) && !isPathCommand(chars[at].unicode()))
+        ++at;
+    while (at < size) {
+        // Filled where it stands in the list: a segment per point is common
+        // (the HPGL import writes one), and copying would cost as much again.
+        segments.append(PathSegmentInfo());
         GeoRectangle box;
-        PathSegmentInfo segment;
-        if (!reader.segment(from, to, segmentType(chars[from].unicode()), segment, box))
-            return false;
-        segments.append(std::move(segment));
-        bounds.include(box);
-        return true;
-    };
-    if (words && !take(0, start))
-        return segments;
-    while (start < size) {
-        int end = start + 1;
-        while (end < size && !isPathCommand(chars[end].unicode()))
-            ++end;
-        if (!take(start, end))
+        if (!reader.segment(at, size, true, segments.last(), box, at)) {
+            segments.removeLast();
             return segments;
-        start = end;
+        }
+        bounds.include(box);
     }
     ok = true;
     return segments;
@@ -542,7 +560,8 @@ PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, Geo
     }
     PathReader reader(*piece.string());
     const int from = piece.position();
-    ok = reader.segment(from, from + piece.size(), segmentType(piece.at(0).unicode()), segment, box);
+    int end = 0;
+    ok = reader.segment(from, from + piece.size(), false, segment, box, end);
     return segment;
 }
 
