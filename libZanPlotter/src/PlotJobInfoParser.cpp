@@ -433,6 +433,41 @@ struct PathCharTable
 };
 constexpr PathCharTable kPathChars;
 
+// Exact powers of ten in doubles.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kExactDigits = 15; // an integer of this many digits is an exact double
+
+// "[-]digits[.digits]" of at most 15 digits: the integer and the power of
+// ten are exact doubles, so their quotient is the correctly rounded value
+// that from_chars and Qt give; false for anything else.
+bool readPlainDecimal(const char* text, int size, double& value)
+{
+    int i = text[0] == '-' ? 1 : 0;
+    if (i >= size || text[i] < '0' || text[i] > '9')
+        return false;
+    unsigned long long digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > kExactDigits)
+                return false;
+            digits = digits * 10 + unsigned(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    value = double(digits) / kExactPow10[decimals];
+    if (text[0] == '-')
+        value = -value;
+    return true;
+}
+
 inline unsigned char pathChar(ushort c)
 {
     return c < 128 ? kPathChars.kind[c] : static_cast<unsigned char>(PathWord);
@@ -489,8 +524,11 @@ public:
             bool ok = false;
             double value = 0.0;
             if (ascii) {
-                const std::from_chars_result r = std::from_chars(bytes, bytes + (i - start), value);
-                ok = r.ec == std::errc() && r.ptr == bytes + (i - start);
+                ok = readPlainDecimal(bytes, i - start, value);
+                if (!ok) {
+                    const std::from_chars_result r = std::from_chars(bytes, bytes + (i - start), value);
+                    ok = r.ec == std::errc() && r.ptr == bytes + (i - start);
+                }
             }
             if (!ok)
                 value = Vantrel::readDouble(QStringRef(&m_text, start, i - start), ok);
