@@ -26,6 +26,7 @@ constexpr qint64 kMaxNumberBytes = 13;         // "-1.23457e+308"
 constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
 constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
+constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
 
 PolyLineRuns::Point truncated(const PlotPoint& p)
 {
@@ -306,7 +307,6 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
         int colourIndex = -1;
         QByteArray colourName;
         qint64 textLeft = maxTextChars;
-        char number[64];
         for (const Run& r : m_runs) {
             const int index = CBinaryPolyLineList::penIndexOf(r.pen, r.lineType);
             const QColor colour = index < CBinaryPolyLineList::kPenCount
@@ -322,24 +322,33 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
             appendLiteral(out, "    <path color=\"");
             out += colourName;
             appendLiteral(out, "\">");
+            // Written in place: room for the longest text the path can take.
             const int textStart = out.size();
+            const qint64 room = qint64(r.count) * kMaxPointBytes;
+            if (out.capacity() - textStart < room)
+                out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxBufferBytes)));
+            out.resize(int(textStart + room));
+            char* const text = out.data() + textStart;
+            char* end = text;
             const Point* p = points(r);
             for (int i = 0; i < r.count; ++i) {
-                char* end = number;
-                *end++ = i == 0 ? 'M' : ' ';
-                if (i != 0)
+                if (i == 0) {
+                    *end++ = 'M';
+                } else {
+                    *end++ = ' ';
                     *end++ = 'L';
+                }
                 *end++ = ' ';
                 end = writeNumber(end, double(p[i].x) * sx);
                 *end++ = ' ';
                 end = writeNumber(end, double(p[i].y) * sy);
-                out.append(number, int(end - number));
-                if (out.size() - textStart > textLeft) {
+                if (end - text > textLeft) {
                     job.clear();
                     return false;
                 }
             }
-            textLeft -= out.size() - textStart;
+            out.resize(textStart + int(end - text));
+            textLeft -= end - text;
             appendLiteral(out, "</path>\n");
         }
         appendLiteral(out, "   </object>\n  </canvas>\n");
