@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
+  xvfb xauth
   # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
   hp2xx libssl-dev
 )

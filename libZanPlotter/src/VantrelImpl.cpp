@@ -8,7 +8,9 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "PlotTr.h"
+#include "PlotUtils.h"
 #include "VantrelFactory2.h"
+#include "ZanCoreApplication.h"
 
 #include <QCoreApplication>
 
@@ -217,13 +219,23 @@ bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned i
         return false;
     }
     try {
-        if (info->deviceType == PlotDevicePlotterType)
+        switch (info->deviceType) {
+        case PlotDevicePrinterType:
+            return PlotDevicePrinterMgr::instance()->previewPlotJob(*info, parent, error);
+        case PlotDevicePlotterType:
+            // The share program previews its shared plotters' jobs as they will go.
+            if (shareProgram() && PlotUtils::isSharePlotter(info->plotterName))
+                return PlotDevicePlotterMgr2::instance()->previewPlotJob(*info, parent, error);
             return PlotDevicePlotterMgr::instance()->previewPlotJob(*info, parent, error);
+        case PlotDeviceNetworkType:
+            return PlotDeviceNetworkMgr::instance()->previewPlotJob(*info, xml, parent, error);
+        default:
+            break;
+        }
     } catch (...) {
         error = PlotTr::exceptionText();
         return false;
     }
-    // Printers' and remote devices' previews are not part of this build.
     error = tr("preview is not supported for the device");
     return false;
 }

@@ -1,45 +1,111 @@
-#include "DefaultLogger.h"
-#include "Vantrel2.h"
-#include "ZanCoreApplication.h"
+#include "AppLimits.h"
+#include "HeadlessService.h"
+#include "MessageBoxes.h"
+#include "PlotMainWindow.h"
+
+#include "ZanGuiApplication.h"
+#include "ZanSplashScreen.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QtDebug>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
-// Capabilities of the program: local devices only, plot files saved without asking.
-constexpr unsigned int kVantrelCapabilities = 0xFFFFFFF9u;
+
+const char* const kContext = "ZanSystem::ZanApplication";
+
+// Platform plug-ins beside the program, wherever it is started from.
+const char* const kPlatformPluginsPath = "../plugins/platforms/";
+
+void reportStartUpFailure(const QString& reason, bool known)
+{
+    const QString support = QCoreApplication::translate(kContext, "Please contact your vendor for support.");
+    const QString text = known ? QCoreApplication::translate(kContext, "Cannot initialize: ") + reason
+                               : QCoreApplication::translate(kContext, "Cannot initialize.");
+    std::fprintf(stderr, "%s\n%s\n", text.toLocal8Bit().constData(), support.toLocal8Bit().constData());
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    try {
-        ZanSystem::ZanCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
-        QCoreApplication::addLibraryPath(QStringLiteral("../plugins/platforms/"));
+    using namespace ZanSystem;
+    using namespace ZanSystem::Vantrel;
 
-        const int rc = app.processCommandLine(QCoreApplication::arguments());
-        if (rc != -1)
-            return rc;
-        app.advanceStartUpStage();
+    // Declared in the order of their making; destroyed in the reverse.
+    std::unique_ptr<ZanApplication> app(new ZanApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath())
+                                         .absoluteFilePath(QLatin1String(kPlatformPluginsPath)));
+    qDebug() << "library paths:" << QCoreApplication::libraryPaths();
 
-        ZanSystem::Vantrel2* engine = ZanSystem::Vantrel2::instance();
-        if (!engine) {
-            app.displayError(QCoreApplication::translate("main", "Missing Plot Module"),
-                             QCoreApplication::translate("main", "Fatal Error"));
-            return 1;
-        }
-        engine->setCapablities(kVantrelCapabilities);
-        ZanSystem::writeLogLine(ZanSystem::LogInfo,
-                                QStringLiteral("plot engine loaded, %1 local devices")
-                                    .arg(engine->localDeviceInfos().size()));
-        app.advanceStartUpStage();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Cannot initialize: %s\nPlease contact your vendor for support.\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "Cannot initialize.\nPlease contact your vendor for support.\n");
+    std::unique_ptr<QStringList> arguments(new QStringList);
+    for (int i = 1; i < argc; ++i)
+        arguments->append(QString::fromLocal8Bit(argv[i]));
+    const bool serve = HeadlessService::takeServeOption(*arguments);
+
+    const int handled = app->processCommandLine(*arguments);
+    if (handled != -1) {
+        arguments.reset();
+        app.reset();
+        return handled;
     }
-    return 1;
+
+    std::unique_ptr<PlotMainWindow> window;
+    std::unique_ptr<ZanSplashScreen> splash;
+    std::unique_ptr<HeadlessService> headless;
+    int result = AppLimits::kFailureExitCode;
+    try {
+        app->advanceStartUpStage();
+        app->setLanguage(QString(), false);
+        window.reset(new PlotMainWindow);
+        splash.reset(new ZanSplashScreen(nullptr));
+        splash->m_displayTime = AppLimits::kSplashTimeMs;
+        splash->show();
+        app->advanceStartUpStage();
+    } catch (const std::exception& e) {
+        reportStartUpFailure(QString::fromLocal8Bit(e.what()), true);
+        splash.reset();
+        window.reset();
+        arguments.reset();
+        app.reset();
+        return AppLimits::kFailureExitCode;
+    } catch (...) {
+        reportStartUpFailure(QString(), false);
+        splash.reset();
+        window.reset();
+        arguments.reset();
+        app.reset();
+        return AppLimits::kFailureExitCode;
+    }
+
+    bool loopReturned = false;
+    try {
+        if (serve)
+            headless.reset(new HeadlessService(window.get()));
+        window->show();
+        window->startUp(*arguments);
+        app->advanceStartUpStage();
+        result = app->exec();
+        loopReturned = true;
+        app->advanceStartUpStage();
+    } catch (...) {
+        // Unattended (the headless service) the box goes to the log.
+        MessageBoxes::show(QMessageBox::Critical, nullptr, QCoreApplication::translate(kContext, "Unknown Error"),
+                           QCoreApplication::translate(
+                               kContext, "An unrecoverable error has occurred. Please contact your vendor for support."));
+        if (!loopReturned)
+            result = AppLimits::kFailureExitCode;
+    }
+    headless.reset();
+    splash.reset();
+    window.reset();
+    arguments.reset();
+    app.reset();
+    return result;
 }

@@ -6,10 +6,12 @@
 
 #include <QList>
 
+#include <boost/function.hpp>
 #include <boost/tuple/tuple.hpp>
 
 namespace ZanSystem {
 
+class EquivalenceSets;
 class FrameCenter;
 class FrameFrame;
 class FrameLink;
@@ -97,6 +99,13 @@ public:
     void adjustMeasuresLevels();
     void adapterFormulaInSet();
 
+    // The elements whose piece the filter takes, into a new set of `target`
+    // (copy) or its set of this name (merge).
+    void copyElements(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter, bool withValues,
+                      EquivalenceSets& equivalences);
+    void mergeElements(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter, bool withValues,
+                       EquivalenceSets& equivalences, bool rename);
+
     void markRemovedFormula(const QString& fullName, bool measurement, const QString& text);
     QList<RemovedFormula> removedFormulas() const { return m_removedFormulas; }
     void clearRemovedFormulas() { m_removedFormulas.clear(); }
@@ -115,6 +124,8 @@ public:
     void accumulateEvaluationsInfluencedGeometrically(BaseFrame* element, QListEx<Evaluation>& list);
 
 private:
+    void transferElements(GestFrames* target, const boost::function<bool(CDbGroupObject*)>& filter, bool withValues,
+                          EquivalenceSets& equivalences, bool merge, bool rename);
     // Centres, links, segments, frames, specs, charts: the order of the
     // definition tests.
     QList<BaseFrame*> allElements() const;

@@ -1,6 +1,8 @@
 #include "GestFrames.h"
 
+#include "EquivalenceSets.h"
 #include "FrameSet.h"
+#include "FramesErrors.h"
 
 #include "Document.h"
 
@@ -150,6 +152,22 @@ bool GestFrames::groupHasChanged(CDbGroupObject* piece) const
 GestFrames* GestFrames::managerFramesDocument(Document* document)
 {
     return document ? document->framesManager() : nullptr;
+}
+
+void GestFrames::CopyFrameSetsInManager(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter,
+                                        bool withValues, EquivalenceSets& equivalences)
+{
+    FRAMES_CHECK(target && target != this, FramesSource::kFrames);
+    for (FrameSet* set : QListEx<FrameSet*>(m_frameSets))
+        set->copyElements(target, filter, withValues, equivalences);
+}
+
+void GestFrames::MergeFrameSetsInManager(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter,
+                                         bool withValues, EquivalenceSets& equivalences, bool rename)
+{
+    FRAMES_CHECK(target && target != this, FramesSource::kFrames);
+    for (FrameSet* set : QListEx<FrameSet*>(m_frameSets))
+        set->mergeElements(target, filter, withValues, equivalences, rename);
 }
 
 } // namespace ZanSystem

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <boost/function.hpp>
+
 #include <map>
 
 class XJsonObject;
@@ -15,6 +17,7 @@ namespace ZanSystem {
 
 class CDbGroupObject;
 class Document;
+class EquivalenceSets;
 class FrameSet;
 
 // A document's frames manager: its frame sets, in user order, and the
@@ -61,6 +64,13 @@ public:
     bool groupHasChanged(CDbGroupObject* piece) const;
 
     static GestFrames* managerFramesDocument(Document* document);
+
+    // Every set, in list order, copied as a new set of `target` or merged
+    // into its set of the same name; `target` must be another manager.
+    void CopyFrameSetsInManager(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter, bool withValues,
+                                EquivalenceSets& equivalences);
+    void MergeFrameSetsInManager(GestFrames* target, boost::function<bool(CDbGroupObject*)> filter,
+                                 bool withValues, EquivalenceSets& equivalences, bool rename);
 
     XJsonObject toJson() const;
     void fromJson(const XJsonObject& json, bool merge);

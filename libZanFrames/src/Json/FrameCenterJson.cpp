@@ -1,17 +1,20 @@
 #include "Frames/FrameCenter.h"
 
 #include "Json/xjsonobject.h"
+#include "Json/xjsonvalue.h"
 
 namespace ZanSystem {
 
-// The JSON form is written by the JSON reader and writer's own step.
 XJsonObject FrameCenter::toJson() const
 {
-    return XJsonObject();
+    XJsonObject json;
+    json.insert(QStringLiteral("characteristic"), XJsonValue(m_characteristic));
+    return json;
 }
 
-void FrameCenter::fromJson(const XJsonObject&)
+void FrameCenter::fromJson(const XJsonObject& json)
 {
+    m_characteristic = json.value(QStringLiteral("characteristic")).toInt(0);
 }
 
 } // namespace ZanSystem

@@ -1,17 +1,21 @@
 #include "Frames/FrameMeasurementChart.h"
 
+#include "MeasureJson.h"
+
 #include "Json/xjsonobject.h"
 
 namespace ZanSystem {
 
-// The JSON form is written by the JSON reader and writer's own step.
 XJsonObject FrameMeasurementChart::toJson() const
 {
-    return XJsonObject();
+    XJsonObject json;
+    json.insert(QStringLiteral("measure"), MeasureJson::write(m_values, nullptr));
+    return json;
 }
 
-void FrameMeasurementChart::fromJson(const XJsonObject&)
+void FrameMeasurementChart::fromJson(const XJsonObject& json)
 {
+    MeasureJson::read(json, m_values, nullptr);
 }
 
 } // namespace ZanSystem

@@ -3,12 +3,15 @@
 #include "PlotJobPrinter.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
+#include "PlotPrintPreview.h"
 #include "PlotUtils.h"
 #include "PrinterConstants.h"
 #include "WorkingDevices.h"
 
 #include <QDomDocument>
 #include <QMarginsF>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 
@@ -289,6 +292,29 @@ PlotJobImplPtr PlotDevicePrinterMgr::addPlotJob(const PlotJobInfo& job, const Pl
     PlotJobImplPtr printJob(new PlotJobPrinter(job, client, device));
     device->enqueue(printJob);
     return printJob;
+}
+
+bool PlotDevicePrinterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
+{
+    return PlotPrintPreview::open(job, QString(), parent, this, &PlotDevicePrinterMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDevicePrinterMgr::onPreviewPlotRequested(void* dlg)
+{
+    PlotPrintPreview::plotFromDialog(dlg, PlotDevicePrinterType, [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+        QString error;
+        return addPlotJob(job, PlotClientInfo(), error);
+    });
+}
+
+void PlotDevicePrinterMgr::printAccepted(QPrinter* printer)
+{
+    Q_UNUSED(printer);
+    auto* printDialog = qobject_cast<QPrintDialog*>(sender());
+    if (!printDialog)
+        return;
+    if (auto* window = qobject_cast<PrintPreviewDialog*>(printDialog->parent()))
+        window->previewWidget()->print();
 }
 
 void PlotDevicePrinterMgr::onDeviceAllJobDone()

@@ -14,6 +14,9 @@
 
 #include <mutex>
 
+class QPrinter;
+class QWidget;
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -44,9 +47,14 @@ public:
     PlotDevicePrinterPtr getWorkingDevice(const QString& name) const;
 
     virtual PlotJobImplPtr addPlotJob(const PlotJobInfo& job, const PlotClientInfo& client, QString& error);
+    bool previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error);
 
 private slots:
     void onDeviceAllJobDone();
+    // The previewed job is submitted; the window stays.
+    void onPreviewPlotRequested(void* dlg);
+    // A print dialog of a preview window prints that window's pages.
+    void printAccepted(QPrinter* printer);
 
 private:
     PlotDevicePrinterMgr();

@@ -5,11 +5,14 @@
 #include "Device/Network/UdpRecvData.h"
 #include "TestSupport.h"
 #include "VantrelImpl.h"
+#include "Device/PlotPrintPreview.h"
+#include "support/PreviewSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +232,42 @@ TEST(PlotDeviceNetworkMgr, JobsGoThroughTheEngineToTheService)
     EXPECT_EQ(job->status(), PlotJobError);
     EXPECT_EQ(job->errorMessage(), QStringLiteral("no job data"));
     EXPECT_EQ(server.connectionCount(), connections);
+}
+
+TEST(PlotDeviceNetworkMgr, PreviewLaysTheJobOutForItsDeviceAndAPlotSendsTheXml)
+{
+    store();
+    PlotServiceTestServer server;
+    ASSERT_TRUE(server.startListening());
+    pointAt(server);
+    const QString xml = networkJob(QStringLiteral("<plotter name=\"Cutter A\" brand=\"\" model=\"\"/>"));
+    QSignalSpy added(VantrelImpl::instance(), &Vantrel2::previewPlotJobAdded);
+
+    // Opened whatever the engine's capabilities.
+    VantrelImpl::instance()->setCapablities(0xFFFFFFF9u);
+    QString error;
+    const bool opened = VantrelImpl::instance()->previewPlotJob(xml, nullptr, 0, error);
+    VantrelImpl::instance()->setCapablities(0xFFFFFFFFu);
+    ASSERT_TRUE(opened) << error.toStdString();
+    const QList<PrintPreviewDialog*> shown = ZanTest::shownPreviewDialogs();
+    ASSERT_EQ(shown.size(), 1);
+    PrintPreviewDialog* dialog = shown.first();
+    ASSERT_TRUE(dialog->preview());
+    EXPECT_EQ(dialog->preview()->jobInfo().deviceType, PlotDevicePlotterType);
+
+    ASSERT_TRUE(ZanTest::clickPreviewButton(dialog, PrintPreviewDialog::tr("Plot")));
+    ASSERT_EQ(added.count(), 1);
+    const PlotJobImplPtr job = boost::dynamic_pointer_cast<PlotJobImpl>(VantrelImpl::instance()->previewAddedPlotJob());
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->jobInfo().deviceType, PlotDeviceNetworkType);
+    EXPECT_TRUE(ZanTest::waitFor([job] { return job->isDone(); }, 15000));
+    EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(server.requests().at(1), "ADD_PLOT_JOB:" + xml.toUtf8());
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->close();
+    ZanTest::runDeferredDeletes();
 }
 
 // Last: after quit no query starts again.

@@ -122,7 +122,7 @@ TEST(Refusals, DispatchOfAJobAlreadyRead)
     engine()->setCapablities(kAll);
 }
 
-TEST(Refusals, PreviewWithoutAPreviewInThisBuild)
+TEST(Refusals, PreviewOfAJobThatDoesNotReadOpensNothing)
 {
     ASSERT_TRUE(engine());
     QString error;
@@ -130,8 +130,4 @@ TEST(Refusals, PreviewWithoutAPreviewInThisBuild)
                                                                      "</jobHeader></plotJob>"),
                                                       nullptr, 0, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("invalid sizeY attr in [paper]"))) << error.toStdString();
-    error.clear();
-    EXPECT_FALSE(Vantrel2::instance()->previewPlotJob(jobXml(jobFor(plotterDevice(Plotters::Roll))), nullptr, 0,
-                                                      error));
-    EXPECT_EQ(error, QStringLiteral("preview is not supported for the device"));
 }

@@ -4,6 +4,8 @@
 #include "PlotUtils.h"
 #include "TestSupport.h"
 #include "VantrelImpl.h"
+#include "Device/PlotPrintPreview.h"
+#include "support/PreviewSupport.h"
 #include "ZanCoreApplication.h"
 #include "ZanErrors.h"
 
@@ -11,7 +13,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -224,5 +228,40 @@ TEST(PlotDevicePlotterMgr2, JobGoesToTheShareServiceWithoutADialog)
                                                            PlotClientInfo(), error));
     EXPECT_EQ(error, QStringLiteral("DEVICE_NOT_AVALIABLE"));
     VantrelImpl::instance()->setCapablities(0xFFFFFFFFu);
+    setShareProgram(false);
+}
+
+TEST(PlotDevicePlotterMgr2, PreviewClosedOnARefusalAndOnASubmission)
+{
+    manager();
+    setShareProgram(true);
+    QSignalSpy added(VantrelImpl::instance(), &Vantrel2::previewPlotJobAdded);
+    struct Case { const char* what; unsigned int capabilities; int added; };
+    const Case cases[] = {
+        {"refused: file ports are off", 0xFFFFFFF9u, 0},
+        {"submitted", 0xFFFFFFFFu, 1},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        ASSERT_TRUE(VantrelImpl::instance()->previewPlotJob(jobXml(QStringLiteral("Shared A"), QStringLiteral("cut 9")),
+                                                            nullptr, 0, error))
+            << error.toStdString();
+        const QList<PrintPreviewDialog*> shown = ZanTest::shownPreviewDialogs();
+        ASSERT_EQ(shown.size(), 1) << c.what;
+        QPointer<PrintPreviewDialog> dialog = shown.first();
+        QPointer<PlotPrintPreview> preview = dialog->preview();
+        added.clear();
+        VantrelImpl::instance()->setCapablities(c.capabilities);
+        ASSERT_TRUE(ZanTest::clickPreviewButton(dialog, PrintPreviewDialog::tr("Plot")));
+        VantrelImpl::instance()->setCapablities(0xFFFFFFFFu);
+        EXPECT_EQ(added.count(), c.added) << c.what;
+        ZanTest::runDeferredDeletes();
+        EXPECT_TRUE(dialog.isNull()) << c.what;
+        EXPECT_TRUE(preview.isNull()) << c.what;
+    }
+    const PlotJobImplPtr job = boost::dynamic_pointer_cast<PlotJobImpl>(VantrelImpl::instance()->previewAddedPlotJob());
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(ZanTest::waitFor([job] { return job->isDone(); }, 15000));
+    EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
     setShareProgram(false);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QMenuBar;
+
 namespace ZanSystem {
 
 // Process-wide performance record; holds the mark that start-up is done.
@@ -14,6 +18,13 @@ public:
     void markStartUp();
     // Only for test harnesses that run several start-ups in one process.
     void clearStartUpMarkForTests();
+
+    // A new menu bar (the caller owns it) built from the running program's
+    // menu configuration, the resource kMenuConfig; null without one. Menus
+    // and actions carry the configuration's names as object names; the core
+    // makes "action_Quit" close the program's windows.
+    QMenuBar* getMenuBar() const;
+    static const char* const kMenuConfig;
 
 private:
     Performance() = default;

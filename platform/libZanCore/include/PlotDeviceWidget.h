@@ -11,6 +11,9 @@ class PlotDeviceWidget : public QWidget
 public:
     explicit PlotDeviceWidget(QWidget* parent = nullptr) : QWidget(parent) {}
     ~PlotDeviceWidget() override = default;
+
+    // Shows or hides the devices' output folders.
+    virtual void showDir(bool show) { Q_UNUSED(show); }
 };
 
 } // namespace ZanSystem

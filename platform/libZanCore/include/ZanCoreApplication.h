@@ -123,6 +123,9 @@ public:
     // Language of the texts; an empty name applies the setting "language"
     // (default the system locale's name) again. `persist` stores the name.
     void setLanguage(const QString& name, bool persist);
+    // The languages the user may choose: (code, display name) pairs, the
+    // automatic choice ("<Auto>", empty code) first.
+    QList<QPair<QString, QString>> availableLanguages() const;
     QString language() const;
 
     // Languages of texts written by old versions: (code, name) pairs.

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace ZanSystem {
 
@@ -51,6 +53,22 @@ bool canShowBox()
     return !s_suppressBoxes && qApp && QThread::currentThread() == qApp->thread()
         && QGuiApplication::platformName() != QLatin1String("offscreen")
         && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+// Calls of advanceStartUpStage so far.
+int s_stageCalls = 0;
+
+// A seam of the stand-in for tests of programs run as child processes:
+// ZAN_CORE_FAIL_STAGE=<n> makes the n-th stage advance throw a standard
+// exception, <n>:other one of no standard type.
+void failStageOnRequest(int call)
+{
+    const QString request = QString::fromLocal8Bit(qgetenv("ZAN_CORE_FAIL_STAGE"));
+    if (request.isEmpty() || request.section(QLatin1Char(':'), 0, 0).toInt() != call)
+        return;
+    if (request.section(QLatin1Char(':'), 1) == QLatin1String("other"))
+        throw call;
+    throw std::runtime_error("start-up stage " + std::to_string(call) + " failed");
 }
 
 } // namespace
@@ -117,7 +135,8 @@ QString ZanCoreApplication::buildNumber() const
 
 int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 {
-    for (const QString& arg : arguments.mid(1)) {
+    // The arguments after the program name.
+    for (const QString& arg : arguments) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fprintf(stdout, "Usage: %s [option=value ...]\n", qPrintable(applicationName()));
             return 0;
@@ -132,6 +151,7 @@ int ZanCoreApplication::processCommandLine(const QStringList& arguments)
 
 void ZanCoreApplication::advanceStartUpStage()
 {
+    failStageOnRequest(++s_stageCalls);
     if (m_stage != StageFinished)
         m_stage = StartUpStage(int(m_stage) + 1);
 }
@@ -353,11 +373,24 @@ bool ZanCoreApplication::saveLocalFile(const QByteArray& json, const QString& lo
 void ZanCoreApplication::setLanguage(const QString& name, bool persist)
 {
     QSettings settings;
+    const QString before = language();
     m_language = name.isEmpty()
         ? settings.value(QLatin1String(kLanguageKey), QLocale::system().name()).toString()
         : name;
     if (persist)
         settings.setValue(QLatin1String(kLanguageKey), m_language);
+    // As a newly installed translation would: every window retranslates.
+    if (before != m_language) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &change);
+    }
+}
+
+QList<QPair<QString, QString>> ZanCoreApplication::availableLanguages() const
+{
+    return {qMakePair(QString(), tr("<Auto>")), qMakePair(QStringLiteral("en"), QStringLiteral("English")),
+            qMakePair(QStringLiteral("de"), QStringLiteral("Deutsch")),
+            qMakePair(QStringLiteral("zh_CN"), QString::fromUtf8("\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87"))};
 }
 
 QString ZanCoreApplication::language() const

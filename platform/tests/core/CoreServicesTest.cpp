@@ -34,8 +34,10 @@ TEST(ZanCoreApplication, FoldersAndCommandLine)
     ASSERT_TRUE(app);
     EXPECT_EQ(app->appDataLocation(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     EXPECT_TRUE(app->appDataLocation().startsWith(ZanTest::sandboxDir()));
-    EXPECT_EQ(app->processCommandLine({QStringLiteral("prog"), QStringLiteral("user=x")}), -1);
-    EXPECT_EQ(app->processCommandLine({QStringLiteral("prog"), QStringLiteral("--version")}), 0);
+    EXPECT_EQ(app->processCommandLine({}), -1);
+    EXPECT_EQ(app->processCommandLine({QStringLiteral("user=x")}), -1);
+    EXPECT_EQ(app->processCommandLine({QStringLiteral("--version")}), 0);
+    EXPECT_EQ(app->processCommandLine({QStringLiteral("user=x"), QStringLiteral("--help")}), 0);
 }
 
 TEST(ZanLocale, ParsesExpressionsAndLengths)

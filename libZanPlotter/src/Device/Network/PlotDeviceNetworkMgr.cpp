@@ -4,6 +4,7 @@
 #include "Device/Network/PlotDeviceNetwork.h"
 #include "Device/Network/PlotJobNetwork.h"
 #include "Device/Network/PlotNetworkClient.h"
+#include "Device/PlotPrintPreview.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
 
@@ -236,6 +237,23 @@ PlotJobImplPtr PlotDeviceNetworkMgr::addPlotJob(const PlotJobInfo& info, const Q
     const PlotJobImplPtr job(new PlotJobNetwork(info, client, device, rawJobInfo));
     device->enqueue(job);
     return job;
+}
+
+bool PlotDeviceNetworkMgr::previewPlotJob(const PlotJobInfo& info, const QString& rawJobInfo, QWidget* parent,
+                                          QString& error)
+{
+    PlotJobInfo job = info;
+    job.deviceType = info.networkDeviceType;
+    return PlotPrintPreview::open(job, rawJobInfo, parent, this, &PlotDeviceNetworkMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDeviceNetworkMgr::onPreviewPlotRequested(void* dlg)
+{
+    PlotPrintPreview::plotFromDialog(dlg, PlotDeviceNetworkType,
+                                     [this](const PlotJobInfo& job, const PlotPrintPreview& preview) {
+                                         QString error;
+                                         return addPlotJob(job, preview.jobXml, PlotClientInfo(), error);
+                                     });
 }
 
 } // namespace Plot

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <mutex>
 
+class QWidget;
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -39,6 +41,9 @@ public:
     bool removeNetworkConfig(const QString& name);
     PlotJobImplPtr addPlotJob(const PlotJobInfo& info, const QString& rawJobInfo, const PlotClientInfo& client,
                               QString& error);
+    // The preview lays the job out for the service device's kind; the
+    // raw XML is what a plot from it sends.
+    bool previewPlotJob(const PlotJobInfo& info, const QString& rawJobInfo, QWidget* parent, QString& error);
     void completeDeviceInfo(PlotDeviceInfo& info, PlotDeviceType type) const;
 
     // The fragment a job header carries to name a service device.
@@ -49,6 +54,9 @@ signals:
 
 protected:
     void run() override;
+
+private slots:
+    void onPreviewPlotRequested(void* dlg);
 
 private:
     PlotDeviceNetworkMgr();

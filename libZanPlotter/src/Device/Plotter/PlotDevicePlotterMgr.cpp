@@ -7,6 +7,7 @@
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
+#include "Device/PlotPrintPreview.h"
 #include "Device/WorkingDevices.h"
 #include "PlotUtils.h"
 #include "VantrelImpl.h"
@@ -517,10 +518,22 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
 
 bool PlotDevicePlotterMgr::previewPlotJob(const PlotJobInfo& job, QWidget* parent, QString& error)
 {
-    Q_UNUSED(job);
-    Q_UNUSED(parent);
-    // The print preview is not part of this build.
-    error = QCoreApplication::translate("ZanSystem::Plot::VantrelImpl", "preview is not supported for the device");
+    return PlotPrintPreview::open(job, QString(), parent, this, &PlotDevicePlotterMgr::onPreviewPlotRequested, error);
+}
+
+void PlotDevicePlotterMgr::onPreviewPlotRequested(void* dialog)
+{
+    PlotPrintPreview::plotFromDialog(
+        dialog, PlotDevicePlotterType,
+        [this](const PlotJobInfo& job, const PlotPrintPreview&) {
+            QString error;
+            return addPlotJob(job, PlotClientInfo(), error);
+        },
+        closesPreviewOnPlot());
+}
+
+bool PlotDevicePlotterMgr::closesPreviewOnPlot() const
+{
     return false;
 }
 

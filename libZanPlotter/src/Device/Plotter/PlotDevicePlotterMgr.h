@@ -72,6 +72,8 @@ public:
 
 private slots:
     void onDeviceAllJobDone();
+    // The previewed job is submitted; the window stays unless the hook says otherwise.
+    void onPreviewPlotRequested(void* dialog);
 
 protected:
     // A manager of other configurations: nothing loaded yet, and not the
@@ -89,6 +91,8 @@ protected:
     // path, or false with `error`.
     virtual bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
                                 QString& error);
+    // Whether a preview's window closes once its job was submitted.
+    virtual bool closesPreviewOnPlot() const;
 
 private:
     PlotDevicePlotterMgr();

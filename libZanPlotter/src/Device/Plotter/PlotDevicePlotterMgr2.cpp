@@ -204,6 +204,11 @@ QList<PlotterConfig> PlotDevicePlotterMgr2::loadPlotterConfigs() const
     return PlotterConfig::loadAllRemote();
 }
 
+bool PlotDevicePlotterMgr2::closesPreviewOnPlot() const
+{
+    return true;
+}
+
 bool PlotDevicePlotterMgr2::choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
                                            QString& error)
 {

@@ -33,6 +33,8 @@ protected:
     // No dialog: the job's file goes to the "plot/remote" job folder.
     bool choosePlotFile(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
                         QString& error) override;
+    // A shared plotter's preview closes once its job went, taken or refused.
+    bool closesPreviewOnPlot() const override;
 
 private:
     PlotDevicePlotterMgr2();

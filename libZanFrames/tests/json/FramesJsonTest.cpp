@@ -1,0 +1,399 @@
+#include "support/FramesJson.h"
+#include "support/FramesWorld.h"
+
+#include "Frames/FrameCenter.h"
+#include "Frames/FrameFrame.h"
+#include "Frames/FrameLink.h"
+#include "Frames/FrameMeasurementChart.h"
+#include "Frames/FrameSegment.h"
+#include "Frames/FrameSpec.h"
+#include "Frames/TreeEquations.h"
+
+#include "Json/xjsonarray.h"
+#include "Json/xjsondocument.h"
+#include "Json/xjsonvalue.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace ZanSystem;
+using FramesTest::DisplayRecorder;
+using FramesTest::TestDocument;
+using FramesTest::fixture;
+using FramesTest::objectOf;
+using FramesTest::textOf;
+
+namespace {
+
+QStringList keysOf(const XJsonValue& value)
+{
+    return value.toObject().keys();
+}
+
+std::string formulaText(TreeEquations* f)
+{
+    return f ? f->toString().toStdString() : std::string("(none)");
+}
+
+// The sets of a manager read from `text` beside one set held before.
+struct ReadResult
+{
+    explicit ReadResult(const QByteArray& text)
+    {
+        earlier = new FrameSet(QStringLiteral("Earlier"), &manager);
+        manager.addFrameSet(earlier, -1);
+        manager.fromJson(objectOf(text), false);
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (FrameSet* set : manager.frameSets())
+            out << set->name();
+        return out;
+    }
+    FrameSet* read(int i) const { return manager.frameSets().value(i + 1); }
+
+    GestFrames manager;
+    FrameSet* earlier = nullptr;
+};
+
+} // namespace
+
+TEST(FramesJsonWriting, EveryObjectHasItsKeysToTheLetter)
+{
+    TestDocument doc(1, 1);
+    DisplayRecorder shown;
+    FramesTest::fillExampleSet(doc.set());
+    const XJsonObject manager = doc.manager()->toJson();
+    EXPECT_EQ(manager.keys(), QStringList{"frames"});
+    const XJsonObject set = manager.value("frames").toArray().at(0).toObject();
+
+    struct Case
+    {
+        const char* list;
+        QStringList keys;
+        QStringList measureKeys;
+    } cases[] = {
+        {"centers", {"characteristic", "name"}, {}},
+        {"segments", {"displace", "influence_area_percent", "measure", "name"}, {"index_medium", "measures"}},
+        {"specs", {"measure", "name"}, {"index_medium", "measures"}},
+        {"measurementCharts", {"measure", "name"}, {"index_medium", "measures"}},
+        {"links", {"measure", "name", "type"}, {"index_medium", "levels", "measures"}},
+        {"frames",
+         {"center_name", "level_zero", "link_name", "measure", "measure_type", "name", "percentage_measure_rating",
+          "perimeter_measurement", "ratio"},
+         {"index_medium", "levels", "measures"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const XJsonObject first = set.value(c.list).toArray().at(0).toObject();
+        EXPECT_EQ(first.keys(), c.keys);
+        EXPECT_EQ(keysOf(first.value("measure")), c.measureKeys);
+    }
+    EXPECT_EQ(set.keys(), (QStringList{"centers", "formulars", "frames", "links", "measurementCharts", "segments",
+                                       "set_name", "specs"}));
+    // Hip is not linked: no "link_name" at all.
+    EXPECT_FALSE(set.value("frames").toArray().at(1).toObject().contains("link_name"));
+
+    // Entries in the order segments, specs, charts, centres, links, frames;
+    // chart and centre carry none, Waist has none.
+    const XJsonArray formulas = set.value("formulars").toArray();
+    ASSERT_EQ(formulas.size(), 4);
+    const QStringList expected[] = {{"formular_measure", "name"},
+                                    {"formular_spec", "name"},
+                                    {"formular_level", "formular_measure", "name"},
+                                    {"formular_level", "formular_measure", "name"}};
+    const char* names[] = {"Side", "Ease", "Girth", "Hip"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(keysOf(formulas.at(i)), expected[i]) << i;
+        EXPECT_EQ(formulas.at(i).toObject().value("name").toString(), QString(names[i]));
+    }
+    EXPECT_EQ(formulas.at(3).toObject().value("formular_measure").toString(),
+              doc.set()->frames().at(1)->measurementFormula()->toString());
+
+    const XJsonObject frame = set.value("frames").toArray().at(0).toObject();
+    EXPECT_EQ(frame.value("name").toString(), QString("Waist"));
+    EXPECT_EQ(frame.value("center_name").toString(), QString("Back"));
+    EXPECT_EQ(frame.value("link_name").toString(), QString("Girth"));
+    EXPECT_FALSE(frame.value("level_zero").toBool(true));
+    EXPECT_TRUE(set.value("frames").toArray().at(1).toObject().value("level_zero").toBool(false));
+    EXPECT_EQ(frame.value("measure").toObject().value("index_medium").toInt(-1), 1);
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
+}
+
+TEST(FramesJsonWriting, EmptyManagerAndEmptySetWriteEmptyArrays)
+{
+    GestFrames manager;
+    EXPECT_EQ(textOf(manager.toJson()), textOf(objectOf("{frames:[],}")));
+    FrameSet* set = new FrameSet(QStringLiteral("Bare"), &manager);
+    manager.addFrameSet(set, -1);
+    const XJsonObject object = set->toJson();
+    for (const char* key : {"centers", "formulars", "frames", "links", "measurementCharts", "segments", "specs"}) {
+        EXPECT_TRUE(object.value(key).isArray()) << key;
+        EXPECT_TRUE(object.value(key).toArray().isEmpty()) << key;
+    }
+
+    GestFrames again;
+    again.fromJson(manager.toJson(), false);
+    ASSERT_EQ(again.frameSets().size(), 1);
+    EXPECT_EQ(again.frameSets().at(0)->name(), QString("Bare"));
+    GestFrames none;
+    none.fromJson(objectOf("{frames:[],}"), false);
+    EXPECT_TRUE(none.frameSets().isEmpty());
+}
+
+TEST(FramesJsonRoundTrip, ExampleSetReadsBackToTheSameText)
+{
+    TestDocument doc(1, 1);
+    DisplayRecorder shown;
+    FramesTest::fillExampleSet(doc.set());
+    const QByteArray text = textOf(doc.manager()->toJson());
+
+    TestDocument other(1, 1);
+    other.manager()->removeFrameSet(other.set());
+    delete other.set();
+    other.manager()->fromJson(objectOf(text), true);
+    ASSERT_EQ(other.manager()->frameSets().size(), 1);
+    EXPECT_EQ(textOf(other.manager()->toJson()), text);
+
+    // Re-linked by name, in the array's order.
+    FrameSet* set = other.manager()->frameSets().at(0);
+    ASSERT_EQ(set->frames().size(), 2);
+    FrameFrame* waist = set->frames().at(0);
+    FrameFrame* hip = set->frames().at(1);
+    EXPECT_EQ(waist->center(), set->centers().at(0));
+    EXPECT_EQ(set->centers().at(0)->frames(), (QList<FrameFrame*>{waist, hip}));
+    EXPECT_EQ(set->centers().at(0)->levelZero(), hip);
+    EXPECT_EQ(waist->link(), set->links().at(0));
+    EXPECT_EQ(set->links().at(0)->frames(), QList<FrameFrame*>{waist});
+    EXPECT_EQ(set->links().at(0)->type(), int(FrameLink::DistributionFixed));
+    EXPECT_DOUBLE_EQ(waist->ratio(), 2.5);
+    EXPECT_EQ(waist->getLevelBySizes()->values, (QListEx<double>{-1.0, 0.0, 1.0}));
+    // Formulas point at the elements of the set read, not of the source.
+    QListEx<BaseFrame*> named;
+    hip->measurementFormula()->addReferencesInList(named);
+    EXPECT_EQ(named, QListEx<BaseFrame*>{set->measurementCharts().at(0)});
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
+}
+
+TEST(FramesJsonReading, MissingMembersTakeTheConversionsDefaultsNotTheConstructors)
+{
+    ReadResult r("{frames:[{set_name:\"S\",centers:[{name:\"C\",},],"
+                 "frames:[{name:\"F\",center_name:\"C\",measure:{index_medium:2.5,measures:[1,\"x\",3,],},},],"
+                 "links:[{name:\"L\",type:7,},{name:\"M\",type:1.5,},],"
+                 "segments:[{name:\"S1\",measure:{index_medium:2,measures:[1,2,3,],},},],"
+                 "specs:[{name:\"P\",measure:{index_medium:5,measures:[1,2,],},},],"
+                 "measurementCharts:[{name:\"K\",measure:{index_medium:-1,measures:[4,],},},{name:\"K2\",},],},],}");
+    FrameSet* set = r.read(0);
+    ASSERT_NE(set, nullptr);
+    FrameFrame* frame = set->frames().at(0);
+    EXPECT_EQ(set->centers().at(0)->characteristic(), 0);
+    EXPECT_DOUBLE_EQ(frame->ratio(), 0.0);
+    EXPECT_DOUBLE_EQ(frame->percentageMeasureRating(), 0.0);
+    EXPECT_EQ(frame->measureType(), 0);
+    EXPECT_FALSE(frame->perimeterMeasurement());
+    EXPECT_EQ(frame->link(), nullptr);
+    EXPECT_EQ(set->segments().at(0)->displace(), 0);
+    EXPECT_DOUBLE_EQ(set->segments().at(0)->influenceAreaPercent(), 0.0);
+
+    struct Case
+    {
+        const char* what;
+        ValuesAccordingSizes* values;
+        QListEx<double> expected;
+        short medium;
+    } cases[] = {
+        {"2.5 reads as 0, a text as 0.0", frame->getMeasureBySizes(), {1.0, 0.0, 3.0}, 0},
+        {"levels absent stay empty", frame->getLevelBySizes(), {}, 0},
+        {"index within the list", set->segments().at(0)->getMeasureBySizes(), {1.0, 2.0, 3.0}, 2},
+        {"index past the list reads as 0", set->specs().at(0)->getMeasureBySizes(), {1.0, 2.0}, 0},
+        {"negative index reads as 0", set->measurementCharts().at(0)->getMeasureBySizes(), {4.0}, 0},
+        {"no measure object", set->measurementCharts().at(1)->getMeasureBySizes(), {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.values->values, c.expected);
+        EXPECT_EQ(c.values->indexMedium, c.medium);
+    }
+    // A distribution the model does not know, or a fraction, reads as 0.
+    EXPECT_EQ(set->links().at(0)->type(), 0);
+    EXPECT_EQ(set->links().at(1)->type(), 0);
+}
+
+TEST(FramesJsonReading, BothListsTakeTheOneMediumIndex)
+{
+    ReadResult r("{frames:[{centers:[{name:\"C\",},],frames:[{name:\"F\",center_name:\"C\","
+                 "measure:{index_medium:2,measures:[1,2,3,],levels:[4,5,6,],},},],},],}");
+    FrameFrame* frame = r.read(0)->frames().at(0);
+    EXPECT_EQ(frame->getMeasureBySizes()->indexMedium, 2);
+    EXPECT_EQ(frame->getLevelBySizes()->indexMedium, 2);
+    EXPECT_EQ(frame->getLevelBySizes()->values, (QListEx<double>{4.0, 5.0, 6.0}));
+    EXPECT_EQ(r.read(0)->name(), QString());
+}
+
+TEST(FramesJsonReading, AFaultySetCostsOnlyItself)
+{
+    const char* good = "{set_name:\"A\",centers:[{name:\"C\",},],links:[{name:\"L\",},],"
+                       "frames:[{name:\"F\",center_name:\"C\",link_name:\"L\",},],}";
+    struct Case
+    {
+        const char* what;
+        const char* bad;
+    } cases[] = {
+        {"frame naming a missing centre", "{set_name:\"B\",frames:[{name:\"F\",center_name:\"X\",},],}"},
+        {"frame without centre name", "{set_name:\"B\",centers:[{name:\"C\",},],frames:[{name:\"F\",},],}"},
+        {"centre name naming a link", "{set_name:\"B\",links:[{name:\"C\",},],frames:[{name:\"F\",center_name:\"C\",},],}"},
+        {"link name naming a centre",
+         "{set_name:\"B\",centers:[{name:\"C\",},{name:\"D\",},],"
+         "frames:[{name:\"F\",center_name:\"C\",},{name:\"G\",center_name:\"C\",link_name:\"D\",},],}"},
+        {"link name naming nothing",
+         "{set_name:\"B\",centers:[{name:\"C\",},],links:[{name:\"L\",},],"
+         "frames:[{name:\"F\",center_name:\"C\",link_name:\"L\",},{name:\"G\",center_name:\"C\",link_name:\"Q\",},],}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayRecorder shown;
+        const QByteArray text = QByteArray("{frames:[") + good + "," + c.bad + ",{set_name:\"C\",},],}";
+        ReadResult r(text);
+        EXPECT_EQ(r.names(), (QStringList{"Earlier", "A", "C"}));
+        EXPECT_EQ(r.read(0)->frames().at(0)->link(), r.read(0)->links().at(0));
+        EXPECT_TRUE(shown.errors.isEmpty());
+    }
+}
+
+TEST(FramesJsonReading, NotAnArrayOrNotAnObjectReadsAsNothing)
+{
+    ReadResult none("{frames:{},}");
+    EXPECT_EQ(none.names(), QStringList{"Earlier"});
+    ReadResult odd("{frames:[3,{set_name:7,centers:\"x\",frames:[\"y\",],},],}");
+    // An entry that is no object is an empty set; a frame that is no object
+    // has no centre and fails its set.
+    EXPECT_EQ(odd.names(), (QStringList{"Earlier", ""}));
+}
+
+TEST(FramesJsonReading, LevelZeroIsTheMarkedFrameElseTheFirstRead)
+{
+    struct Case
+    {
+        const char* flags;
+        int levelZero;
+    } cases[] = {{"false,true", 1}, {"false,false", 0}, {"true,false", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const QStringList flags = QString(c.flags).split(',');
+        const QByteArray text = QString("{frames:[{centers:[{name:\"C\",},],frames:["
+                                        "{name:\"F\",center_name:\"C\",level_zero:%1,},"
+                                        "{name:\"G\",center_name:\"C\",level_zero:%2,},],},],}")
+                                    .arg(flags.at(0), flags.at(1))
+                                    .toUtf8();
+        ReadResult r(text);
+        FrameSet* set = r.read(0);
+        EXPECT_EQ(set->centers().at(0)->levelZero(), set->frames().at(c.levelZero));
+    }
+}
+
+TEST(FramesJsonReading, FormulaEntriesGoToTheirElements)
+{
+    DisplayRecorder shown;
+    const char* lists = "centers:[{name:\"C\",},],links:[{name:\"L\",},],"
+                        "frames:[{name:\"F\",center_name:\"C\",},{name:\"Only\",center_name:\"C\",},],"
+                        "measurementCharts:[{name:\"K\",},],";
+    struct Case
+    {
+        const char* what;
+        const char* entries;
+        const char* element;
+        const char* measure;
+        const char* level;
+    } cases[] = {
+        {"own name of a frame that no other kind bears", "{name:\"Only\",formular_measure:\"Measure(K) * 2\",}",
+         "C:Only", "Measure(K) * 2.00", "(none)"},
+        {"empty level, set measure", "{name:\"L\",formular_level:\"\",formular_measure:\"3\",}", "L", "3.00", "(none)"},
+        {"measure for a centre changes nothing", "{name:\"C\",formular_measure:\"3\",}", "C", "(none)", "(none)"},
+        {"a text that does not parse", "{name:\"F\",formular_measure:\"3 +\",formular_level:\"4\",}", "C:F", "(none)",
+         "4.00"},
+        {"an unknown name is skipped", "{name:\"Q\",formular_measure:\"3\",},{name:\"F\",formular_level:\"1\",}",
+         "C:F", "(none)", "1.00"},
+        {"a bare name could not be written back", "{name:\"F\",formular_measure:\"K / 4\",formular_level:\"2\",}",
+         "C:F", "(none)", "2.00"},
+        {"a name that is no string", "{name:5,formular_measure:\"3\",}", "C:F", "(none)", "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray text = QByteArray("{frames:[{") + lists + "formulars:[" + c.entries + ",],},],}";
+        ReadResult r(text);
+        BaseFrame* element = r.read(0)->foundElementAccordingName(c.element, true);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(formulaText(element->measurementFormula()), std::string(c.measure));
+        EXPECT_EQ(formulaText(element->formulaLevel()), std::string(c.level));
+    }
+    EXPECT_TRUE(shown.errors.isEmpty());
+}
+
+// Regression: the set's lookup gave both frames' formulas to the first
+// frame of the name, and a segment's formula to the link of its name.
+TEST(FramesJsonReading, SameNamedElementsKeepTheirOwnFormulas)
+{
+    struct Case
+    {
+        const char* file;
+        const char* list;
+        int index;
+        const char* measure;
+        const char* level;
+    } cases[] = {
+        {"json/formulas_same_named_frames.json", "frames", 0, "Measure(Chest) * 2.00", "1.00"},
+        {"json/formulas_same_named_frames.json", "frames", 1, "Measure(Chest) * 3.00", "2.00"},
+        {"json/formulas_segment_and_link_same_name.json", "segments", 0, "Measure(Chest) / 4.00", "(none)"},
+        {"json/formulas_segment_and_link_same_name.json", "links", 0, "Measure(Chest) / 2.00", "5.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.list);
+        DisplayRecorder shown;
+        const QByteArray text = fixture(c.file);
+        ReadResult r(text);
+        FrameSet* set = r.read(0);
+        ASSERT_NE(set, nullptr);
+        BaseFrame* element = nullptr;
+        if (QByteArray(c.list) == "frames")
+            element = set->frames().value(c.index);
+        else if (QByteArray(c.list) == "segments")
+            element = set->segments().value(c.index);
+        else
+            element = set->links().value(c.index);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(formulaText(element->measurementFormula()), std::string(c.measure));
+        EXPECT_EQ(formulaText(element->formulaLevel()), std::string(c.level));
+        // The written form is the one read.
+        EXPECT_EQ(textOf(set->toJson()), textOf(objectOf(text).value("frames").toArray().at(0).toObject()));
+        EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
+    }
+}
+
+TEST(FramesJsonReading, MalformedDocumentsFailCleanly)
+{
+    const QDir dir(ZanTest::dataFile("json/malformed"));
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        DisplayRecorder shown;
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        XJsonParseError error;
+        const XJsonDocument doc = XJsonDocument::fromJson(file.readAll(), &error);
+        GestFrames manager;
+        FrameSet* earlier = new FrameSet(QStringLiteral("Earlier"), &manager);
+        manager.addFrameSet(earlier, -1);
+        EXPECT_NO_THROW(manager.fromJson(doc.object(), false));
+        ASSERT_FALSE(manager.frameSets().isEmpty());
+        EXPECT_EQ(manager.frameSets().at(0), earlier);
+        // Whatever was kept writes and reads again.
+        GestFrames again;
+        EXPECT_NO_THROW(again.fromJson(manager.toJson(), false));
+        EXPECT_EQ(textOf(again.toJson()), textOf(manager.toJson()));
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace ZanSystem {
+namespace Vantrel {
+
+class PlotJobTableRow;
+
+// Order of the job table: by device name (case-sensitive, as QString
+// compares), then by queue place.
+bool rowLessThen(PlotJobTableRow* a, PlotJobTableRow* b);
+
+} // namespace Vantrel
+} // namespace ZanSystem

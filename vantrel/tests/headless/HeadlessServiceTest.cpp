@@ -1,0 +1,216 @@
+// The program as the README runs it without a display: the built vantrel
+// with --serve as a child, a workstation played by scripts/send-job.sh and
+// a serial plotter played on a pseudo-terminal.
+#include "ServiceProcess.h"
+
+#include "Device/PlotterConfig.h"
+#include "PtyLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+constexpr int kFailureExit = 255;   // main's -1 as the process's status
+constexpr int kScriptWaitMs = 60000; // ms for the whole exchange of send-job.sh
+
+const QString kBrand = QStringLiteral("Generic HP-GL");
+const QString kModel = QStringLiteral("Pen Plotter 180");
+
+// Writes the plotter's configuration where the child's engine reads it,
+// with the engine's own writer: its data folder as the child sees it.
+bool saveChildPlotter(const ServiceProcess& child, const ZanSystem::Plot::PlotterConfig& config)
+{
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QString oldOrganisation = QCoreApplication::organizationName();
+    const QString oldApplication = QCoreApplication::applicationName();
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("XDG_DATA_HOME", child.dataHome().toLocal8Bit());
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QString error;
+    const bool saved = ZanSystem::Plot::PlotterConfig::save(config, error);
+    QCoreApplication::setApplicationName(oldApplication);
+    QCoreApplication::setOrganizationName(oldOrganisation);
+    qputenv("XDG_DATA_HOME", oldData);
+    QStandardPaths::setTestModeEnabled(true);
+    EXPECT_TRUE(saved) << error.toStdString();
+    return saved;
+}
+
+ZanSystem::Plot::PlotterConfig serialPlotter(const QString& line)
+{
+    ZanSystem::Plot::PlotterConfig config;
+    config.name = QStringLiteral("Bench Plotter");
+    config.brand = kBrand;
+    config.model = kModel;
+    config.paper.symbol = QStringLiteral("Roll");
+    config.paper.sizeX = -1.0;
+    config.paper.sizeY = 180.0;
+    config.paper.marginLeft = config.paper.marginTop = config.paper.marginRight = config.paper.marginBottom = 1.0;
+    config.portType = ZanSystem::Plot::PlotterConfig::PortSerial;
+    config.serial.name = line;
+    return config;
+}
+
+// The answers send-job.sh printed, one a line.
+QStringList runSendJob(const QStringList& arguments, int& code)
+{
+    QProcess script;
+    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZAN_SCRIPTS_DIR "/send-job.sh")} + arguments);
+    const bool ended = ZanTest::waitFor([&] { return script.state() == QProcess::NotRunning; }, kScriptWaitMs);
+    code = ended && script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    if (!ended)
+        script.kill();
+    return QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("serial"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    ASSERT_NE(port, 0);
+    child.setListeningPort(port);
+
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    QByteArray received;
+    ZanTest::PlotterThread plotter([&] {
+        while (!stop) {
+            const QByteArray part = line.read(64 * 1024, 20);
+            std::lock_guard<std::mutex> lock(mutex);
+            received += part;
+        }
+    });
+    struct StopOnExit
+    {
+        std::atomic<bool>& flag;
+        ~StopOnExit() { flag = true; }
+    } stopOnExit{stop};
+
+    child.start({QStringLiteral("--serve")});
+    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+
+    int code = -1;
+    const QStringList answers = runSendJob(
+        {QStringLiteral("127.0.0.1"), QString::number(port), ZanTest::dataFile(QStringLiteral("headless/square-job.xml"))},
+        code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(answers.size(), 3) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(answers.at(0), QStringLiteral("INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>"));
+    EXPECT_TRUE(answers.at(1).startsWith(QStringLiteral("QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result>")))
+        << answers.at(1).toStdString();
+    EXPECT_TRUE(answers.at(1).contains(QStringLiteral("<device name=\"Generic HP-GL Pen Plotter 180\"")))
+        << answers.at(1).toStdString();
+    const QRegularExpressionMatch job =
+        QRegularExpression(QStringLiteral("^ADD_PLOT_JOB_RET:<addPlotJobRet><result>OK</result>"
+                                          "<serverJobRID>(\\d+)</serverJobRID></addPlotJobRet>$"))
+            .match(answers.at(2));
+    ASSERT_TRUE(job.hasMatch()) << answers.at(2).toStdString();
+    EXPECT_GT(job.captured(1).toInt(), 0);
+
+    // The program reaches the plotter's end of the line.
+    EXPECT_TRUE(ZanTest::waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return received.contains("PD");
+        },
+        30000))
+        << child.log().toStdString();
+    stop = true;
+    plotter.join();
+
+    child.process().terminate();
+    int exitCode = -1;
+    ASSERT_TRUE(child.waitForExit(exitCode));
+    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.log().contains("stopping the service")) << child.log().toStdString();
+}
+
+TEST(HeadlessService, ATakenPortEndsTheProgramWithAnError)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    ServiceProcess child(QStringLiteral("taken"));
+    child.setListeningPort(taken.serverPort());
+    child.start({QStringLiteral("--serve")});
+    int code = -1;
+    ASSERT_TRUE(child.waitForExit(code));
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(child.log().contains("listening on port")) << child.log().toStdString();
+    EXPECT_TRUE(child.log().contains("Error: Cannot start service")) << child.log().toStdString();
+    EXPECT_TRUE(child.log().contains("could not start on port " + QByteArray::number(taken.serverPort())));
+}
+
+TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
+{
+    ServiceProcess child(QStringLiteral("bare"));
+    const quint16 port = ServiceProcess::freePort();
+    child.setListeningPort(port);
+    child.start({QStringLiteral("--serve")});
+    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    // On a bare machine the list is empty: the program refuses file-port plotters.
+    int code = -1;
+    const QStringList answers = runSendJob({QStringLiteral("127.0.0.1"), QString::number(port)}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(answers, (QStringList{
+                           QStringLiteral("INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>"),
+                           QStringLiteral("QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result><deviceList/>"
+                                          "</queryDeviceListRet>")}));
+    ::kill(child.process().processId(), SIGINT);
+    int exitCode = -1;
+    ASSERT_TRUE(child.waitForExit(exitCode));
+    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+}
+
+TEST(ProgramStartUp, CommandLinesAndFailedStagesEndAsTheyShould)
+{
+    const QByteArray support = "Please contact your vendor for support.\n";
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        const char* failStage;
+        int exitCode;
+        QByteArray errorText; // expected in the error output
+    };
+    const QList<Case> cases = {
+        {"the core's own option", {QStringLiteral("--version")}, "", 0, QByteArray()},
+        {"the core's own option after the service's", {QStringLiteral("--serve"), QStringLiteral("--help")}, "", 0,
+         QByteArray()},
+        {"a standard exception while the window is built", {}, "1", kFailureExit,
+         "Cannot initialize: start-up stage 1 failed\n" + support},
+        {"another exception there", {}, "2:other", kFailureExit, "Cannot initialize.\n" + support},
+        {"an exception once the window is shown", {QStringLiteral("--serve")}, "3", kFailureExit,
+         "Unknown Error: An unrecoverable error has occurred. Please contact your vendor for support."},
+    };
+    for (const Case& c : cases) {
+        ServiceProcess child(QStringLiteral("startup"));
+        child.setListeningPort(ServiceProcess::freePort());
+        if (*c.failStage)
+            child.setEnv(QStringLiteral("ZAN_CORE_FAIL_STAGE"), QString::fromLatin1(c.failStage));
+        child.start(c.arguments);
+        int code = -1;
+        ASSERT_TRUE(child.waitForExit(code)) << c.what;
+        EXPECT_EQ(code, c.exitCode) << c.what << "\n" << child.log().toStdString();
+        EXPECT_TRUE(child.log().contains(c.errorText)) << c.what << "\n" << child.log().toStdString();
+        if (c.exitCode == 0) {
+            // Handled by the core alone: no window, no service.
+            EXPECT_FALSE(child.output().isEmpty()) << c.what;
+            EXPECT_FALSE(child.log().contains("startListening")) << c.what;
+            EXPECT_FALSE(child.log().contains("connectSlotsByName")) << c.what;
+        }
+    }
+}
