@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlotDeviceInfo.h"
+
 #include <QWidget>
 
 namespace ZanSystem {
@@ -11,6 +13,16 @@ class PlotDeviceWidget : public QWidget
 public:
     explicit PlotDeviceWidget(QWidget* parent = nullptr) : QWidget(parent) {}
     ~PlotDeviceWidget() override = default;
+
+    // The chosen device; a default record when none is chosen.
+    virtual PlotDeviceInfo deviceInfo() const = 0;
+    // Whether a device is chosen.
+    virtual bool isSettingsValid() const = 0;
+    // Shows or hides the plot-file folder part.
+    virtual void showDir(bool visible) const = 0;
+
+signals:
+    void settingsChanged();
 };
 
 } // namespace ZanSystem
