@@ -204,82 +204,61 @@ void PlotDeviceWidgetImpl::resizeEvent(QResizeEvent* event)
     m_ui->listPlotter->setFlow(QListView::LeftToRight);
 }
 
-void PlotDeviceWidgetImpl::addItem(const QString& name, const QString& brand, int kind, int type, const QIcon& icon)
+QListWidgetItem* PlotDeviceWidgetImpl::addItem(const QString& name, const QString& brand, int kind, int type,
+                                               int iconType, const QString& iconText)
 {
     QString shown = name;
     if (!brand.isEmpty())
         shown.remove(brand, Qt::CaseSensitive);
     shown = shown.trimmed();
-    auto* item = new QListWidgetItem(icon, shown);
+    const QString def = defaultTextFor(kind);
+    const bool isDefault = !def.isEmpty() && shown == def;
+    auto* item = new QListWidgetItem(deviceIcon(kind, iconType, iconText, isDefault), shown);
     item->setToolTip(name);
     item->setTextAlignment(Qt::AlignHCenter);
     item->setSizeHint(QSize(kDeviceItemSide, kDeviceItemSide));
     item->setData(DeviceRoleKind, kind);
     item->setData(DeviceRoleType, type);
     m_ui->listPlotter->addItem(item);
+    return item;
 }
 
 void PlotDeviceWidgetImpl::getAvailablePlotterList()
 {
-    const QString def = defaultTextFor(DeviceKindPlotter);
-    for (const PlotterConfig& config : PlotDevicePlotterMgr::instance()->plotterConfigs()) {
-        QString shown = config.name;
-        shown.remove(config.brand);
-        const bool isDefault = !def.isEmpty() && shown.trimmed() == def;
-        addItem(config.name, config.brand, DeviceKindPlotter, PlotDevicePlotterType,
-                deviceIcon(DeviceKindPlotter, PlotDevicePlotterType, QString(), isDefault));
-    }
+    for (const PlotterConfig& config : PlotDevicePlotterMgr::instance()->plotterConfigs())
+        addItem(config.name, config.brand, DeviceKindPlotter, PlotDevicePlotterType, PlotDevicePlotterType);
 }
 
 void PlotDeviceWidgetImpl::getAvailablePrinterList()
 {
-    const QString def = defaultTextFor(DeviceKindPrinter);
     const QStringList installed = QPrinterInfo::availablePrinterNames();
-    for (const PlotDeviceInfo& info : PlotDevicePrinterMgr::instance()->deviceInfos(true)) {
-        if (!installed.contains(info.name, Qt::CaseSensitive))
-            continue;
-        QString shown = info.name;
-        shown.remove(info.brand);
-        const bool isDefault = !def.isEmpty() && shown.trimmed() == def;
-        addItem(info.name, info.brand, DeviceKindPrinter, PlotDevicePrinterType,
-                deviceIcon(DeviceKindPrinter, PlotDevicePrinterType, QString(), isDefault));
-    }
+    for (const PlotDeviceInfo& info : PlotDevicePrinterMgr::instance()->deviceInfos(true))
+        if (installed.contains(info.name, Qt::CaseSensitive))
+            addItem(info.name, info.brand, DeviceKindPrinter, PlotDevicePrinterType, PlotDevicePrinterType);
 }
 
 void PlotDeviceWidgetImpl::getAvailableNetworkDevicesList()
 {
-    const QString def = defaultTextFor(DeviceKindNetwork);
     PlotDeviceNetworkMgr* mgr = PlotDeviceNetworkMgr::instance();
     QList<PlotDeviceInfo> listed = mgr->deviceInfos();
     std::stable_sort(listed.begin(), listed.end(), compareDeviceType);
     for (const PlotDeviceInfo& info : listed) {
         bool ok = false;
         const PlotDeviceInfo added = mgr->getDeviceInfo(info.name, info.type, ok, true);
-        if (!ok)
-            continue;
-        QString shown = info.name;
-        shown.remove(info.brand);
-        const bool isDefault = !def.isEmpty() && shown.trimmed() == def;
-        addItem(info.name, info.brand, DeviceKindNetwork, added.type,
-                deviceIcon(DeviceKindNetwork, info.type, QString(), isDefault));
-        m_ui->listPlotter->item(m_ui->listPlotter->count() - 1)->setData(DeviceRoleNetworkType, int(info.type));
+        if (ok)
+            addItem(info.name, info.brand, DeviceKindNetwork, added.type, info.type)
+                ->setData(DeviceRoleNetworkType, int(info.type));
     }
 }
 
 void PlotDeviceWidgetImpl::getAvailablePlotterShareList()
 {
-    const QString def = defaultTextFor(DeviceKindShared);
     PlotDevicePlotterMgr2* mgr = PlotDevicePlotterMgr2::instance();
     const QStringList added = mgr->addedPlotterConfigs();
-    for (const PlotterConfig& config : mgr->plotterConfigs()) {
-        if (!added.contains(config.name, Qt::CaseSensitive))
-            continue;
-        QString shown = config.name;
-        shown.remove(config.brand);
-        const bool isDefault = !def.isEmpty() && shown.trimmed() == def;
-        addItem(config.name, config.brand, DeviceKindShared, PlotDevicePlotterType,
-                deviceIcon(DeviceKindShared, PlotDevicePlotterType, config.name, isDefault));
-    }
+    for (const PlotterConfig& config : mgr->plotterConfigs())
+        if (added.contains(config.name, Qt::CaseSensitive))
+            addItem(config.name, config.brand, DeviceKindShared, PlotDevicePlotterType, PlotDevicePlotterType,
+                    config.name);
 }
 
 void PlotDeviceWidgetImpl::updatePlotterList()

@@ -72,7 +72,10 @@ private:
     void getAvailablePrinterList();
     void getAvailableNetworkDevicesList();
     void getAvailablePlotterShareList();
-    void addItem(const QString& name, const QString& brand, int kind, int type, const QIcon& icon);
+    // Appends a device; its icon follows `iconType` (and `iconText`, a shared
+    // plotter's name), marked when it is the stored default of its kind.
+    QListWidgetItem* addItem(const QString& name, const QString& brand, int kind, int type, int iconType,
+                             const QString& iconText = QString());
     bool runWizard(const PlotDeviceInfo& device, PlotDeviceInfo& selected, PlotterConfig& config);
     void storeAddedDevice(const PlotDeviceInfo& selected);
     void selectItem(const QString& displayText, int kind, const QString& toolTip = QString());
