@@ -3,6 +3,9 @@
 #include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Dialog/PlotDeviceWidgetImpl.h"
 #include "Dialog/PlotterConfigurationDialog.h"
+#include "Device/Plotter/PlotDevicePlotter.h"
+#include "Device/Plotter/PlotJobPlotter.h"
+#include "PlotJobQueue.h"
 
 #include "ZanLocale.h"
 
@@ -254,4 +257,63 @@ TEST_F(WizardCase, EditingAStoredPlotterOpensOnItsPortAndKeepsItsMargins)
     EXPECT_EQ(w.get<QListWidget>("listPlotArea")->currentRow(), 0);
     EXPECT_EQ(w.get<QLineEdit>("editTop")->text(), length(3.5));
     EXPECT_EQ(w.dialog.generateUserConfig().paper.marginTop, 3.5);
+}
+
+namespace {
+
+PlotterConfig storedOrNothing(const QString& name, bool& found)
+{
+    return plotters()->getPlotterConfig(name, found);
+}
+
+} // namespace
+
+TEST_F(WizardCase, ATestPrintLeavesTheStoreAsItWas)
+{
+    const QString cutter = QStringLiteral("Plotter Cutter 180");
+    const QString name = kBrand + QLatin1Char(' ') + cutter;
+    for (const bool edited : {false, true}) {
+        clearPlotters();
+        PlotterConfig stored = plotterConfig(name, cutter);
+        stored.portType = PlotterConfig::PortSerial;
+        stored.serial.name = QStringLiteral("ttyStored");
+        if (edited) {
+            ASSERT_TRUE(plotters()->savePlotterConfig(stored));
+        }
+        Wizard w;
+        w.chooseType(0);
+        w.next();
+        w.chooseModel(cutter);
+        ASSERT_EQ(w.nextText(), QStringLiteral("Next")) << "the cutter offers preferences";
+        w.next();
+        QWidget* pref = w.dialog.findChild<QWidget*>(QStringLiteral("PlotterPref"));
+        ASSERT_TRUE(pref);
+        // The test print stores the pages' configuration only while it runs.
+        ASSERT_TRUE(QMetaObject::invokeMethod(pref, "printTest"));
+        bool found = false;
+        const PlotterConfig after = storedOrNothing(name, found);
+        EXPECT_EQ(found, edited);
+        if (edited) {
+            EXPECT_EQ(after.portType, stored.portType);
+            EXPECT_EQ(after.serial.name, stored.serial.name);
+        }
+    }
+}
+
+TEST(PlotterJob, KeepsTheConfigurationItWasSubmittedWith)
+{
+    ASSERT_TRUE(engine());
+    bool ok = false;
+    const PlotterModel model = plotters()->getPlotterModel(kBrand, kRollModel, ok);
+    ASSERT_TRUE(ok);
+    PlotterConfig first = plotterConfig(QStringLiteral("Snapshot"));
+    first.directory = QStringLiteral("/first");
+    boost::shared_ptr<PlotDevicePlotter> device(
+        new PlotDevicePlotter(PlotDeviceInfo(), boost::shared_ptr<PlotJobQueue>(new PlotJobQueue), model, first));
+    const PlotJobPlotter job(PlotJobInfo(), PlotClientInfo(), device, QString());
+    PlotterConfig second = first;
+    second.directory = QStringLiteral("/second");
+    device->setConfig(second);
+    EXPECT_EQ(job.config().directory, QStringLiteral("/first"));
+    EXPECT_EQ(device->config().directory, QStringLiteral("/second"));
 }
