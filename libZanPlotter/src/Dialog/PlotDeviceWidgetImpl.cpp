@@ -91,6 +91,16 @@ bool chooseFreeFolder(const QString& ownName, QWidget* parent, QString& folder)
     return true;
 }
 
+PlotDevicePlotterMgr2* sharedPlotterManager()
+{
+    try {
+        return PlotDevicePlotterMgr2::instance();
+    } catch (...) {
+        PlotLogger::logErr(QStringLiteral("shared plotters are not available"));
+        return nullptr;
+    }
+}
+
 bool compareDeviceType(const PlotDeviceInfo& a, const PlotDeviceInfo& b)
 {
     return a.type > b.type;
@@ -158,7 +168,8 @@ PlotDeviceInfo PlotDeviceWidgetImpl::deviceInfo() const
         result = PlotDeviceNetworkMgr::instance()->getDeviceInfo(name, PlotDeviceNetworkType, ok, true);
         break;
     case DeviceKindShared:
-        result = PlotDevicePlotterMgr2::instance()->getDeviceInfo(name, ok);
+        if (PlotDevicePlotterMgr2* shared = sharedPlotterManager())
+            result = shared->getDeviceInfo(name, ok);
         break;
     default:
         break;
@@ -253,7 +264,9 @@ void PlotDeviceWidgetImpl::getAvailableNetworkDevicesList()
 
 void PlotDeviceWidgetImpl::getAvailablePlotterShareList()
 {
-    PlotDevicePlotterMgr2* mgr = PlotDevicePlotterMgr2::instance();
+    PlotDevicePlotterMgr2* mgr = sharedPlotterManager();
+    if (!mgr)
+        return;
     const QStringList added = mgr->addedPlotterConfigs();
     for (const PlotterConfig& config : mgr->plotterConfigs())
         if (added.contains(config.name, Qt::CaseSensitive))
@@ -346,7 +359,8 @@ void PlotDeviceWidgetImpl::storeAddedDevice(const PlotDeviceInfo& selected)
         PlotDeviceNetworkMgr::instance()->saveNetworkConfig(selected.name);
         break;
     case DeviceKindShared:
-        PlotDevicePlotterMgr2::instance()->saveAddedPlotterConfig(selected.name);
+        if (PlotDevicePlotterMgr2* shared = sharedPlotterManager())
+            shared->saveAddedPlotterConfig(selected.name);
         break;
     default:
         break;
@@ -429,7 +443,8 @@ void PlotDeviceWidgetImpl::on_buttonRemove_clicked()
         PlotDeviceNetworkMgr::instance()->removeNetworkConfig(name);
         break;
     case DeviceKindShared:
-        PlotDevicePlotterMgr2::instance()->removeAddedPlotterConfig(name);
+        if (PlotDevicePlotterMgr2* shared = sharedPlotterManager())
+            shared->removeAddedPlotterConfig(name);
         break;
     default:
         break;

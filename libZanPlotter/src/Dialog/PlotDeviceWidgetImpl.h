@@ -34,6 +34,10 @@ bool isValidDirectory(const QString& path, const QString& ownName = QString());
 // pick it. False when the user declines or picks none that is free; else
 // `folder` holds the one to use.
 bool chooseFreeFolder(const QString& ownName, QWidget* parent, QString& folder);
+class PlotDevicePlotterMgr2;
+// The shared plotters' manager, or null where it cannot be had (no share
+// connector): its failure must not escape a widget's slot.
+PlotDevicePlotterMgr2* sharedPlotterManager();
 // Higher device type first: plotters before printers.
 bool compareDeviceType(const PlotDeviceInfo& a, const PlotDeviceInfo& b);
 

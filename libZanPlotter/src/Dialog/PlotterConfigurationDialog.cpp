@@ -291,8 +291,9 @@ void PlotterConfigurationDialog::on_buttonNext_clicked()
                 PlotDeviceNetworkMgr::instance()->saveNetworkConfig(name);
         } else if (page == PageOnline) {
             const QString name = singleSelectedText(m_ui->listOnline);
-            if (!name.isEmpty())
-                PlotDevicePlotterMgr2::instance()->saveAddedPlotterConfig(name);
+            PlotDevicePlotterMgr2* shared = sharedPlotterManager();
+            if (!name.isEmpty() && shared)
+                shared->saveAddedPlotterConfig(name);
         }
         accept();
         return;
@@ -957,7 +958,9 @@ void PlotterConfigurationDialog::getAvailablePlotterShareList()
 {
     setupIconList(m_ui->listOnline);
     m_ui->listOnline->clear();
-    for (const PlotterConfig& config : PlotDevicePlotterMgr2::instance()->plotterConfigs()) {
+    PlotDevicePlotterMgr2* shared = sharedPlotterManager();
+    const QList<PlotterConfig> configs = shared ? shared->plotterConfigs() : QList<PlotterConfig>();
+    for (const PlotterConfig& config : configs) {
         const bool cutter = config.name.lastIndexOf(QLatin1String("120cm")) > 0;
         auto* item = new QListWidgetItem(QIcon(cutter ? QStringLiteral(":/images/cutter-icon.png")
                                                       : QStringLiteral(":/images/plotter-icon.png")),
