@@ -298,3 +298,16 @@ TEST_F(DeviceList, ConfigureRenamesOnlyAfterTheNewOneIsSaved)
     EXPECT_EQ(renamed.creationDateTime, old.creationDateTime);
     EXPECT_EQ(shownTexts(w), QStringList({QStringLiteral("New")}));
 }
+
+TEST_F(DeviceList, ADeviceGoneFromItsManagerIsNotRemembered)
+{
+    ASSERT_TRUE(plotters()->savePlotterConfig(plotterConfig(QStringLiteral("Kept"))));
+    ASSERT_TRUE(plotters()->savePlotterConfig(plotterConfig(QStringLiteral("Gone"))));
+    PlotDeviceWidgetImpl w;
+    listOf(w)->setCurrentRow(0);
+    EXPECT_EQ(w.deviceInfo().name, QStringLiteral("Kept"));
+    listOf(w)->setCurrentRow(1);
+    plotters()->removePlotterConfig(QStringLiteral("Gone"));
+    EXPECT_TRUE(w.deviceInfo().name.isEmpty());
+    EXPECT_EQ(app()->property("plot_current_plotter").toString(), QStringLiteral("Kept"));
+}

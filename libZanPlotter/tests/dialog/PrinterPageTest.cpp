@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -122,4 +124,32 @@ TEST_F(PrinterPage, PageSetupKeepsTheLargerMargin)
         EXPECT_EQ(dialog.selectedDevice().name, kQueue);
         EXPECT_EQ(int(dialog.selectedDevice().type), int(DeviceKindPrinter));
     }
+}
+
+TEST_F(PrinterPage, PrinterFolderPartOnlyInTheLocalProgramAndNotForAFolderInUse)
+{
+    QTemporaryDir used;
+    PlotterConfig plotter = plotterConfig(QStringLiteral("Folder Plotter"));
+    plotter.pltFileDirectory = used.path();
+    plotter.usetPltFileDirectory = true;
+    ASSERT_TRUE(plotters()->savePlotterConfig(plotter));
+    {
+        PlotterConfigurationDialog dialog(PlotDeviceInfo(), nullptr);
+        EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("groupPrinter"))->isHidden());
+    }
+    ZanCoreApplication::setCurrentApp(4);
+    PlotterConfigurationDialog dialog(PlotDeviceInfo(), nullptr);
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("groupPrinter"))->isHidden());
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listPrinter"));
+    const QList<QListWidgetItem*> items = list->findItems(kQueue, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    list->setCurrentItem(items.first());
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPrinterDir"));
+    const QString before = label->text();
+    app()->folders << used.path();
+    dialog.findChild<QPushButton*>(QStringLiteral("buttonPrinterDir"))->click();
+    EXPECT_EQ(app()->asked, QStringList({QStringLiteral("This directory is in used by Folder Plotter.")}));
+    EXPECT_EQ(label->text(), before);
+    bool ok = false;
+    EXPECT_TRUE(PlotDevicePrinterMgr::instance()->getPrinterConfig(kQueue, ok, false).pltFileDirectory.isEmpty());
 }
