@@ -254,3 +254,22 @@ TEST(PlotNetworkClient, OneDatagramReceiverForAllClients)
     receiver->stop();
     EXPECT_FALSE(receiver->isRunning());
 }
+
+TEST(PlotNetworkClient, OversizedReplyIsRefusedAndEndsTheSession)
+{
+    // A well-formed reply, padded past what any device list needs: it is
+    // not gathered without end but refused, and the rest is not read as
+    // the next reply.
+    const QByteArray padding(int(PlotNetworkClient::kMaxReplyBytes), ' ');
+    const QByteArray reply = "QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result><deviceList>" + padding
+        + "</deviceList></queryDeviceListRet>";
+    PlotServiceTestServer server;
+    ASSERT_TRUE(server.startListening());
+    server.setReply(QStringLiteral("QUERY_DEVICE_LIST"), reply);
+    PlotNetworkClient client;
+    ASSERT_EQ(client.connect(settingsFor(server), 5000), QString());
+    QList<PlotDeviceInfo> devices;
+    EXPECT_EQ(client.queryDeviceList(devices, 5000), tr("Invalid Server Respond"));
+    EXPECT_EQ(client.connStatus(), PlotNetworkClient::Disconnected);
+    EXPECT_EQ(client.addPlotJob(QStringLiteral("<job/>"), kShortWaitMs), QStringLiteral("not connected"));
+}

@@ -54,7 +54,15 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
     for (;;) {
         if (m_socket.bytesAvailable() == 0 && !waitForBytes(timeoutMs))
             break;
-        if (buffer.append(m_socket.readAll()))
+        const bool complete = buffer.append(m_socket.readAll());
+        if (buffer.bytes().size() > kMaxReplyBytes) {
+            // Whatever follows is not a reply to anything: the session goes.
+            PlotLogger::logErr(QStringLiteral("service reply longer than %1 bytes refused").arg(kMaxReplyBytes));
+            m_socket.abort();
+            m_status = Disconnected;
+            return true;
+        }
+        if (complete)
             break;
     }
     if (buffer.isEmpty())
