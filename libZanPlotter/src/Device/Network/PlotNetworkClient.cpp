@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace ZanSystem {
 namespace Plot {
@@ -90,6 +92,32 @@ bool PlotNetworkClient::waitForBytes(int timeoutMs)
     }
 }
 
+bool PlotNetworkClient::waitForConnection(int timeoutMs)
+{
+    if (!m_stop)
+        return m_socket.waitForConnected(timeoutMs);
+    // A timed-out waitForConnected gives the attempt up, so it cannot be cut
+    // into short waits: an event loop looks at the flag between them.
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (*m_stop || timer.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(kStopPollMs);
+    if (!*m_stop && m_socket.state() != QAbstractSocket::ConnectedState
+        && m_socket.state() != QAbstractSocket::UnconnectedState)
+        loop.exec();
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        return true;
+    m_socket.abort();
+    return false;
+}
+
 int PlotNetworkClient::waitForSingleObject(int, int, void*)
 {
     return 0;
@@ -129,7 +157,7 @@ QString PlotNetworkClient::connect(const PlotNetworkConnSettings& settings, int 
     m_status = Busy;
     m_settings = settings;
     m_socket.connectToHost(settings.hostName, settings.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (!m_socket.waitForConnected(timeoutMs)) {
+    if (!waitForConnection(timeoutMs)) {
         logSocketErrors(m_socket.errorString());
         m_status = Disconnected;
         return tr("Connection Timeout");

@@ -60,6 +60,8 @@ private:
     // One request and its reply read into `packet`; empty text when the
     // reply word was right and the payload read.
     bool waitForBytes(int timeoutMs);
+    // As waitForConnected, ended early by the stop flag.
+    bool waitForConnection(int timeoutMs);
     QString exchange(const char* request, const QString& payload, const char* replyWord,
                      Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs);
 
