@@ -4,6 +4,7 @@
 #include "Device/Network/PlotNetworkConnSettings.h"
 #include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
+#include "Device/Plotter/Generator/Inkjet/InkjetConfigPrefWidgetImpel.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr2.h"
@@ -416,6 +417,12 @@ QLineEdit* PlotterConfigurationDialog::doValidateInputs(QString& message)
     if (paper.sizeX > 0.0 && paper.marginLeft + paper.marginRight > paper.sizeX) {
         message = trDialog("Invalid paper margin.");
         return m_ui->editLeft;
+    }
+    // At Finish the inkjet print page checks the paper's width against its machine.
+    if (m_ui->buttonNext->text() == finishText()) {
+        if (auto* inkjet = dynamic_cast<InkjetConfigPrefWidgetImpel*>(
+                findChild<AbstractPlotterPrefWidget*>(QLatin1String(kPrefWidgetName))))
+            return inkjet->doValidateInputs(message, paper.sizeY);
     }
     return nullptr;
 }

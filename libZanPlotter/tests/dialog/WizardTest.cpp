@@ -216,6 +216,43 @@ TEST_F(WizardCase, MarginsMustFitThePaper)
     }
 }
 
+TEST_F(WizardCase, AtFinishTheInkjetPageRefusesAPaperWiderThanItsMachine)
+{
+    // The default machine has a 2200 mm platen and a 60 mm right margin.
+    const struct {
+        double width;
+        bool refused;
+    } cases[] = {{214.0, false}, {214.1, true}};
+    for (const auto& c : cases) {
+        Wizard w;
+        w.chooseType(0);
+        w.next();
+        auto* brands = w.get<QTableWidget>("listPlotterVender");
+        for (int i = 0; i < brands->rowCount(); ++i)
+            if (brands->item(i, 0)->text() == QLatin1String("Inkjet"))
+                brands->setCurrentCell(i, 0);
+        auto* models = w.get<QTableWidget>("listPlotterName");
+        for (int i = 0; i < models->rowCount(); ++i)
+            if (models->item(i, 0)->text() == QLatin1String("Inkjet Plotter 180"))
+                models->setCurrentCell(i, 0);
+        w.get<QGroupBox>("groupCustom")->setChecked(true);
+        w.get<QLineEdit>("editWidth")->setText(length(c.width));
+        QString message;
+        EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << "not checked before Finish";
+        w.next();
+        ASSERT_EQ(w.page(), PlotterConfigurationDialog::PagePreference);
+        ASSERT_EQ(w.nextText(), QStringLiteral("Finish"));
+        message.clear();
+        QLineEdit* marked = w.dialog.doValidateInputs(message);
+        if (c.refused) {
+            ASSERT_TRUE(marked) << c.width;
+            EXPECT_EQ(message, QStringLiteral("Invalid Right Margin"));
+        } else {
+            EXPECT_EQ(marked, nullptr) << c.width << " " << message.toStdString();
+        }
+    }
+}
+
 TEST_F(WizardCase, ServicePortOutsideTheRangeIsRefusedBeforeSearchAndAtFinish)
 {
     Wizard w;
