@@ -14,4 +14,9 @@ void DocumentView::refreshAll()
     viewport()->update();
 }
 
+bool DocumentView::hasSelection() const
+{
+    return false;
+}
+
 } // namespace ZanSystem

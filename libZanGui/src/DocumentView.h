@@ -13,6 +13,8 @@ public:
 
     // Redraws the view and its scene.
     virtual void refreshAll();
+    // Whether the document shows a selection.
+    virtual bool hasSelection() const;
 };
 
 } // namespace ZanSystem
