@@ -6,7 +6,10 @@
 #include "MdiChild.h"
 #include "ToolManager.h"
 
+#include "InfoBox.h"
 #include "ZanCoreApplication.h"
+
+#include <QStringList>
 
 namespace ZanTest {
 
@@ -33,6 +36,34 @@ private:
     ZanSystem::DocumentPtr m_doc;
 };
 
+// An info box that writes what it is told to a list.
+class RecordingInfoBox : public ZanSystem::InfoBox
+{
+public:
+    void setMousePos(const ZanSystem::GeoPoint2D& pos) override
+    {
+        calls << QStringLiteral("pos %1 %2").arg(pos.x()).arg(pos.y());
+    }
+    void showItem(ItemFlag item, double value, bool) override
+    {
+        calls << QStringLiteral("item %1 %2").arg(item, 0, 16).arg(value);
+    }
+    void showItem(ItemFlag item, int value) override
+    {
+        calls << QStringLiteral("item %1 %2").arg(item, 0, 16).arg(value);
+    }
+    void showItem(ItemFlag item, const QString& text) override
+    {
+        calls << QStringLiteral("item %1 ").arg(item, 0, 16) + text;
+    }
+    void clearItems(QFlags<ItemFlag> items) override
+    {
+        calls << QStringLiteral("clear %1").arg(int(items), 0, 16);
+    }
+
+    QStringList calls;
+};
+
 // A program's main window with a tool manager and a keypad manager; it
 // registers itself as the application's main window while it lives.
 class ToolWindow : public ZanSystem::MainWindow
@@ -53,7 +84,9 @@ public:
     ZanSystem::ToolManager* toolManager() const override { return m_tools; }
     ZanSystem::KeypadManager* keypadManager() const override { return m_keys; }
     ZanSystem::MdiChild* createMdiChild(ZanSystem::DocumentPtr) override { return nullptr; }
+    ZanSystem::InfoBox* infobox() const override { return box ? box : MainWindow::infobox(); }
 
+    ZanSystem::InfoBox* box = nullptr;
     ZanSystem::ToolManager* m_tools;
     ZanSystem::KeypadManager* m_keys;
 };

@@ -1,4 +1,5 @@
 #include "support/RecordingTools.h"
+#include "support/TestScene.h"
 #include "support/ToolWindow.h"
 #include "TestSupport.h"
 
@@ -157,13 +158,6 @@ TEST_F(KeypadManagerTest, SomeKeysStayUsableInTables)
         EXPECT_TRUE(key->enabled);
 }
 
-class SelectionView : public DocumentView
-{
-public:
-    bool hasSelection() const override { return selected; }
-    bool selected = false;
-};
-
 TEST_F(KeypadManagerTest, SelectionChangesFollowTheActiveView)
 {
     QSettings().clear();
@@ -182,13 +176,15 @@ TEST_F(KeypadManagerTest, SelectionChangesFollowTheActiveView)
     selection(DocumentSelectionChanged);
     EXPECT_TRUE(a->enabled) << "a window without a view";
 
-    SelectionView view;
+    ZanTest::registerTestScene();
+    DocumentView view;
+    ZanTest::TestScene* scene = ZanTest::lastScene();
     child->m_view = &view;
     selection(DocumentContentChanged);
     EXPECT_TRUE(a->enabled) << "only selection changes count";
     selection(DocumentSelectionChanged);
     EXPECT_FALSE(a->enabled);
-    view.selected = true;
+    scene->selected = true;
     selection(DocumentSelectionChanged);
     EXPECT_TRUE(a->enabled);
 }

@@ -18,4 +18,7 @@ void stringConvert(const std::wstring& wide, QString& text);
 // part of the last pair counts as empty.
 QString toHtml(const QStringList& parts);
 
+// The nearest whole number; halves away from zero.
+double roundToNearest(double value);
+
 } // namespace ZanSystem

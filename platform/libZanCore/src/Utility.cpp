@@ -1,5 +1,7 @@
 #include "Utility.h"
 
+#include <cmath>
+
 namespace ZanSystem {
 
 namespace Utility {
@@ -26,6 +28,11 @@ QString toHtml(const QStringList& parts)
             html += QStringLiteral("<b>") + emphasised.toHtmlEscaped() + QStringLiteral("</b>");
     }
     return html;
+}
+
+double roundToNearest(double value)
+{
+    return std::round(value);
 }
 
 } // namespace ZanSystem
