@@ -16,6 +16,17 @@ void stringConvert(const std::wstring& wide, QString& text)
     text = QString::fromStdWString(wide);
 }
 
+quint32 crc32(const char* text)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char* c = text; c && *c; ++c) {
+        crc ^= quint8(*c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 } // namespace Utility
 
 QString toHtml(const QStringList& parts)
