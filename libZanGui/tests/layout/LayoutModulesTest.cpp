@@ -73,7 +73,7 @@ TEST_F(LayoutModulesTest, ToolsComeOncePerIdFromTheirModule)
 {
     const RuntimeConfig config(QByteArrayLiteral(
         "<layout><tool id='alpha' module='fakeTools'/><tool id='alpha' module='fakeTools'/>"
-        "<tool id='' module='fakeTools'/><tool id='gamma' module='fakeTools'/>"
+        "<tool id='' module='fakeTools'/><tool id='none' module='fakeTools'/>"
         "<tool id='alpha' module='fakeKeys'/><tool id='alpha' module='missing'/></layout>"));
     ToolManager manager;
     const int before = created("fakeTools");

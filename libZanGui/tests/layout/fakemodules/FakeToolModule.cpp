@@ -1,5 +1,6 @@
-// A tool module for the tests: makes tools "alpha" and "beta", counting
-// every tool it makes in its property "created".
+// A tool module for the tests: makes a tool of any id but "none" (the tool
+// "noicon" has no icon), counting every tool it makes in its property
+// "created".
 #include "AbstractTool.h"
 #include "ToolFactory.h"
 
@@ -15,7 +16,7 @@ class FakeTool : public ZanSystem::AbstractTool
 public:
     explicit FakeTool(const std::string& id) : m_id(id) {}
     std::string id() const override { return m_id; }
-    QString iconPath() override { return QString(); }
+    QString iconPath() override { return m_id == "noicon" ? QString() : QStringLiteral("icons/%1.png").arg(QString::fromStdString(m_id)); }
     QString toolTip() override { return QString::fromStdString(m_id); }
     std::vector<unsigned> holdKeys() override { return {}; }
     void activate() override {}
@@ -47,7 +48,7 @@ public:
     void reservedOperation() override {}
     boost::shared_ptr<ZanSystem::AbstractTool> createTool(const std::string& id) override
     {
-        if (id != "alpha" && id != "beta")
+        if (id == "none")
             return boost::shared_ptr<ZanSystem::AbstractTool>();
         setProperty("created", property("created").toInt() + 1);
         return boost::make_shared<FakeTool>(id);
