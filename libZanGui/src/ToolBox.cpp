@@ -3,6 +3,7 @@
 #include "AbstractTool.h"
 #include "DocumentScene.h"
 #include "GuardedCall.h"
+#include "SettingsKeys.h"
 #include "ToolBoxButton.h"
 #include "ToolBoxPrivateImpl.h"
 
@@ -15,10 +16,6 @@
 #include <QSettings>
 
 namespace ZanSystem {
-
-namespace {
-const char* const kPositionKey = "panels/toolbars/pos";
-}
 
 ToolBox::ToolBox(QWidget* parent)
     : QWidget(parent)
@@ -50,7 +47,7 @@ void ToolBox::build(RuntimeConfig& config)
 
 ToolBox::~ToolBox()
 {
-    QSettings().setValue(kPositionKey, pos());
+    QSettings().setValue(_PANELS_TOOLBARS_POS, pos());
 }
 
 ToolManager* ToolBox::toolManager() const

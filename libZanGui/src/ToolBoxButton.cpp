@@ -30,19 +30,28 @@ ToolBoxButton::ToolBoxButton(QWidget* parent, boost::shared_ptr<AbstractTool> to
     setCheckable(tool->isSelectable());
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    const QString path = tool->iconPath();
-    const QPixmap image(path);
-    setIconSize(image.size());
-    QIcon icon(image);
-    const QString down = siblingImage(path, "_down.");
-    if (!path.isEmpty() && QFileInfo::exists(down))
-        icon.addFile(down, image.size(), QIcon::Normal, QIcon::On);
-    const QString hover = siblingImage(path, "_hover.");
-    if (!path.isEmpty() && QFileInfo::exists(hover))
-        icon.addFile(hover, image.size(), QIcon::Active, QIcon::Off);
-    setIcon(icon);
+    QSize size;
+    setIcon(toolIcon(tool->iconPath(), &size));
+    setIconSize(size);
     setToolTip(tool->toolTip());
     setObjectName(QLatin1String(kButtonNamePrefix) + QString::fromUtf8(tool->id().c_str()));
+}
+
+QIcon ToolBoxButton::toolIcon(const QString& path, QSize* size)
+{
+    const QPixmap image(path);
+    if (size)
+        *size = image.size();
+    QIcon icon(image);
+    if (path.isEmpty() || image.isNull())
+        return icon;
+    const QString down = siblingImage(path, "_down.");
+    if (QFileInfo::exists(down))
+        icon.addFile(down, image.size(), QIcon::Normal, QIcon::On);
+    const QString hover = siblingImage(path, "_hover.");
+    if (QFileInfo::exists(hover))
+        icon.addFile(hover, image.size(), QIcon::Active, QIcon::Off);
+    return icon;
 }
 
 ToolBoxButton::~ToolBoxButton()

@@ -29,6 +29,9 @@ public:
     void setShortcutText(const QString& text) { m_shortcutText = text; }
     QShortcut* shortcut() const { return m_shortcut; }
 
+    // A tool's icon from `path`, with the "_down." (checked) and "_hover."
+    // images beside it; null without a readable image.
+    static QIcon toolIcon(const QString& path, QSize* size = nullptr);
     // The native text of the one key sequence the OR of `codes` makes.
     static QString shortcutTextOf(const std::vector<unsigned>& codes);
 
