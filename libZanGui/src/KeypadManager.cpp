@@ -2,6 +2,7 @@
 
 #include "DocumentView.h"
 #include "KeyBoardFill.h"
+#include "KeypadBarManager.h"
 #include "MainWindow.h"
 #include "MdiChild.h"
 
@@ -9,6 +10,7 @@
 #include "ZanCoreApplication.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -197,8 +199,10 @@ void KeypadManager::handleSelectionChangedTable(bool enbaled)
     setSomeKeyEnable(enbaled);
 }
 
-QWidget* KeypadManager::buttonOf(const AbstractKeyPtr&) const
+QWidget* KeypadManager::buttonOf(const AbstractKeyPtr& key) const
 {
+    if (auto* bars = qobject_cast<KeypadBarManager*>(parent()))
+        return bars->getButton(key->id());
     return nullptr;
 }
 

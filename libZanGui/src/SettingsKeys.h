@@ -20,6 +20,7 @@ constexpr char _VIEW_SELECTION_COLOR[] = "view/selection_color";
 constexpr char _VIEW_CONTOUR_WIDTH[] = "view/contour_width";
 constexpr char _PANELS_TOOLBARS[] = "panels/toolbars";
 constexpr char _PANELS_TOOLBARS_POS[] = "panels/toolbars/pos";
+constexpr char _PANELS_KEYPAD[] = "panels/keypad";
 constexpr char _NOTICE_ERROR_AGGRESSIVE[] = "notice/error/aggressive";
 constexpr char _NOTICE_WARNING_AGGRESSIVE[] = "notice/warning/aggressive";
 constexpr char _COMPAT_LOCALE[] = "compat/locale";

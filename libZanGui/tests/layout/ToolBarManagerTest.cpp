@@ -24,12 +24,7 @@ using namespace ZanSystem;
 
 namespace {
 
-class MaskFilter : public ViewFilter
-{
-public:
-    quint32 modeMask(bool) const override { return mask; }
-    quint32 mask = 0;
-};
+using ZanTest::MaskFilter;
 
 // The fake module's tools find their icons in "icons/" of the working folder.
 class ToolBarManagerTest : public ::testing::Test

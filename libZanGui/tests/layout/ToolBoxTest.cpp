@@ -1,4 +1,5 @@
 #include "support/RecordingTools.h"
+#include "support/TestScene.h"
 #include "TestSupport.h"
 
 #include "AbstractTool.h"
@@ -21,12 +22,7 @@ using namespace ZanSystem;
 
 namespace {
 
-class MaskFilter : public ViewFilter
-{
-public:
-    quint32 modeMask(bool) const override { return mask; }
-    quint32 mask = 0;
-};
+using ZanTest::MaskFilter;
 
 class ToolBoxTest : public ::testing::Test
 {

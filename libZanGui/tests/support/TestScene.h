@@ -3,6 +3,7 @@
 #include "DocumentScene.h"
 
 #include "GeoRectangle.h"
+#include "ViewFilter.h"
 
 #include <QPolygonF>
 #include <QStringList>
@@ -10,6 +11,14 @@
 #include <boost/make_shared.hpp>
 
 namespace ZanTest {
+
+// A view filter whose mask the tests set.
+class MaskFilter : public ZanSystem::ViewFilter
+{
+public:
+    quint32 modeMask(bool) const override { return mask; }
+    quint32 mask = 0;
+};
 
 // A scene whose answers the tests set; it records the picks it is asked.
 class TestScene : public ZanSystem::DocumentScene

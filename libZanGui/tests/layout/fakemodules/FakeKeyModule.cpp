@@ -1,5 +1,6 @@
 // A key module for the tests: makes any key but "none", counting every key
-// it makes in its property "created".
+// it makes in its property "created". A key's icon is "icons/<id>.png"; a
+// one-letter id is also its keyboard key; select() counts in "selected".
 #include "AbstractKey.h"
 #include "KeyFactory.h"
 
@@ -16,7 +17,7 @@ public:
     FakeKey(const std::string& id, const std::string& group) : m_id(id), m_group(group) {}
     std::string id() override { return m_id; }
     std::string group() override { return m_group; }
-    QString iconPath() override { return QString(); }
+    QString iconPath() override { return QStringLiteral("icons/%1.png").arg(QString::fromStdString(m_id)); }
     QString toolTip() override { return QString::fromStdString(m_id); }
     quint16 row() override { return m_row; }
     quint16 column() override { return m_column; }
@@ -26,10 +27,15 @@ public:
     quint16 columnSpan() override { return m_columnSpan; }
     void setRowSpan(quint16 span) override { m_rowSpan = span; }
     void setColumnSpan(quint16 span) override { m_columnSpan = span; }
-    std::vector<unsigned int> keyCodes() override { return {}; }
+    std::vector<unsigned int> keyCodes() override
+    {
+        if (m_id.size() == 1)
+            return {unsigned(m_id[0])};
+        return {};
+    }
     void activate() override {}
     void deactivate() override {}
-    void select() override {}
+    void select() override { setProperty("selected", property("selected").toInt() + 1); }
     bool handleKey(bool, unsigned int) override { return false; }
     void reservedOperation() override {}
 
