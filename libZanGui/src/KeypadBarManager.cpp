@@ -2,6 +2,7 @@
 
 #include "DocumentScene.h"
 #include "KeypadBarManagerPrivateData.h"
+#include "LayoutModules.h"
 #include "SettingsKeys.h"
 
 #include "RuntimeConfig.h"
@@ -107,12 +108,7 @@ void KeypadBarManager::enabledKeypadBar(const DocumentScene* scene, bool enabled
 
 QAbstractButton* KeypadBarManager::getButton(const std::string& id) const
 {
-    const QByteArray wanted = QByteArray::fromStdString(id);
-    for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos)
-        for (QAction* action : info.toolBar->actions())
-            if (!action->isSeparator() && action->data().toByteArray() == wanted)
-                return qobject_cast<QAbstractButton*>(info.toolBar->widgetForAction(action));
-    return nullptr;
+    return LayoutModules::findButton(toolBars(), id);
 }
 
 void KeypadBarManager::removeAllToolbars()

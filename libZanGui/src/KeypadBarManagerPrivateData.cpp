@@ -71,12 +71,7 @@ void KeypadBarManager::PrivateData::load(RuntimeConfig& config, QMainWindow* mai
     int counter = 1;
     for (QDomElement bar = config.documentElement().firstChildElement(QStringLiteral("keypad")); !bar.isNull();
          bar = bar.nextSiblingElement(QStringLiteral("keypad")), ++counter) {
-        auto* toolBar = new QToolBar(barTitle(), mainWindow);
-        QString name = bar.attribute(QStringLiteral("id"));
-        if (name.isEmpty())
-            name = QStringLiteral("toolbar__%1").arg(counter);
-        toolBar->setObjectName(name);
-        toolBar->toggleViewAction()->setObjectName(QStringLiteral("show_") + name);
+        QToolBar* toolBar = LayoutModules::createBar(bar, counter, barTitle(), mainWindow);
         KeypadBarInfo info{toolBar, LayoutModules::mode(bar, 0), true};
         for (QDomElement item = bar.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             if (item.tagName() == QLatin1String("separator")) {
@@ -105,20 +100,14 @@ void KeypadBarManager::PrivateData::load(RuntimeConfig& config, QMainWindow* mai
             QObject::connect(key.get(), &AbstractKey::setVisible, action, &QAction::setVisible);
             toolBar->addAction(action);
         }
-        if (LayoutModules::startsRow(bar))
-            mainWindow->addToolBarBreak(Qt::TopToolBarArea);
-        mainWindow->addToolBar(Qt::TopToolBarArea, toolBar);
+        LayoutModules::addBar(bar, toolBar, mainWindow);
         m_toolBarInfos.append(info);
     }
 }
 
 QAction* KeypadBarManager::PrivateData::findAction(const std::string& id) const
 {
-    const QByteArray wanted = QByteArray::fromStdString(id);
-    for (QAction* action : m_actionGroup->actions())
-        if (action->data().toByteArray() == wanted)
-            return action;
-    return nullptr;
+    return LayoutModules::findAction(m_actionGroup, id);
 }
 
 void KeypadBarManager::PrivateData::updateKeypadBarVisibility(const ViewFilter*, bool)

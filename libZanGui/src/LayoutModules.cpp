@@ -8,6 +8,12 @@
 
 #include "Plugin.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QToolBar>
+
 namespace ZanSystem {
 
 namespace {
@@ -73,6 +79,44 @@ AbstractKeyPtr LayoutModules::resolveKey(const RuntimeConfig& config, const QDom
     AbstractKeyPtr key = factory ? factory->createKey(id, group) : AbstractKeyPtr();
     *created = bool(key);
     return key;
+}
+
+QToolBar* LayoutModules::createBar(const QDomElement& element, int position, const QString& title,
+                                   QMainWindow* mainWindow)
+{
+    auto* bar = new QToolBar(title, mainWindow);
+    QString name = element.attribute(QLatin1String(kIdAttribute));
+    if (name.isEmpty())
+        name = QStringLiteral("toolbar__%1").arg(position);
+    bar->setObjectName(name);
+    bar->toggleViewAction()->setObjectName(QStringLiteral("show_") + name);
+    return bar;
+}
+
+void LayoutModules::addBar(const QDomElement& element, QToolBar* bar, QMainWindow* mainWindow)
+{
+    if (startsRow(element))
+        mainWindow->addToolBarBreak(Qt::TopToolBarArea);
+    mainWindow->addToolBar(Qt::TopToolBarArea, bar);
+}
+
+QAction* LayoutModules::findAction(const QActionGroup* group, const std::string& id)
+{
+    const QByteArray wanted = QByteArray::fromStdString(id);
+    for (QAction* action : group->actions())
+        if (action->data().toByteArray() == wanted)
+            return action;
+    return nullptr;
+}
+
+QAbstractButton* LayoutModules::findButton(const QList<QToolBar*>& bars, const std::string& id)
+{
+    const QByteArray wanted = QByteArray::fromStdString(id);
+    for (QToolBar* bar : bars)
+        for (QAction* action : bar->actions())
+            if (!action->isSeparator() && action->data().toByteArray() == wanted)
+                return qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+    return nullptr;
 }
 
 } // namespace ZanSystem

@@ -5,6 +5,13 @@
 #include "RuntimeConfig.h"
 
 #include <QDomElement>
+#include <QList>
+
+class QAbstractButton;
+class QAction;
+class QActionGroup;
+class QMainWindow;
+class QToolBar;
 
 #include <boost/shared_ptr.hpp>
 
@@ -37,6 +44,18 @@ public:
     // module anew.
     static AbstractKeyPtr resolveKey(const RuntimeConfig& config, const QDomElement& item,
                                      const KeypadManager* manager, const std::string& group, bool* created);
+
+    // Bars of the tool and keypad bar managers.
+    // A bar titled `title`, named from "id" or "toolbar__<position>", its
+    // toggle action "show_" and that name.
+    static QToolBar* createBar(const QDomElement& element, int position, const QString& title,
+                               QMainWindow* mainWindow);
+    // Puts a loaded bar in the top area, on a new row when it asks for one.
+    static void addBar(const QDomElement& element, QToolBar* bar, QMainWindow* mainWindow);
+    // The first action of the group whose data is the UTF-8 id.
+    static QAction* findAction(const QActionGroup* group, const std::string& id);
+    // The button of the first bar holding an action with that data.
+    static QAbstractButton* findButton(const QList<QToolBar*>& bars, const std::string& id);
 
 private:
     // The factory of the element's module, kept loaded; null when none.

@@ -2,6 +2,7 @@
 
 #include "AbstractTool.h"
 #include "DocumentScene.h"
+#include "LayoutModules.h"
 #include "SettingsKeys.h"
 #include "ToolBarManagerPrivateData.h"
 
@@ -120,12 +121,7 @@ void ToolBarManager::enabledToolBar(const DocumentScene* scene, bool enabled)
 
 QAbstractButton* ToolBarManager::getButton(const std::string& id) const
 {
-    const QByteArray wanted = QByteArray::fromStdString(id);
-    for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos)
-        for (QAction* action : info.toolBar->actions())
-            if (!action->isSeparator() && action->data().toByteArray() == wanted)
-                return qobject_cast<QAbstractButton*>(info.toolBar->widgetForAction(action));
-    return nullptr;
+    return LayoutModules::findButton(toolBars(), id);
 }
 
 void ToolBarManager::removeAllToolbars()

@@ -41,12 +41,7 @@ void ToolBarManager::PrivateData::load(RuntimeConfig& config, QMainWindow* mainW
     int counter = 1;
     for (QDomElement bar = config.documentElement().firstChildElement(QStringLiteral("toolbar")); !bar.isNull();
          bar = bar.nextSiblingElement(QStringLiteral("toolbar")), ++counter) {
-        auto* toolBar = new QToolBar(bar.attribute(QStringLiteral("title")), mainWindow);
-        QString name = bar.attribute(QStringLiteral("id"));
-        if (name.isEmpty())
-            name = QStringLiteral("toolbar__%1").arg(counter);
-        toolBar->setObjectName(name);
-        toolBar->toggleViewAction()->setObjectName(QStringLiteral("show_") + name);
+        QToolBar* toolBar = LayoutModules::createBar(bar, counter, bar.attribute(QStringLiteral("title")), mainWindow);
         ToolBarInfo info{toolBar, LayoutModules::mode(bar, kAllModes), true};
         for (QDomElement item = bar.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             if (item.tagName() == QLatin1String("separator")) {
@@ -74,28 +69,18 @@ void ToolBarManager::PrivateData::load(RuntimeConfig& config, QMainWindow* mainW
             action->setCheckable(true);
             action->setObjectName(QString::fromStdString(tool->id()));
             const std::vector<unsigned> codes = tool->keyCodes();
-            if (!codes.empty()) {
-                unsigned combined = 0;
-                for (unsigned code : codes)
-                    combined |= code;
-                action->setShortcut(QKeySequence(int(combined)));
-            }
+            if (!codes.empty())
+                action->setShortcut(QKeySequence(ToolBoxButton::combinedKey(codes)));
             toolBar->addAction(action);
         }
-        if (LayoutModules::startsRow(bar))
-            mainWindow->addToolBarBreak(Qt::TopToolBarArea);
-        mainWindow->addToolBar(Qt::TopToolBarArea, toolBar);
+        LayoutModules::addBar(bar, toolBar, mainWindow);
         m_toolBarInfos.append(info);
     }
 }
 
 QAction* ToolBarManager::PrivateData::findAction(const std::string& id) const
 {
-    const QByteArray wanted = QByteArray::fromStdString(id);
-    for (QAction* action : m_actionGroup->actions())
-        if (action->data().toByteArray() == wanted)
-            return action;
-    return nullptr;
+    return LayoutModules::findAction(m_actionGroup, id);
 }
 
 QString ToolBarManager::PrivateData::translatedTitle(const QString& title) const

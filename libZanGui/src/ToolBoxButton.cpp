@@ -59,12 +59,17 @@ ToolBoxButton::~ToolBoxButton()
     delete m_shortcut;
 }
 
-QString ToolBoxButton::shortcutTextOf(const std::vector<unsigned>& codes)
+int ToolBoxButton::combinedKey(const std::vector<unsigned>& codes)
 {
     unsigned combined = 0;
     for (unsigned code : codes)
         combined |= code;
-    return QKeySequence(int(combined)).toString(QKeySequence::NativeText);
+    return int(combined);
+}
+
+QString ToolBoxButton::shortcutTextOf(const std::vector<unsigned>& codes)
+{
+    return QKeySequence(combinedKey(codes)).toString(QKeySequence::NativeText);
 }
 
 void ToolBoxButton::initializeToolBoxButtonShortCut(QWidget* widget)

@@ -32,6 +32,8 @@ public:
     // A tool's icon from `path`, with the "_down." (checked) and "_hover."
     // images beside it; null without a readable image.
     static QIcon toolIcon(const QString& path, QSize* size = nullptr);
+    // The one key (modifiers and code) the OR of `codes` makes.
+    static int combinedKey(const std::vector<unsigned>& codes);
     // The native text of the one key sequence the OR of `codes` makes.
     static QString shortcutTextOf(const std::vector<unsigned>& codes);
 
