@@ -130,6 +130,23 @@ TEST(ShareZmqTransport, SilenceIsAnErrorTextNotAComma)
     EXPECT_TRUE(next.startsWith(kErrorMarker)) << next.constData();
 }
 
+TEST(ShareZmqTransport, AReplyBeyondTheCapIsAnError)
+{
+    // Two parts that pass the cap only together, and one part alone over it.
+    const QByteArray half(int(kMaxReplySize / 2) + 1, 'x');
+    const QList<QList<QByteArray>> answers{{half, half}, {half + half}};
+    for (const QList<QByteArray>& answer : answers) {
+        ZmqTestServer server;
+        server.answer(answer);
+        ZanSystem::SymRequest request(ZanSystem::SymRequest::Zmq);
+        static_cast<ZanSystem::ZmqRequestImpl*>(request.impl())->setTimeout(kTestStepLimit * 10);
+        request.connectTo("127.0.0.1", server.port().constData());
+        const QByteArray reply = request.sendRequest({"hello"});
+        EXPECT_TRUE(reply.startsWith(kErrorMarker)) << reply.size();
+        EXPECT_LT(reply.size(), 1024);
+    }
+}
+
 TEST(ShareZmqTransport, SocketBasicsAndVersion)
 {
     ZanSystem::ZmqSocket socket(ZMQ_REQ, nullptr);
