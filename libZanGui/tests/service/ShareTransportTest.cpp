@@ -186,3 +186,18 @@ TEST_F(ShareServiceTest, RequestThreadStoresTheReplyBeforeTheDialogCloses)
     EXPECT_EQ(replyAtClose, QByteArray("zan:///?{ok: true, }"));
     EXPECT_EQ(server->plainTexts().last(), QByteArray("ping"));
 }
+
+TEST_F(ShareServiceTest, ARequestThreadTakesTheNextRequestOnlyAfterTheRunningOne)
+{
+    ASSERT_EQ(connectService(), QByteArray());
+    // The first request waits for its step limit, so the second comes while it runs.
+    server->script({ShareTestServer::silence()});
+    QByteArray first;
+    QByteArray second;
+    ZanSystem::SymRequestThread thread(service->request(), nullptr);
+    thread.sendRequest({ZanSystem::AddHeadLen("one")}, &first);
+    thread.sendRequest({ZanSystem::AddHeadLen("two")}, &second);
+    thread.wait();
+    EXPECT_TRUE(first.startsWith(kErrorMarker)) << first.constData();
+    EXPECT_EQ(server->plainTexts().value(server->plainTexts().size() - 1), QByteArray("one"));
+}
