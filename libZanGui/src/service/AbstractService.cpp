@@ -262,6 +262,13 @@ QByteArray AbstractService::sendService(const QString& scheme, const QString& co
 {
     if (!isAddressSafe(m_token) || !isAddressSafe(m_authInfo.domain))
         return errorText(tr("Invalid share name"));
+    // The token is a credential: after a new connection without a share it
+    // would otherwise go in the clear.
+    if (!m_token.isEmpty() && m_sessionKey.isEmpty()) {
+        const QByteArray agreement = agreeKey();
+        if (!agreement.isEmpty())
+            return agreement;
+    }
     QString address = scheme + m_token;
     if (!m_authInfo.domain.isEmpty())
         address += QLatin1Char('@') + m_authInfo.domain;

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,27 @@ bool writeAll(int fd, const QByteArray& data)
         done += n;
     }
     return true;
+}
+
+// Closes every descriptor from `first` up to `last`; async-signal-safe.
+void closeRange(int first, int last)
+{
+    if (first > last)
+        return;
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, unsigned(first), unsigned(last), 0u) == 0)
+        return;
+#endif
+    for (int fd = first; fd <= last; ++fd)
+        ::close(fd);
+}
+
+void reportAndExit(int statusFd)
+{
+    const int code = errno;
+    ssize_t ignored = ::write(statusFd, &code, sizeof code);
+    (void)ignored;
+    ::_exit(127);
 }
 } // namespace
 
@@ -68,18 +91,30 @@ bool start(const QString& programPath, const QStringList& args, const QByteArray
         ::close(input_pipe[1]);
         return false;
     }
+    // Sockets and files opened without close-on-exec must not reach the new
+    // program; the highest descriptor is known before fork.
+    rlimit limit{};
+    const int maxFd = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            && limit.rlim_cur < rlim_t(1) << 20
+        ? int(limit.rlim_cur) - 1
+        : (1 << 20) - 1;
     const pid_t child = ::fork();
     if (child == 0) {
         // The middle process leaves at once, so the program is nobody's child.
-        if (::fork() != 0)
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0)
+            reportAndExit(status_pipe[1]);
+        if (grandchild != 0)
             ::_exit(0);
         ::setsid();
-        ::dup2(input_pipe[0], STDIN_FILENO);
+        if (::dup2(input_pipe[0], STDIN_FILENO) < 0)
+            reportAndExit(status_pipe[1]);
+        // The status pipe stays until exec closes it.
+        const int status = status_pipe[1];
+        closeRange(STDERR_FILENO + 1, status - 1);
+        closeRange(status + 1, maxFd);
         ::execv(argv[0], argv.data());
-        const int code = errno;
-        ssize_t ignored = ::write(status_pipe[1], &code, sizeof code);
-        (void)ignored;
-        ::_exit(127);
+        reportAndExit(status);
     }
     ::close(input_pipe[0]);
     ::close(status_pipe[1]);

@@ -163,9 +163,12 @@ struct OpenShareDialog::OpenShareDialogUi : public Ui_OpenShareDialog
     {
         if (!m_userNames.contains(id)) {
             const QPair<bool, QByteArray> reply = m_service->userName(QString::number(id));
+            // An unparsable answer is a failed look-up: asked again, the list still fills.
             if (reply.first) {
-                const QString name = SymResponse(reply.second).value(QStringLiteral("name")).toString();
-                m_userNames.insert(id, name);
+                try {
+                    m_userNames.insert(id, SymResponse(reply.second).value(QStringLiteral("name")).toString());
+                } catch (const std::exception&) {
+                }
             }
         }
         return m_userNames.value(id);

@@ -13,6 +13,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace ZanSystem;
 using namespace ZanTest;
 
@@ -216,6 +219,26 @@ TEST_F(OpenShareActionTest, WithADocumentOpenANewInstanceGetsThePasswordOnItsInp
     QString error;
     EXPECT_FALSE(InstanceStarter::start(dir.filePath(QStringLiteral("missing")), {}, "pw\n", error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(OpenShareActionTest, TheNewInstanceInheritsNoDescriptorButItsInput)
+{
+    // Sockets (the share connection's among them) are opened without close-on-exec.
+    const int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 0);
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("started"));
+    qputenv("ZAN_RECORDER_OUT", record.toLocal8Bit());
+    QString error;
+    const bool started = InstanceStarter::start(QStringLiteral(ZAN_FAKE_RECORDER), {QStringLiteral("password")},
+                                                "pw\n", error);
+    qunsetenv("ZAN_RECORDER_OUT");
+    ::close(inherited);
+    ASSERT_TRUE(started) << error.toStdString();
+    ASSERT_TRUE(waitFor([&]() { return QFile::exists(record); }, 10000));
+    QFile fds(record + QStringLiteral(".fds"));
+    ASSERT_TRUE(fds.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fds.readAll(), QByteArray());
 }
 
 TEST_F(OpenShareActionTest, ValuesWithControlCharactersStartNothing)

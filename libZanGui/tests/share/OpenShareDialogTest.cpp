@@ -218,6 +218,20 @@ TEST_F(OpenShareDialogTest, UnparsableListIsShownAndTheDialogStaysUsable)
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("0 ")));
 }
 
+TEST_F(OpenShareDialogTest, AnUnparsableUserNameIsAFailedLookUpNotABrokenList)
+{
+    server->setReply(QStringLiteral("username"), "zan:///?{name: ");
+    OpenShareDialog dialog(nullptr, 0, true);
+    QTableWidget* works = table(&dialog);
+    ASSERT_EQ(works->rowCount(), 3);
+    for (int row = 0; row < works->rowCount(); ++row) {
+        ASSERT_NE(works->item(row, 0), nullptr) << row;
+        EXPECT_FALSE(works->item(row, 0)->text().isEmpty());
+    }
+    EXPECT_EQ(column(&dialog, 4), (QStringList{QString(), QString(), QString()}));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(OpenShareDialogTest, LogOffWithoutADocumentOnlyClosesTheDialog)
 {
     TestMainWindow window;
