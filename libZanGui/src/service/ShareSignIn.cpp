@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <exception>
@@ -48,6 +50,14 @@ void restrictRecord(QSettings& record)
 void writeRecord(QSettings& record, const QByteArray& password, const QDateTime& time, const QString& user,
                  const QString& server)
 {
+    // The file is the user's alone before the password first reaches it.
+    const QString path = record.fileName();
+    if (!QFile::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     record.setValue(QLatin1String(kPasswordKey), password);
     record.setValue(QLatin1String(kTimeKey), time);
     record.setValue(QLatin1String(kUserKey), user);
