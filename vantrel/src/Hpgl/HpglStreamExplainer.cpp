@@ -111,6 +111,26 @@ bool HpglStreamExplainer::Spend(long long points)
     return !m_overLimit;
 }
 
+void HpglStreamExplainer::RunDrawing(int code, const QString& cmd)
+{
+    switch (code) {
+    case CodePU: _ExPU(cmd); break;
+    case CodePD: _ExPD(cmd); break;
+    case CodePA: _ExPA(cmd); break;
+    case CodePR: _ExPR(cmd); break;
+    case CodeSP: _ExSP(cmd); break;
+    case CodeLB: _ExLB(cmd); break;
+    case CodeSI: _ExSI(cmd); break;
+    case CodeDI: _ExDI(cmd); break;
+    case CodeAA: _ExAA(cmd); break;
+    case CodeAR: _ExAR(cmd); break;
+    case CodeCI: _ExCI(cmd); break;
+    case CodePG:
+    case CodeFR: _ExPG(); break;
+    default: break;
+    }
+}
+
 bool HpglStreamExplainer::Transform(PlotShapeList& out)
 {
     InitializeHPGLVariable();
@@ -118,23 +138,10 @@ bool HpglStreamExplainer::Transform(PlotShapeList& out)
     int labelLength = 0;
     for (int code = GetFirstCode(cmd, labelLength); code != CodeEnd && !m_overLimit;
          code = GetNextCode(cmd, labelLength)) {
-        switch (code) {
-        case CodePU: _ExPU(cmd); break;
-        case CodePD: _ExPD(cmd); break;
-        case CodePA: _ExPA(cmd); break;
-        case CodePR: _ExPR(cmd); break;
-        case CodeSP: _ExSP(cmd); break;
-        case CodeLT: _ExLT(cmd); break;
-        case CodeLB: _ExLB(cmd); break;
-        case CodeSI: _ExSI(cmd); break;
-        case CodeDI: _ExDI(cmd); break;
-        case CodeAA: _ExAA(cmd); break;
-        case CodeAR: _ExAR(cmd); break;
-        case CodeCI: _ExCI(cmd); break;
-        case CodePG:
-        case CodeFR: _ExPG(); break;
-        default: break;  // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
-        }
+        if (code == CodeLT)
+            _ExLT(cmd);
+        else
+            RunDrawing(code, cmd); // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
     }
     if (m_curShape) {
         if (m_curShape->GetTolPtNum() < 2)
@@ -466,28 +473,17 @@ void HpglStreamExplainer::RunStreamCommand(int code, const QString& cmd, bool ca
         return;
     }
     switch (code) {
-    case CodePU: _ExPU(cmd); break;
-    case CodePD: _ExPD(cmd); break;
-    case CodePA: _ExPA(cmd); break;
-    case CodePR: _ExPR(cmd); break;
-    case CodeSP: _ExSP(cmd); break;
-    case CodeLB: _ExLB(cmd); break;
-    case CodeSI: _ExSI(cmd); break;
-    case CodeDI: _ExDI(cmd); break;
-    case CodeAA: _ExAA(cmd); break;
-    case CodeAR: _ExAR(cmd); break;
-    case CodeCI: _ExCI(cmd); break;
     case CodeIN:
         if (!capture)
             _ExIN();
         break;
-    case CodePG:
-    case CodeFR: _ExPG(); break;
     case CodeFileEnd:
         if (capture)
             EndFile();
         break;
-    default: break; // LT among them: no effect in this mode
+    default:
+        RunDrawing(code, cmd); // LT has no effect in this mode
+        break;
     }
     if (m_fileStarted && (m_overLimit || m_fileChars > Hpgl::kMaxFileBytes))
         DropFile(m_overLimit ? "the drawing passes the point limit" : "the file passes the size limit");

@@ -109,6 +109,8 @@ private:
     long long m_spent = 0;
     bool m_overLimit = false;
 
+    // The drawing commands both modes share.
+    void RunDrawing(int code, const QString& cmd);
     void Feed(const unsigned char* bytes, int n, bool capture);
     void RunStreamCommand(int code, const QString& cmd, bool capture);
     // Ends a file past the per-file limits and drops what it drew.
