@@ -6,6 +6,7 @@
 
 #include <QPointF>
 
+#include <atomic>
 #include <mutex>
 
 namespace ZanSystem {
@@ -118,7 +119,7 @@ private:
 
     std::mutex m_mutex; // guards m_fileBuffer, m_outList's filling, the shapes' move
     CBinaryPolyLineList m_fileBuffer;
-    long long m_lastArrive = 0;
+    std::atomic<long long> m_lastArrive{0}; // written by the feeder, read by the taker
     CBinaryPolyLineList m_outList;
     int m_outState = 0;
     long long m_fileChars = 0; // characters of the file being received
