@@ -3,6 +3,7 @@
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
 #     -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON -DVANTREL_ASAN=ON
 #   build-fuzz/bin/vantrel_hpgl_fuzz -max_total_time=60 vantrel/tests/data/hpgl
+# and likewise vantrel_shp_fuzz, vantrel_hpgldata_fuzz, vantrel_hpglstream_fuzz.
 if(VANTREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(WARNING "VANTREL_FUZZ needs clang; the HPGL fuzz target is left out")
@@ -13,5 +14,12 @@ if(VANTREL_FUZZ)
     target_compile_options(vantrel_hpgl_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(vantrel_hpgl_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_libraries(vantrel_hpgl_fuzz PRIVATE VantrelHpgl)
+    # The SHP big font, the instruction buffer and the serial-stream mode.
+    foreach(fuzz shp hpgldata hpglstream)
+      add_executable(vantrel_${fuzz}_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/${fuzz}_fuzz.cpp)
+      target_compile_options(vantrel_${fuzz}_fuzz PRIVATE -fsanitize=fuzzer)
+      target_link_options(vantrel_${fuzz}_fuzz PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(vantrel_${fuzz}_fuzz PRIVATE VantrelHpgl)
+    endforeach()
   endif()
 endif()

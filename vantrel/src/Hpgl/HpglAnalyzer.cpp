@@ -3,6 +3,7 @@
 #include "HpglConstants.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include <algorithm>
 
@@ -90,6 +91,8 @@ void HpglAnalyzer::Initialize()
     m_cmdStart = 0;
     m_length = 0;
     m_continueCode = 0;
+    m_continuing = false;
+    m_decoder.reset();
     m_text.clear();
 }
 
@@ -202,26 +205,162 @@ int HpglAnalyzer::_GetCmdType(QString& cmd)
         m_pos = int(m_length);
         return CodeEnd;
     }
-    const QChar* t = m_text.constData();
     for (long long i = m_pos; i + 1 < m_length; ++i) {
-        const ushort c = t[i].unicode();
-        if (c < 'A' || c > 'U')
-            continue;
-        const ushort n = t[i + 1].unicode();
-        if (const Mnemonic* m = mnemonicOf(c, n)) {
-            cmd += QLatin1String(m->text);
-            m_pos = int(i + 2);
-            return m->code;
-        }
-        // A lone U is pen up, a lone D pen down.
-        if ((c == 'U' || c == 'D') && !isUpper(n)) {
-            cmd += QLatin1String(c == 'U' ? "PU" : "PD");
-            m_pos = int(i + 1);
-            return c == 'U' ? CodePU : CodePD;
-        }
+        if (const int code = MatchAt(i, cmd))
+            return code;
     }
     m_pos = int(m_length);
     return CodeEnd;
+}
+
+int HpglAnalyzer::MatchAt(long long i, QString& cmd)
+{
+    const QChar* t = m_text.constData();
+    const ushort c = t[i].unicode();
+    if (c < 'A' || c > 'U')
+        return 0;
+    const ushort n = t[i + 1].unicode();
+    m_matchStart = int(i);
+    if (const Mnemonic* m = mnemonicOf(c, n)) {
+        cmd += QLatin1String(m->text);
+        m_pos = int(i + 2);
+        return m->code;
+    }
+    // A lone U is pen up, a lone D pen down.
+    if ((c == 'U' || c == 'D') && !isUpper(n)) {
+        cmd += QLatin1String(c == 'U' ? "PU" : "PD");
+        m_pos = int(i + 1);
+        return c == 'U' ? CodePU : CodePD;
+    }
+    return 0;
+}
+
+int HpglAnalyzer::_GetCmdTypeForCOMCap(QString& cmd)
+{
+    const QChar* t = m_text.constData();
+    long long i = m_pos;
+    while (i < m_length) {
+        const ushort c = t[i].unicode();
+        if (c == 0 || c == 1) {
+            long long end = i;
+            while (end < m_length && t[end].unicode() == c)
+                ++end;
+            if (end - i > kFrameRun) {
+                m_pos = int(end);
+                return c == 0 ? CodeFileEnd : CodeFileStart;
+            }
+            if (end >= m_length) {
+                // A short run at the end may go on in the next chunk.
+                m_pos = int(m_length);
+                m_matchStart = int(i);
+                return CodeEnd;
+            }
+            i = end;
+            continue;
+        }
+        if (i + 1 >= m_length)
+            break;
+        if (const int code = MatchAt(i, cmd))
+            return code;
+        ++i;
+    }
+    // The last character is not consumed: it may start a mnemonic.
+    m_matchStart = int(std::min<long long>(i, m_length));
+    m_pos = int(m_length);
+    return CodeEnd;
+}
+
+bool HpglAnalyzer::AppendData(const unsigned char* bytes, int n)
+{
+    if (!bytes || n <= 0)
+        return true;
+    if (!m_decoder)
+        m_decoder.reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
+    // The decoder keeps a sequence cut at the chunk's end for the next one.
+    m_text += m_decoder->toUnicode(reinterpret_cast<const char*>(bytes), n);
+    m_length = m_text.size();
+    return true;
+}
+
+int HpglAnalyzer::GetFirstCodeForCOM(QString& cmd, int& labelLength)
+{
+    m_pos = 0;
+    return NextForCOM(cmd, labelLength, false);
+}
+
+int HpglAnalyzer::GetNextCodeForCOM(QString& cmd, int& labelLength)
+{
+    return NextForCOM(cmd, labelLength, false);
+}
+
+int HpglAnalyzer::GetFirstCodeForCOMCap(QString& cmd, int& labelLength)
+{
+    m_pos = 0;
+    return NextForCOM(cmd, labelLength, true);
+}
+
+int HpglAnalyzer::GetNextCodeForCOMCap(QString& cmd, int& labelLength)
+{
+    return NextForCOM(cmd, labelLength, true);
+}
+
+int HpglAnalyzer::NextForCOM(QString& cmd, int& labelLength, bool capture)
+{
+    m_lastResult = 0;
+    for (;;) {
+        cmd.truncate(0);
+        int code;
+        m_pairStart = -1;
+        if (m_continueCode) {
+            // The rest of a pen command whose first pairs already ran.
+            code = m_continueCode;
+            m_continueCode = 0;
+            cmd += QLatin1String(penMnemonic(code));
+            m_cmdStart = m_pos;
+            m_continuing = true;
+        } else {
+            const int from = m_pos;
+            m_matchStart = -1;
+            code = capture ? _GetCmdTypeForCOMCap(cmd) : _GetCmdType(cmd);
+            m_continuing = false;
+            if (code == CodeEnd) {
+                // Keep from the first character not consumed, a lone
+                // trailing letter included.
+                if (m_matchStart < 0)
+                    m_matchStart = int(std::min<long long>(std::max<long long>(from, m_length - 1), m_length));
+                m_cmdStart = std::max(0, m_matchStart);
+                m_lastResult = -2;
+                return CodeEnd;
+            }
+            m_cmdStart = m_matchStart;
+        }
+        int r = 0;
+        switch (code) {
+        case CodePU: case CodePD: case CodePA: case CodePR:
+            r = _GetPUCmd(cmd);
+            if (m_continueCode)
+                m_continueCode = code;
+            break;
+        case CodeSP: r = _GetSPCmd(cmd); break;
+        case CodeLT: r = _GetLTCmd(cmd); break;
+        case CodeLB: r = _GetLBCmd(cmd, labelLength); break;
+        case CodeDT: r = _GetDTCmd(cmd); break;
+        case CodeSI: case CodeDI: case CodeCP: r = _GetSIDICmd(cmd); break;
+        case CodeSL: case CodePW: r = _GetSLCmd(cmd); break;
+        case CodeAA: case CodeAR: r = _GetARAACmd(cmd); break;
+        case CodeCI: r = _GetCICmd(cmd); break;
+        case CodeIN: case CodePG: case CodeDF: case CodeFR:
+            cmd += QLatin1Char(';');
+            break;
+        case CodeFileEnd: case CodeFileStart:
+            break;
+        default:
+            continue;
+        }
+        m_lastResult = r;
+        if (r != -1)
+            return code;
+    }
 }
 
 int HpglAnalyzer::ReadNumber(QString& out, bool afterFirst, NumberKind kind)
@@ -294,6 +433,7 @@ int HpglAnalyzer::_GetPUCmd(QString& cmd)
     int pairs = 0;
     for (;;) {
         const int mark = cmd.size();
+        m_pairStart = m_pos;
         r = _GetFloatString(cmd, true);
         if (r == 0) {
             cmd += QLatin1Char(',');

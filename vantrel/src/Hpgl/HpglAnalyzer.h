@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <QTextDecoder>
+
+#include <memory>
 #include <vector>
 
 namespace ZanSystem {
@@ -33,6 +36,8 @@ public:
         CodeIN = 17,
         CodePG = 18,
         CodeDF = 19,
+        CodeFileEnd = 20,   // serial capture: a run of NUL
+        CodeFileStart = 21, // serial capture: a run of 0x01
         CodeFR = 22 // handed on as "PD"
     };
 
@@ -53,6 +58,14 @@ public:
     int GetFirstCode(QString& cmd, int& labelLength);
     int GetNextCode(QString& cmd, int& labelLength);
 
+    // Serial-stream scanning: m_lastResult is -2 when the text ran out, and
+    // m_cmdStart tells where the text to keep for the next chunk begins.
+    bool AppendData(const unsigned char* bytes, int n);
+    int GetFirstCodeForCOM(QString& cmd, int& labelLength);
+    int GetNextCodeForCOM(QString& cmd, int& labelLength);
+    int GetFirstCodeForCOMCap(QString& cmd, int& labelLength);
+    int GetNextCodeForCOMCap(QString& cmd, int& labelLength);
+
     static bool GetFloatPair(const QString& cmd, std::vector<float>& out);
     static int GetFloatParam(const QString& cmd, std::vector<float>& out);
     static bool GetLastPair(const QString& cmd, float& x, float& y);
@@ -66,6 +79,7 @@ public:
 
 protected:
     int _GetCmdType(QString& cmd);
+    int _GetCmdTypeForCOMCap(QString& cmd);
     int _GetPUCmd(QString& cmd);
     int _GetSPCmd(QString& cmd);
     int _GetLTCmd(QString& cmd);
@@ -92,10 +106,22 @@ private:
     enum NumberKind { Unsigned, Signed, Float };
     int ReadNumber(QString& out, bool afterFirst, NumberKind kind);
     int ReadFloats(QString& cmd, int count);
+    // The code of a mnemonic starting at `i`, or 0.
+    int MatchAt(long long i, QString& cmd);
+    int NextForCOM(QString& cmd, int& labelLength, bool capture);
 
-    // A pen command longer than the per-command limit goes on in the next
-    // call with this code.
+protected:
+    // A pen command longer than the per-command limit (or cut at a stream
+    // chunk's end) goes on in the next call with this code.
     int m_continueCode = 0;
+    static constexpr int kFrameRun = 7; // a longer run of NUL or 0x01 frames a captured file
+    int m_matchStart = -1;  // where the last mnemonic (or short frame run) began
+    int m_pairStart = -1;   // where the pen reader's last, unfinished pair began
+    bool m_continuing = false; // the command goes on from a part already run
+    std::unique_ptr<QTextDecoder> m_decoder;
+
+private:
+
     LoadFailure m_loadFailure = LoadOk;
 };
 

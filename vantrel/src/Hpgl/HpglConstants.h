@@ -27,6 +27,7 @@ constexpr long long kAreaStart = 2147483647LL; // plot units
 // enough that no file can exhaust memory or time.
 constexpr long long kMaxFileBytes = 512LL * 1024 * 1024;  // bytes of one plot file
 constexpr int kMaxPairsPerCommand = 65536;     // a longer PU/PD/PA/PR is handed on in parts
+constexpr int kMaxStreamCommandChars = 65536; // an unfinished command kept between stream chunks
 constexpr int kMaxLabelChars = 4096;           // characters of one label kept for drawing
 constexpr float kMaxCoordinate = 1.0e9f;       // plot units (25 km); larger numbers are clamped
 constexpr int kMaxChordsPerQuarter = 4096;     // chords of a quarter circle

@@ -6,7 +6,10 @@
 #include "Font/PlotFontLib.h"
 #include "PlotShape.h"
 
+#include <QDebug>
+
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +68,12 @@ void HpglStreamExplainer::Initialize()
     m_chordScale = 1.0f;
     m_fileStarted = false;
     HpglAnalyzer::Initialize();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fileBuffer.Clear();
+    m_outList.Clear();
+    m_lastArrive = (long long)clock();
+    m_outState = 0;
+    m_fileChars = 0;
 }
 
 void HpglStreamExplainer::InitializeHPGLVariable()
@@ -102,6 +111,26 @@ bool HpglStreamExplainer::Spend(long long points)
     return !m_overLimit;
 }
 
+void HpglStreamExplainer::RunDrawing(int code, const QString& cmd)
+{
+    switch (code) {
+    case CodePU: _ExPU(cmd); break;
+    case CodePD: _ExPD(cmd); break;
+    case CodePA: _ExPA(cmd); break;
+    case CodePR: _ExPR(cmd); break;
+    case CodeSP: _ExSP(cmd); break;
+    case CodeLB: _ExLB(cmd); break;
+    case CodeSI: _ExSI(cmd); break;
+    case CodeDI: _ExDI(cmd); break;
+    case CodeAA: _ExAA(cmd); break;
+    case CodeAR: _ExAR(cmd); break;
+    case CodeCI: _ExCI(cmd); break;
+    case CodePG:
+    case CodeFR: _ExPG(); break;
+    default: break;
+    }
+}
+
 bool HpglStreamExplainer::Transform(PlotShapeList& out)
 {
     InitializeHPGLVariable();
@@ -109,23 +138,10 @@ bool HpglStreamExplainer::Transform(PlotShapeList& out)
     int labelLength = 0;
     for (int code = GetFirstCode(cmd, labelLength); code != CodeEnd && !m_overLimit;
          code = GetNextCode(cmd, labelLength)) {
-        switch (code) {
-        case CodePU: _ExPU(cmd); break;
-        case CodePD: _ExPD(cmd); break;
-        case CodePA: _ExPA(cmd); break;
-        case CodePR: _ExPR(cmd); break;
-        case CodeSP: _ExSP(cmd); break;
-        case CodeLT: _ExLT(cmd); break;
-        case CodeLB: _ExLB(cmd); break;
-        case CodeSI: _ExSI(cmd); break;
-        case CodeDI: _ExDI(cmd); break;
-        case CodeAA: _ExAA(cmd); break;
-        case CodeAR: _ExAR(cmd); break;
-        case CodeCI: _ExCI(cmd); break;
-        case CodePG:
-        case CodeFR: _ExPG(); break;
-        default: break;  // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
-        }
+        if (code == CodeLT)
+            _ExLT(cmd);
+        else
+            RunDrawing(code, cmd); // DT was applied by the reader; CP, SL, PW, IN, DF do nothing here
     }
     if (m_curShape) {
         if (m_curShape->GetTolPtNum() < 2)
@@ -387,6 +403,253 @@ void HpglStreamExplainer::_ExPG()
 {
     _EndPD();
     m_pageOffsetX = m_maxX;
+}
+
+// Serial-stream mode.
+
+void HpglStreamExplainer::ExplainerForCOM(unsigned char* bytes, int n)
+{
+    m_lastArrive = (long long)clock();
+    Feed(bytes, n, false);
+}
+
+void HpglStreamExplainer::ExplainerForCOMCap(unsigned char* bytes, int n)
+{
+    Feed(bytes, n, true);
+}
+
+void HpglStreamExplainer::Feed(const unsigned char* bytes, int n, bool capture)
+{
+    if (!bytes || n <= 0)
+        return;
+    AppendData(bytes, n);
+    if (m_fileStarted)
+        m_fileChars += n;
+    QString cmd;
+    int labelLength = 0;
+    int keepFrom = -1;
+    int code = capture ? GetFirstCodeForCOMCap(cmd, labelLength) : GetFirstCodeForCOM(cmd, labelLength);
+    while (code != CodeEnd) {
+        if (m_lastResult == -2) {
+            // The command runs into the chunk's end: it is finished by the
+            // next chunk. The whole pairs of a pen command run now, so that
+            // a long polyline is never scanned again.
+            const bool pen = code >= CodePU && code <= CodePR;
+            if (pen && cmd.size() > 3 && m_pairStart >= 0) {
+                RunStreamCommand(code, cmd, capture);
+                keepFrom = m_pairStart;
+                m_continueCode = code;
+            } else if (pen && m_continuing) {
+                m_continueCode = code;
+            }
+            break;
+        }
+        RunStreamCommand(code, cmd, capture);
+        code = capture ? GetNextCodeForCOMCap(cmd, labelLength) : GetNextCodeForCOM(cmd, labelLength);
+    }
+    if (keepFrom < 0)
+        keepFrom = m_cmdStart;
+    CopyToFileBuffer();
+    m_text.remove(0, std::max(0, std::min(keepFrom, m_text.size())));
+    m_length = m_text.size();
+    m_pos = 0;
+    m_cmdStart = 0;
+    if (m_text.size() > Hpgl::kMaxStreamCommandChars) {
+        // One command no plotter sends: it would be scanned again with
+        // every chunk.
+        m_text.clear();
+        m_length = 0;
+        m_continueCode = 0;
+        if (m_fileStarted)
+            DropFile("a command is longer than the limit");
+    }
+}
+
+void HpglStreamExplainer::RunStreamCommand(int code, const QString& cmd, bool capture)
+{
+    if (!m_fileStarted) {
+        if (capture ? code == CodeFileStart : code == CodeIN)
+            StartFile();
+        return;
+    }
+    switch (code) {
+    case CodeIN:
+        if (!capture)
+            _ExIN();
+        break;
+    case CodeFileEnd:
+        if (capture)
+            EndFile();
+        break;
+    default:
+        RunDrawing(code, cmd); // LT has no effect in this mode
+        break;
+    }
+    if (m_fileStarted && (m_overLimit || m_fileChars > Hpgl::kMaxFileBytes))
+        DropFile(m_overLimit ? "the drawing passes the point limit" : "the file passes the size limit");
+}
+
+void HpglStreamExplainer::DropFile(const char* why)
+{
+    qWarning().noquote() << "HPGL stream: file dropped," << why;
+    m_fileStarted = false;
+    delete m_curShape;
+    m_curShape = nullptr;
+    m_shapes.DeleteAll();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Back to and including the file's start marker, unless the taker has
+    // it already: then its file ends here.
+    while (CPolyLine* last = m_fileBuffer.Tail()) {
+        const short type = last->GetLineType();
+        if (type == kFileEndMarker)
+            break;
+        m_fileBuffer.GoOut(last);
+        delete last;
+        if (type == kFileStartMarker)
+            return;
+    }
+    auto* end = new CPolyLine;
+    end->SetLineType(kFileEndMarker);
+    m_fileBuffer.AddTailEx(end);
+}
+
+void HpglStreamExplainer::StartFile()
+{
+    if (m_fileStarted)
+        return;
+    InitializeHPGLVariable();
+    delete m_curShape;
+    m_curShape = nullptr;
+    m_fileStarted = true;
+    m_fileChars = 0;
+    auto* marker = new PlotShape;
+    marker->SetPenIndex(kFileStartMarker);
+    m_shapes.AddTail(marker);
+}
+
+void HpglStreamExplainer::EndFile()
+{
+    m_fileStarted = false;
+    if (m_curShape) {
+        if (m_curShape->GetTolPtNum() < 2) {
+            delete m_curShape;
+        } else {
+            _ExAddPlotShape(m_curShape);
+            m_curShape = nullptr;
+            CopyToFileBuffer();
+        }
+        m_curShape = nullptr;
+    }
+    auto* marker = new PlotShape;
+    marker->SetPenIndex(kFileEndMarker);
+    m_shapes.AddTail(marker);
+}
+
+void HpglStreamExplainer::_ExIN()
+{
+    if (m_fileStarted)
+        EndFile();
+    StartFile();
+}
+
+void HpglStreamExplainer::EndPD()
+{
+    if (m_curShape && m_curShape->GetTolPtNum() > 1) {
+        _ExAddPlotShape(m_curShape);
+        m_curShape = nullptr;
+        CopyToFileBuffer();
+    }
+}
+
+void HpglStreamExplainer::CopyToFileBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (PlotShape* s = m_shapes.Head()) {
+        m_shapes.GoOut(s);
+        const short pen = s->GetPenIndex();
+        if (pen == kFileStartMarker || pen == kFileEndMarker) {
+            auto* marker = new CPolyLine;
+            marker->SetLineType(pen);
+            m_fileBuffer.AddTailEx(marker);
+        } else {
+            m_fileBuffer.AppendPlotShape(*s);
+        }
+        delete s;
+    }
+}
+
+void HpglStreamExplainer::OutFindFileStart()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (CPolyLine* p = m_fileBuffer.Head()) {
+        m_fileBuffer.GoOut(p);
+        const bool start = p->GetLineType() == kFileStartMarker;
+        delete p;
+        if (start) {
+            m_outState = 1;
+            return;
+        }
+    }
+}
+
+void HpglStreamExplainer::OutGetNextData()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (CPolyLine* p = m_fileBuffer.Head()) {
+        if (p->GetLineType() == kFileEndMarker) {
+            m_fileBuffer.GoOut(p);
+            delete p;
+            m_outState = 2;
+            return;
+        }
+        // The last polyline of an open file may still be joined by the next.
+        if (p == m_fileBuffer.Tail())
+            return;
+        m_fileBuffer.GoOut(p);
+        m_outList.OL_List::AddTail(p);
+    }
+}
+
+bool HpglStreamExplainer::OutGetData()
+{
+    if (m_outState == 0)
+        OutFindFileStart();
+    if (m_outState != 1)
+        return false;
+    OutGetNextData();
+    return true;
+}
+
+void HpglStreamExplainer::Out(CBinaryPolyLineList& target)
+{
+    while (CPolyLine* p = m_outList.Head()) {
+        m_outList.GoOut(p);
+        target.OL_List::AddTail(p);
+    }
+}
+
+double HpglStreamExplainer::OutDataLen() const
+{
+    long long travel = 0;
+    long long x = 0;
+    long long y = 0;
+    for (CPolyLine* p = m_outList.Head(); p; p = m_outList.Next(p)) {
+        for (int i = 0; i < p->PtNum(); ++i) {
+            const QPoint q = p->Point(i);
+            const long long dx = std::llabs(q.x() - x);
+            const long long dy = std::llabs(q.y() - y);
+            travel += i == 0 ? dx + dy : std::max(dx, dy);
+            x = q.x();
+            y = q.y();
+        }
+    }
+    return double(travel) / 40.0;
+}
+
+bool HpglStreamExplainer::InCheckIfNewFile()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return true;
 }
 
 } // namespace ZanSystem

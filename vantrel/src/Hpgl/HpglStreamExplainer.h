@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BinaryPolyLineList.h"
 #include "HpglAnalyzer.h"
 #include "PlotShapeList.h"
 
 #include <QPointF>
+
+#include <atomic>
+#include <mutex>
 
 namespace ZanSystem {
 
@@ -31,6 +35,32 @@ public:
     short GetLineType() const { return m_lineType; }
     QPointF GetLabelDirection() const { return QPointF(m_dirRun, m_dirRise); }
     QPointF GetCharSize() const { return QPointF(m_charWidth, m_charHeight); }
+
+    // Serial-stream mode: one thread feeds chunks, another takes the
+    // polylines of each complete file.
+    void ExplainerForCOM(unsigned char* bytes, int n);    // files start with IN
+    void ExplainerForCOMCap(unsigned char* bytes, int n); // files framed by NUL and 0x01 runs
+    void StartFile();
+    void EndFile();
+    void _ExIN();
+    void EndPD();
+    void CopyToFileBuffer();
+
+    bool OutGetData();
+    void OutFindFileStart();
+    void OutGetNextData();
+    void Out(CBinaryPolyLineList& target);
+    int OutGetState() const { return m_outState; }
+    void OutStartNewFile() { m_outState = 0; }
+    double OutDataLen() const;
+    long long OutGetLastDataArriveTime() const { return m_lastArrive; }
+    bool InCheckIfNewFile();
+    void OutSetClear(bool, long) {}
+
+    // Line types of the file markers in the buffer; bit 0x8000 keeps
+    // polylines from joining them.
+    static constexpr short kFileStartMarker = -1;
+    static constexpr short kFileEndMarker = -2;
 
 protected:
     void _ExPU(const QString& cmd);
@@ -79,6 +109,20 @@ private:
 
     long long m_spent = 0;
     bool m_overLimit = false;
+
+    // The drawing commands both modes share.
+    void RunDrawing(int code, const QString& cmd);
+    void Feed(const unsigned char* bytes, int n, bool capture);
+    void RunStreamCommand(int code, const QString& cmd, bool capture);
+    // Ends a file past the per-file limits and drops what it drew.
+    void DropFile(const char* why);
+
+    std::mutex m_mutex; // guards m_fileBuffer, m_outList's filling, the shapes' move
+    CBinaryPolyLineList m_fileBuffer;
+    std::atomic<long long> m_lastArrive{0}; // written by the feeder, read by the taker
+    CBinaryPolyLineList m_outList;
+    int m_outState = 0;
+    long long m_fileChars = 0; // characters of the file being received
 };
 
 } // namespace ZanSystem
