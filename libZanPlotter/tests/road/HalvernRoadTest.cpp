@@ -129,8 +129,9 @@ TEST(HalvernRoad, InkjetJobsReachTheControllerOverUsb)
         const QString xml = c.image ? imageJobXml(name, 20) : jobXml(inkjetJob(name, 400));
         const QStringList expected = expectedPrograms(xml);
         ASSERT_FALSE(expected.isEmpty());
-        if (c.image)
+        if (c.image) {
             ASSERT_GT(expected.first().toLatin1().indexOf('\0'), 0) << "black raster bytes are zeros";
+        }
 
         QString error;
         const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
