@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlotDeviceInfo.h"
+
 #include <QWidget>
 
 namespace ZanSystem {
@@ -14,6 +16,8 @@ public:
 
     // Shows or hides the devices' output folders.
     virtual void showDir(bool show) { Q_UNUSED(show); }
+    // The device chosen in the list; a default record when none is.
+    virtual PlotDeviceInfo deviceInfo() const { return PlotDeviceInfo(); }
 };
 
 } // namespace ZanSystem
