@@ -11,6 +11,8 @@ PACKAGES=(
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
   xvfb xauth
+  # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
+  hp2xx libssl-dev
 )
 
 # Says which packages are needed and why they cannot be installed here; stops.

@@ -4,7 +4,8 @@
 # job file, sends it; prints each answer on a line of its own.
 #   scripts/send-job.sh [host] [port] [job.xml]
 # The service's client password, when one is set, comes from the
-# environment variable VANTREL_CLIENT_PASSWORD.
+# environment variable VANTREL_CLIENT_PASSWORD. Exits 0 only when every
+# answer's result is OK.
 set -euo pipefail
 
 HOST="${1:-127.0.0.1}"
@@ -13,7 +14,7 @@ JOB="${3:-}"
 TERMINATOR="3l-y76-63-q82a8rq3y-a20792"
 WAIT_S="${VANTREL_WAIT_S:-30}"
 
-if [ -n "$JOB" ] && [ ! -r "$JOB" ]; then
+if [ -n "$JOB" ] && { [ ! -f "$JOB" ] || [ ! -r "$JOB" ]; }; then
   echo "send-job.sh: cannot read the job file $JOB" >&2
   exit 2
 fi
@@ -39,7 +40,11 @@ send() {
   printf '%s%s' "$1" "$TERMINATOR" >&3
 }
 
-# One answer: read up to the terminator (its last character ends each read).
+REFUSED=0
+ACCEPTED='^[A-Z_]+:<[A-Za-z]+><result>OK</result>'
+
+# One answer: read up to the terminator (its last character ends each read);
+# an answer whose result is not OK is remembered for the exit status.
 answer() {
   local text="" part
   while :; do
@@ -49,7 +54,9 @@ answer() {
     fi
     text+="$part${TERMINATOR: -1}"
     if [[ "$text" == *"$TERMINATOR" ]]; then
-      printf '%s\n' "${text%"$TERMINATOR"}"
+      text="${text%"$TERMINATOR"}"
+      printf '%s\n' "$text"
+      [[ "$text" =~ $ACCEPTED ]] || REFUSED=1
       return 0
     fi
   done
@@ -65,3 +72,7 @@ if [ -n "$JOB" ]; then
   answer
 fi
 exec 3>&-
+if [ "$REFUSED" -ne 0 ]; then
+  echo "send-job.sh: the service refused a request" >&2
+  exit 3
+fi

@@ -7,6 +7,8 @@
 #include "SettingsKeys.h"
 #include "ZanGuiApplication.h"
 #include "ui_MainWindow.h"
+#include "service/ShareOpen.h"
+#include "service/ShareSignIn.h"
 
 #include "DefaultLogger.h"
 #include "InlineHelp.h"
@@ -298,6 +300,13 @@ void MainWindow::onlineStatusChanged(bool online)
 
 void MainWindow::onOpenShare()
 {
+    try {
+        ShareOpen::run(this);
+    } catch (const std::exception& e) {
+        ShareSignIn::showException(&e);
+    } catch (...) {
+        ShareSignIn::showException(nullptr);
+    }
 }
 
 void MainWindow::voiceCommand(const QStringList&)

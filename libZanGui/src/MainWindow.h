@@ -65,7 +65,7 @@ public:
     // Signs in to the share service for a share start; true with the
     // "work" item in `work` on success.
     bool signIn(const QStringList& args, QString& work);
-    // Until the share sign-in is built, a host (or a test) answers it here.
+    // A host (or a test) may answer the sign-in itself.
     typedef std::function<bool(const QStringList& args, QString& work)> SignInHandler;
     static void setSignInHandler(SignInHandler handler);
 

@@ -5,6 +5,7 @@
 #include "SettingsKeys.h"
 #include "StartItems.h"
 #include "ZanAutoUpdate.h"
+#include "service/ShareSignIn.h"
 #include "service/SymResponse.h"
 
 #include "ConnectorImpl.h"
@@ -45,7 +46,17 @@ void MainWindow::setSignInHandler(SignInHandler handler)
 bool MainWindow::signIn(const QStringList& args, QString& work)
 {
     work.clear();
-    return signInHandler() ? signInHandler()(args, work) : false;
+    if (signInHandler())
+        return signInHandler()(args, work);
+    try {
+        return ShareSignIn::signIn(this, args, work);
+    } catch (const std::exception& e) {
+        ShareSignIn::showException(&e);
+    } catch (...) {
+        ShareSignIn::showException(nullptr);
+    }
+    work.clear();
+    return false;
 }
 
 void MainWindow::startUp(const QStringList& args)

@@ -6,6 +6,7 @@
 #include "MdiChild.h"
 #include "SettingsKeys.h"
 #include "ui_TextConversion.h"
+#include "service/ShareConnector.h"
 
 #include "ConnectorImpl.h"
 #include "Console.h"
@@ -98,11 +99,11 @@ ZanApplication::ZanApplication(int& argc, char** argv)
 {
     qRegisterMetaType<DocumentPtr>("ZanSystem::DocumentPtr");
     qRegisterMetaType<DocumentStateChange>("ZanSystem::DocumentStateChange");
-    // Start-up needs a share connector; this base one answers nothing until
-    // the program installs its own.
-    static ConnectorImpl baseConnector;
-    if (!ConnectorImpl::instance())
-        ConnectorImpl::setInstance(&baseConnector);
+    // The program's share connector, unless one was installed before (tests).
+    if (!ConnectorImpl::instance()) {
+        m_shareConnector.reset(new ShareConnector);
+        ConnectorImpl::setInstance(m_shareConnector.get());
+    }
     connect(this, &ZanCoreApplication::selectLanguage, this, &ZanApplication::onSelectLanguage);
     setAttribute(Qt::AA_DontUseNativeMenuBar);
 }

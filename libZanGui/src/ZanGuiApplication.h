@@ -5,7 +5,11 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace ZanSystem {
+
+class ConnectorImpl;
 
 // The GUI application object of every program of the suite: file dialogs
 // that remember the document folder, messages as modal boxes under the
@@ -51,6 +55,9 @@ signals:
 
 protected slots:
     void onSelectLanguage();
+
+private:
+    std::unique_ptr<ConnectorImpl> m_shareConnector;
 };
 
 } // namespace ZanSystem

@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace ZanSystem {
 namespace Plot {
@@ -37,7 +39,7 @@ double scaleValue(const QXmlAttributes& attributes, const QString& name)
 }
 
 // Separators of path numbers: the command letters, '|' and ASCII blanks.
-inline bool isPathSeparator(ushort c)
+constexpr bool isPathSeparator(ushort c)
 {
     switch (c) {
     case 'M': case 'L': case 'Z': case '|':
@@ -48,24 +50,9 @@ inline bool isPathSeparator(ushort c)
     }
 }
 
-inline bool isPathCommand(ushort c)
+constexpr bool isPathCommand(ushort c)
 {
     return c == 'M' || c == 'L' || c == 'Z';
-}
-
-// A path number as QString::toDouble reads it. Path data is most of a job:
-// plain ASCII numbers take the short way, the rest Qt's own reading.
-double pathNumber(const QStringRef& word, bool& ok)
-{
-    return Vantrel::readDouble(word, ok);
-}
-
-bool isBlank(const QStringRef& piece)
-{
-    for (const QChar c : piece)
-        if (!isPathSeparator(c.unicode()) || isPathCommand(c.unicode()))
-            return false;
-    return true;
 }
 
 // A corner: x and y separated by one blank.
@@ -409,6 +396,8 @@ bool PlotJobInfoParser::characters(const QString& text)
     } else if (m_inPath) {
         if (text.isEmpty())
             PlotLogger::logWarn(QStringLiteral("path characters is empty"));
+        else if (m_pathData.isEmpty())
+            m_pathData = text; // shared, not copied: path data is most of a job
         else
             m_pathData += text;
     }
@@ -426,41 +415,174 @@ void PlotJobInfoParser::readPathData()
         PlotLogger::logErr(QStringLiteral("can not parse path segments"));
 }
 
+namespace {
+
+constexpr int kShortNumber = 64; // characters of a number read the short way
+
+// What a path character is, looked up rather than tested: path data is most of a job.
+enum PathChar : unsigned char { PathWord = 0, PathBlank = 1, PathCommand = 2 };
+
+struct PathCharTable
+{
+    unsigned char kind[128] = {};
+    constexpr PathCharTable()
+    {
+        for (int c = 0; c < 128; ++c)
+            kind[c] = isPathCommand(ushort(c)) ? PathCommand : isPathSeparator(ushort(c)) ? PathBlank : PathWord;
+    }
+};
+constexpr PathCharTable kPathChars;
+
+// Exact powers of ten in doubles.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kExactDigits = 15; // an integer of this many digits is an exact double
+
+// "[-]digits[.digits]" of at most 15 digits: the integer and the power of
+// ten are exact doubles, so their quotient is the correctly rounded value
+// that from_chars and Qt give; false for anything else.
+bool readPlainDecimal(const char* text, int size, double& value)
+{
+    int i = text[0] == '-' ? 1 : 0;
+    if (i >= size || text[i] < '0' || text[i] > '9')
+        return false;
+    unsigned long long digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > kExactDigits)
+                return false;
+            digits = digits * 10 + unsigned(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    value = double(digits) / kExactPow10[decimals];
+    if (text[0] == '-')
+        value = -value;
+    return true;
+}
+
+inline unsigned char pathChar(ushort c)
+{
+    return c < 128 ? kPathChars.kind[c] : static_cast<unsigned char>(PathWord);
+}
+
+// The segment type a piece's first character gives.
+PathSegmentInfo::Type segmentType(ushort first)
+{
+    return first == 'L' ? PathSegmentInfo::Line : first == 'Z' ? PathSegmentInfo::Close : PathSegmentInfo::Move;
+}
+
+// Reads path data in one pass over its characters: numbers are read where
+// they stand and gathered in `m_numbers`, which outlives the segments, so
+// that each segment's list is filled once at its reserved size.
+class PathReader
+{
+public:
+    explicit PathReader(const QString& text) : m_text(text), m_chars(text.constData()) {}
+
+    // The segment from `from` (its command, if any, included) up to `to`, or
+    // with `toCommand` up to the next command, where `end` is left; false
+    // when a pair does not read.
+    bool segment(int from, int to, bool toCommand, PathSegmentInfo& out, GeoRectangle& box, int& end)
+    {
+        out.type = segmentType(m_chars[from].unicode());
+        box.clear();
+        m_numbers.clear();
+        int i = pathChar(m_chars[from].unicode()) == PathCommand ? from + 1 : from;
+        // With `toCommand` a command ends the segment; else it is a blank.
+        const unsigned char stop = toCommand ? PathCommand : PathWord;
+        bool xOk = false;
+        for (;;) {
+            unsigned char kind = PathWord;
+            while (i < to && (kind = pathChar(m_chars[i].unicode())) != PathWord && kind != stop)
+                ++i;
+            if (i >= to || kind != PathWord)
+                break;
+            const int start = i;
+            char bytes[kShortNumber];
+            bool ascii = m_chars[i].unicode() != '+';
+            for (; i < to; ++i) {
+                const ushort c = m_chars[i].unicode();
+                if (c < 128) {
+                    if (kPathChars.kind[c] != PathWord)
+                        break;
+                    if (i - start < kShortNumber)
+                        bytes[i - start] = char(c);
+                    else
+                        ascii = false;
+                } else {
+                    ascii = false;
+                }
+            }
+            bool ok = false;
+            double value = 0.0;
+            if (ascii) {
+                ok = readPlainDecimal(bytes, i - start, value);
+                if (!ok) {
+                    const std::from_chars_result r = std::from_chars(bytes, bytes + (i - start), value);
+                    ok = r.ec == std::errc() && r.ptr == bytes + (i - start);
+                }
+            }
+            if (!ok)
+                value = Vantrel::readDouble(QStringRef(&m_text, start, i - start), ok);
+            // An odd number at the end is left out unread, a pair must read.
+            if (m_numbers.size() % 2 == 0) {
+                xOk = ok;
+            } else if (!xOk || !ok) {
+                return false;
+            }
+            m_numbers.push_back(value);
+        }
+        end = i;
+        const size_t pairs = m_numbers.size() / 2;
+        out.points.reserve(int(pairs));
+        for (size_t p = 0; p < pairs; ++p) {
+            const QPointF point(m_numbers[2 * p], m_numbers[2 * p + 1]);
+            out.points.append(point);
+            box.include(GeoPoint2D(point.x(), point.y()));
+        }
+        return true;
+    }
+
+private:
+    const QString& m_text;
+    const QChar* m_chars;
+    std::vector<double> m_numbers;
+};
+
+} // namespace
+
 QList<PathSegmentInfo> PlotJobInfoParser::parsePathSegments(const QString& data, GeoRectangle& bounds, bool& ok)
 {
     QList<PathSegmentInfo> segments;
     ok = false;
     if (data.isEmpty())
         return segments;
-    int start = 0;
-    // Parses data[start, end) as one segment; a piece of blanks alone (the
-    // indentation before the first command) makes no segment.
-    auto take = [&](int end) {
-        if (end <= start)
-            return true;
-        const QStringRef piece(&data, start, end - start);
-        if (isBlank(piece))
-            return true;
-        GeoRectangle box;
-        bool pieceOk = false;
-        PathSegmentInfo segment = parsePathSegment(piece, box, pieceOk);
-        if (!pieceOk)
-            return false;
-        segments.append(std::move(segment));
-        bounds.include(box);
-        return true;
-    };
+    PathReader reader(data);
     const QChar* chars = data.constData();
     const int size = data.size();
-    for (int i = 0; i < size; ++i) {
-        if (!isPathCommand(chars[i].unicode()))
-            continue;
-        if (!take(i))
+    int at = 0;
+    // Blanks alone before the first command (the indentation) make no segment.
+    while (at < size && isPathSeparator(chars[at].unicode()) && !isPathCommand(chars[at].unicode()))
+        ++at;
+    while (at < size) {
+        // Filled where it stands in the list: a segment per point is common
+        // (the HPGL import writes one), and copying would cost as much again.
+        segments.append(PathSegmentInfo());
+        GeoRectangle box;
+        if (!reader.segment(at, size, true, segments.last(), box, at)) {
+            segments.removeLast();
             return segments;
-        start = i;
+        }
+        bounds.include(box);
     }
-    if (!take(size))
-        return segments;
     ok = true;
     return segments;
 }
@@ -470,48 +592,14 @@ PathSegmentInfo PlotJobInfoParser::parsePathSegment(const QStringRef& piece, Geo
     PathSegmentInfo segment;
     box.clear();
     ok = false;
-    if (!piece.isEmpty()) {
-        const QChar first = piece.at(0);
-        segment.type = first == QLatin1Char('L') ? PathSegmentInfo::Line
-                     : first == QLatin1Char('Z') ? PathSegmentInfo::Close
-                                                 : PathSegmentInfo::Move;
+    if (piece.isEmpty() || !piece.string()) {
+        ok = true;
+        return segment;
     }
-    const int size = piece.size();
-    // Long paths are the bulk of a job: size the list once.
-    int words = 0;
-    for (int i = 0; i < size; ++i)
-        if (!isPathSeparator(piece.at(i).unicode()) && (i == 0 || isPathSeparator(piece.at(i - 1).unicode())))
-            ++words;
-    segment.points.reserve(words / 2);
-    bool haveX = false;
-    bool xOk = false;
-    double x = 0.0;
-    int i = 0;
-    while (i < size) {
-        while (i < size && isPathSeparator(piece.at(i).unicode()))
-            ++i;
-        if (i >= size)
-            break;
-        int end = i;
-        while (end < size && !isPathSeparator(piece.at(end).unicode()))
-            ++end;
-        bool valueOk = false;
-        const double value = pathNumber(piece.mid(i, end - i), valueOk);
-        i = end;
-        if (!haveX) {
-            x = value;
-            xOk = valueOk;
-            haveX = true;
-            continue;
-        }
-        haveX = false;
-        // An odd number at the end is left out unread, a pair must read.
-        if (!xOk || !valueOk)
-            return segment;
-        segment.points.append(QPointF(x, value));
-        box.include(GeoPoint2D(x, value));
-    }
-    ok = true;
+    PathReader reader(*piece.string());
+    const int from = piece.position();
+    int end = 0;
+    ok = reader.segment(from, from + piece.size(), false, segment, box, end);
     return segment;
 }
 

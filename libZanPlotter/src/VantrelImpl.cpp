@@ -4,6 +4,9 @@
 #include "Device/PlotDevicePrinterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr2.h"
+#include "Dialog/PlotDeviceWidgetImpl.h"
+#include "Dialog/PlotJobListWidgetImpl.h"
+#include "Dialog/SettingsWidgetImpl.h"
 #include "PlotJobInfoParser.h"
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
@@ -12,6 +15,7 @@
 #include "VantrelFactory2.h"
 #include "ZanCoreApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 
@@ -71,9 +75,17 @@ VantrelImpl::VantrelImpl()
 {
     PlotLogger::init();
     PlotDevicePlotterMgr::init();
+    // Widgets need the GUI application; a headless host gets no table.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_jobList = new PlotJobListWidgetImpl;
 }
 
-VantrelImpl::~VantrelImpl() = default;
+VantrelImpl::~VantrelImpl()
+{
+    // A widget outliving the application cannot be deleted any more.
+    if (QCoreApplication::instance())
+        delete m_jobList.data();
+}
 
 void VantrelImpl::setCapablities(unsigned int mask)
 {
@@ -242,12 +254,12 @@ bool VantrelImpl::previewPlotJob(const QString& xml, QWidget* parent, unsigned i
 
 SettingsWidget* VantrelImpl::settingsWidget()
 {
-    return nullptr;
+    return new SettingsWidgetImpl;
 }
 
 PlotDeviceWidget* VantrelImpl::deviceWidget()
 {
-    return nullptr;
+    return new PlotDeviceWidgetImpl;
 }
 
 PlotDeviceWidget* VantrelImpl::deviceWidgetZanshare()
@@ -257,7 +269,7 @@ PlotDeviceWidget* VantrelImpl::deviceWidgetZanshare()
 
 PlotJobListWidget* VantrelImpl::jobListWidget()
 {
-    return nullptr;
+    return m_jobList.data();
 }
 
 QList<PlotDeviceInfo> VantrelImpl::localDeviceInfos()

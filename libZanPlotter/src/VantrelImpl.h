@@ -4,6 +4,7 @@
 #include "PlotJobInfo.h"
 #include "Vantrel2.h"
 
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <atomic>
@@ -66,6 +67,8 @@ private:
     std::mutex m_previewMutex;
     PlotJobImplPtr m_previewAddedJob;
     std::atomic<unsigned int> m_capabilities{0xFFFFFFFFu};
+    // The one job table; a host that puts it into its window owns it then.
+    QPointer<PlotJobListWidgetImpl> m_jobList;
 };
 
 } // namespace Plot

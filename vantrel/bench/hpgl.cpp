@@ -1,22 +1,37 @@
-// Reading and interpreting an HPGL plot file of long pen-down polylines.
+// Reading and interpreting an HPGL plot file of long pen-down polylines; the
+// whole import road (file to job text) of a marker with pen moves, line
+// types and labels, side by side with hp2xx reading and writing the same file.
+#include "BenchMemory.h"
 #include "Hpgl/HpglJobImport.h"
 #include "Hpgl/HpglStreamExplainer.h"
 #include "Hpgl/PlotShapeList.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cmath>
 #include <map>
 #include <memory>
+
+extern char** environ;
 
 using namespace ZanSystem;
 
 namespace {
 
 constexpr int kPairsPerPolyline = 2000;
+constexpr int kOutlinePoints = 240;     // points of one piece outline
+constexpr int kPiecesPerRow = 12;       // across a 1.6 m marker
+constexpr int kPieceStep = 5200;        // plot units between piece origins (13 cm)
 
 QTemporaryDir& benchDir()
 {
@@ -58,6 +73,163 @@ QString plotFile(int megabytes)
     f.close();
     made[megabytes] = path;
     return path;
+}
+
+// A marker of about `megabytes` MB as a cutting-room CAD writes one: for
+// every piece a closed outline, a dashed grain line and a dotted seam line
+// (line types), a notch and a label with its name and size.
+QString markerFile(int megabytes)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(megabytes);
+    if (it != made.end())
+        return it->second;
+    const QString path = benchDir().filePath(QStringLiteral("marker_%1mb.plt").arg(megabytes));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    const qint64 target = qint64(megabytes) * 1024 * 1024;
+    qint64 written = f.write("IN;SP1;SI0.25,0.35;DI1,0;\n");
+    QByteArray chunk;
+    for (int piece = 0; written < target; ++piece) {
+        chunk.clear();
+        const int x0 = (piece % kPiecesPerRow) * kPieceStep - 2000; // the first column reaches below 0
+        const int y0 = (piece / kPiecesPerRow) * kPieceStep;
+        const double wobble = 0.15 + 0.1 * ((piece * 7) % 5);
+        auto at = [&](int i) {
+            const double a = 2 * M_PI * i / kOutlinePoints;
+            const double r = 2200 * (1 + wobble * std::sin(3 * a));
+            return std::make_pair(x0 + 2500 + int(std::lround(r * std::cos(a))),
+                                  y0 + 2500 + int(std::lround(r * 0.8 * std::sin(a))));
+        };
+        const auto start = at(0);
+        chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PD";
+        for (int i = 1; i <= kOutlinePoints; ++i) {
+            const auto p = at(i % kOutlinePoints);
+            chunk += QByteArray::number(p.first) + ',' + QByteArray::number(p.second);
+            chunk += i < kOutlinePoints ? ',' : ';';
+        }
+        chunk += "LT2,4;PU" + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 900) + ";PD"
+            + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 4100) + ';';
+        chunk += "LT4,2;PU" + QByteArray::number(x0 + 1200) + ',' + QByteArray::number(y0 + 1800) + ";PD";
+        for (int i = 0; i < 20; ++i)
+            chunk += QByteArray::number(x0 + 1200 + i * 130) + ',' + QByteArray::number(y0 + 1800 + (i % 2) * 40)
+                + (i < 19 ? "," : ";");
+        chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PR;PD-120,0;PA;";
+        chunk += "PU" + QByteArray::number(x0 + 1500) + ',' + QByteArray::number(y0 + 2600) + ";LBPiece "
+            + QByteArray::number(piece) + " size 38\x03\n";
+        written += f.write(chunk);
+    }
+    f.close();
+    made[megabytes] = path;
+    return path;
+}
+
+// Seconds per import road run, by file size, for the comparison with hp2xx:
+// wall-clock, and processor time (what a loaded machine does not blur).
+struct RoadSeconds
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+std::map<int, RoadSeconds>& roadSeconds()
+{
+    static std::map<int, RoadSeconds> seconds;
+    return seconds;
+}
+
+// The road the program takes: plot file to the job text it submits. The
+// memory figure is the peak resident size of one run above what the process
+// held before, as a multiple of the file's size.
+void BM_ImportRoad(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    const QString path = markerFile(megabytes);
+    const qint64 bytes = QFileInfo(path).size();
+    double peakPerFile = 0;
+    double outputMB = 0;
+    {
+        ZanBench::trimHeap();
+        ZanBench::resetPeakRss();
+        const double before = ZanBench::statusMB("VmRSS:");
+        QByteArray job;
+        QString error;
+        if (!HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        peakPerFile = (ZanBench::statusMB("VmHWM:") - before) * 1024 * 1024 / double(bytes);
+        outputMB = job.size() / (1024.0 * 1024.0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ZanBench::processCpuSeconds();
+    for (auto _ : state) {
+        QByteArray job;
+        QString error;
+        if (!HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        benchmark::DoNotOptimize(job.constData());
+    }
+    RoadSeconds& seconds = roadSeconds()[megabytes];
+    seconds.wall = timer.nsecsElapsed() / 1e9 / double(state.iterations());
+    seconds.cpu = (ZanBench::processCpuSeconds() - cpuStart) / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["fileMB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["jobTextMB"] = outputMB;
+    state.counters["peakPerFile"] = peakPerFile;
+    if (roadSeconds().count(2) && megabytes != 2)
+        state.counters["cpuTimeVs2MB"] = seconds.cpu / roadSeconds()[2].cpu;
+}
+
+// hp2xx reading and writing the same marker, run as the command a user types;
+// the ratio is hp2xx's processor time over the road's (1 or more: the road is
+// as fast), and the same of wall-clock times.
+void BM_Hp2xxSameMarker(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    const QString hp2xx = QStandardPaths::findExecutable(QStringLiteral("hp2xx"));
+    if (hp2xx.isEmpty()) {
+        state.SkipWithError("hp2xx is not installed (Debian package hp2xx; scripts/install-deps.sh adds it)");
+        return;
+    }
+    const QByteArray program = QFile::encodeName(hp2xx);
+    const QByteArray file = QFile::encodeName(markerFile(megabytes));
+    const qint64 bytes = QFileInfo(markerFile(megabytes)).size();
+    const char* argv[] = {program.constData(), "-q", "-m", "fig", "-f", "/dev/null", file.constData(), nullptr};
+    long peakKb = 0;
+    double cpu = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            state.SkipWithError("hp2xx cannot be started");
+            return;
+        }
+        int status = 0;
+        struct rusage usage = {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("hp2xx failed on the marker");
+            return;
+        }
+        peakKb = std::max(peakKb, long(usage.ru_maxrss));
+        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
+    cpu /= double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["peakPerFile"] = double(peakKb) * 1024 / double(bytes);
+    state.counters["hp2xxCpuMs"] = cpu * 1000;
+    auto road = roadSeconds().find(megabytes);
+    if (road != roadSeconds().end()) {
+        state.counters["roadSpeedVsHp2xx"] = cpu / road->second.cpu;
+        state.counters["roadSpeedVsHp2xxWall"] = seconds / road->second.wall;
+    }
 }
 
 void BM_ReadAndInterpret(benchmark::State& state)
@@ -109,5 +281,7 @@ void BM_ImportLongLabels(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Hp2xxSameMarker)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndInterpret)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLongLabels)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -67,6 +67,10 @@ public:
                                  double scaleY);
     AbstractPlotJobPtr startPlot(Vantrel2* engine, QDomDocument& job, const PlotDeviceInfo& device);
     static void setNewPlotJobName(QDomDocument& job, const QString& name);
+    // The paper element (scales, then the current paper's size and margins)
+    // and the device's own element, appended to `header`.
+    static void addPaperAndDevice(QDomDocument& job, QDomElement& header, const PlotDeviceInfo& device,
+                                  double scaleX, double scaleY);
 
     void openPatternFile(const QString& path);
     void openMarkerFile(const QString& path);
@@ -115,6 +119,8 @@ private:
     void changeSelectedPriority(int delta, const QString& caution);
     void showServiceStopped();
     void stopFolderWatch();
+    // The job text to the engine; a job joins the service's new jobs.
+    AbstractPlotJobPtr submitPlot(Vantrel2* engine, const QString& xml);
     // Records the document and dialog a job was made from, for Edit.
     void keepJobDocument(const AbstractPlotJobPtr& job, const DocumentPtr& document,
                          const boost::shared_ptr<ZanDialog>& dialog);

@@ -117,30 +117,29 @@ AbstractPlotJobPtr startMarkerPlot(PlotMainWindow& window, QDomDocument& xml, Pl
 
 } // namespace
 
-AbstractPlotJobPtr PlotMainWindow::startPlot(Vantrel2* engine, QDomDocument& job, const PlotDeviceInfo& device,
-                                             double scaleX, double scaleY)
+void PlotMainWindow::addPaperAndDevice(QDomDocument& job, QDomElement& header, const PlotDeviceInfo& device,
+                                       double scaleX, double scaleY)
 {
-    if (!engine)
-        return AbstractPlotJobPtr();
-    QDomElement header = job.documentElement().firstChildElement(QStringLiteral("jobHeader"));
-    if (!header.isNull()) {
-        const PlotPaperInfo paper = currentPaper(device);
-        QDomElement element = job.createElement(QStringLiteral("paper"));
-        element.setAttribute(QStringLiteral("plot_scale_x"), scaleX);
-        element.setAttribute(QStringLiteral("plot_scale_y"), scaleY);
-        element.setAttribute(QStringLiteral("sizeX"), paper.sizeX);
-        element.setAttribute(QStringLiteral("sizeY"), paper.sizeY);
-        element.setAttribute(QStringLiteral("marginTop"), paper.marginTop);
-        element.setAttribute(QStringLiteral("marginLeft"), paper.marginLeft);
-        element.setAttribute(QStringLiteral("marginRight"), paper.marginRight);
-        element.setAttribute(QStringLiteral("marginBottom"), paper.marginBottom);
-        header.appendChild(element);
-        QDomDocument fragment;
-        if (fragment.setContent(device.deviceXml))
-            header.appendChild(job.importNode(fragment.documentElement(), true));
-    }
+    const PlotPaperInfo paper = currentPaper(device);
+    QDomElement element = job.createElement(QStringLiteral("paper"));
+    element.setAttribute(QStringLiteral("plot_scale_x"), scaleX);
+    element.setAttribute(QStringLiteral("plot_scale_y"), scaleY);
+    element.setAttribute(QStringLiteral("sizeX"), paper.sizeX);
+    element.setAttribute(QStringLiteral("sizeY"), paper.sizeY);
+    element.setAttribute(QStringLiteral("marginTop"), paper.marginTop);
+    element.setAttribute(QStringLiteral("marginLeft"), paper.marginLeft);
+    element.setAttribute(QStringLiteral("marginRight"), paper.marginRight);
+    element.setAttribute(QStringLiteral("marginBottom"), paper.marginBottom);
+    header.appendChild(element);
+    QDomDocument fragment;
+    if (fragment.setContent(device.deviceXml))
+        header.appendChild(job.importNode(fragment.documentElement(), true));
+}
+
+AbstractPlotJobPtr PlotMainWindow::submitPlot(Vantrel2* engine, const QString& xml)
+{
     QString error;
-    const AbstractPlotJobPtr added = engine->addPlotJob(job.toString(1), PlotClientInfo(), error);
+    const AbstractPlotJobPtr added = engine->addPlotJob(xml, PlotClientInfo(), error);
     if (added) {
         PlotServer::instance()->onPlotJobAdded(added);
         return added;
@@ -148,6 +147,17 @@ AbstractPlotJobPtr PlotMainWindow::startPlot(Vantrel2* engine, QDomDocument& job
     if (!error.isEmpty() && error != kCancelled)
         showWarning(error);
     return AbstractPlotJobPtr();
+}
+
+AbstractPlotJobPtr PlotMainWindow::startPlot(Vantrel2* engine, QDomDocument& job, const PlotDeviceInfo& device,
+                                             double scaleX, double scaleY)
+{
+    if (!engine)
+        return AbstractPlotJobPtr();
+    QDomElement header = job.documentElement().firstChildElement(QStringLiteral("jobHeader"));
+    if (!header.isNull())
+        addPaperAndDevice(job, header, device, scaleX, scaleY);
+    return submitPlot(engine, job.toString(1));
 }
 
 AbstractPlotJobPtr PlotMainWindow::startPlot(Vantrel2* engine, QDomDocument& job, const PlotDeviceInfo& device)
@@ -172,14 +182,19 @@ bool PlotMainWindow::addPltJob(const QString& path, PlotDeviceType type, const P
     try {
         QElapsedTimer clock;
         clock.start();
-        QDomDocument job;
+        // The job text is written straight from the lines, the paper and
+        // device elements added to its header on the way.
+        const PolyLineRuns::HeaderCompletion complete = [&device](QDomDocument& job, QDomElement& header) {
+            addPaperAndDevice(job, header, device, device.scaleX, device.scaleY);
+        };
+        QByteArray job;
         QString error;
-        if (!HpglJobImport::importFile(path, device.scaleX, device.scaleY, job, error)) {
+        if (!HpglJobImport::importFile(path, device.scaleX, device.scaleY, complete, job, error)) {
             qDebug() << "plt file" << path << "not taken:" << error;
             return false;
         }
         qDebug() << "plt file read and written in" << clock.restart() << "ms";
-        startPlot(engine, job, device);
+        submitPlot(engine, QString::fromUtf8(job));
         qDebug() << "plt job submitted in" << clock.elapsed() << "ms";
         return true;
     } catch (const std::exception& e) {

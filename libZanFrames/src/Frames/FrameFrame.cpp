@@ -9,6 +9,9 @@
 #include "FramesErrors.h"
 #include "TreeEquations.h"
 
+#include "CDbPointZAN.h"
+#include "GabaritObject.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -160,7 +163,8 @@ std::pair<FrameFrame*, FrameFrame*> FrameFrame::neighbors()
         return {nullptr, nullptr};
     ControlFrame* control = controlFrameCorresponding();
     FRAMES_CHECK(control, kSource);
-    const GeoPoint2D point = control->calculateIntersectionOfCenter();
+    GeoPoint2D point;
+    control->calculateIntersectionOfCenter(&point);
     ControlCenter* centerControl = m_center->ControlCenterCorrespondent();
     FRAMES_CHECK(centerControl, kSource);
     return {centerControl->getTheClosestFrame(point, ControlCenter::ClosestBelow, this),
@@ -351,8 +355,32 @@ bool FrameFrame::influenceGeometrically(BaseFrame* other)
         return false;
     ControlFrame* control = controlFrameCorresponding();
     FRAMES_CHECK(control && control->skeleton() && m_center, kSource);
-    // The walk along the contour between neighbouring frame controls comes
-    // with the skeleton's neighbour search.
+    ControlSkeleton* skeleton = control->skeleton();
+    const int characteristic = m_center->characteristic();
+    const bool twoSides = (characteristic == FrameCenter::CharacteristicTwo
+                           || characteristic == FrameCenter::CharacteristicThree)
+                          && control->getVectorContour2();
+    for (short k = 1; k <= (twoSides ? 2 : 1); ++k) {
+        CDbPointZAN* own = control->getVectorContour(k);
+        if (!own)
+            continue;
+        auto end = [&](bool forward) {
+            CDbPointZAN* met = nullptr;
+            CDbPointZAN* stop = nullptr;
+            ControlFrame* neighbour = skeleton->getControlFrameNeighbor(own, forward, &met, &stop);
+            return neighbour ? neighbour->getVectorContour(k) : stop;
+        };
+        CDbPointZAN* start = end(false);
+        CDbPointZAN* stop = end(true);
+        if (!start)
+            continue;
+        // The points strictly after the start, up to the end, by the chain's links.
+        int guard = skeleton->gabarit() ? skeleton->gabarit()->points().size() : 0;
+        for (CDbPointZAN* p = start->next(); p && p != stop && guard-- > 0; p = p->next()) {
+            if (other->containsVector(p))
+                return true;
+        }
+    }
     return false;
 }
 

@@ -10,6 +10,11 @@ namespace FramesSource {
 constexpr const char* kFrames = "src/Frames/ZANFrames";
 constexpr const char* kEquations = "src/Frames/ZANEquations";
 constexpr const char* kMeasure = "src/Frames/Fram_Mesure";
+constexpr const char* kControlBase = "src/Frames/ZANStCtlBase";
+constexpr const char* kControlCenter = "src/Frames/ZANStCtlCentre";
+constexpr const char* kControlFrame = "src/Frames/ZANStCtlFrame";
+constexpr const char* kControlSegment = "src/Frames/ZANStCtlSegment";
+constexpr const char* kSkeleton = "src/Frames/ZANStCtlSquelette";
 } // namespace FramesSource
 
 // FatalError "Unexpected value": an enumeration value out of range.

@@ -73,6 +73,21 @@ namespace FramesConstants {
 constexpr double kTolerance = 1e-5;
 // Per-size lists compare their differences divided by this factor.
 constexpr double kEqualValuesFactor = 3.0;
+// Controls: two contour points this close are the same point (cm).
+constexpr double kPointTolerance = 6e-5;
+// A measure is reached when |difference / factor| is within kTolerance.
+constexpr double kMeasureReachedFactor = 2.5;
+// A frame's size agrees when |difference / factor| is within kTolerance.
+constexpr double kSizeAgreesFactor = 5.0;
+// Divergence tests of a segment divide the previous difference by this.
+constexpr double kDivergenceFactor = 50.0;
+// A pass that changed a measure less than this changed nothing (cm): the
+// double just above 1e-6.
+constexpr double kNoChange = 1.0000000000000002e-06;
+// Pass limits: frame controls over all sizes, a frame's medium measure, a segment.
+constexpr int kFramePasses = 25;
+constexpr int kFrameMeasurePasses = 25;
+constexpr int kSegmentPasses = 100;
 // Formula text from documents: refused beyond these, before parsing.
 constexpr int kMaxFormulaLength = 64 * 1024; // characters
 constexpr int kMaxFormulaNesting = 256;      // parentheses and signs

@@ -74,12 +74,12 @@ struct Source
         girth->linkFrame(waist);
         girth->linkFrame(hip);
 
-        new ControlCenter(front, doc.skeleton());
+        new ControlCenter(nullptr, nullptr, doc.skeleton(), front);
         new RecordingFrameControl(waist, doc.skeleton());
         new RecordingFrameControl(hip, doc.skeleton());
         new RecordingFrameControl(hem, doc.skeleton());
         new RecordingSegmentControl(side, doc.skeleton());
-        new ControlCenter(back, skeletonB.get());
+        new ControlCenter(nullptr, nullptr, skeletonB.get(), back);
 
         waist->setRatio(2.5);
         waist->setPercentageMeasureRating(40.0);

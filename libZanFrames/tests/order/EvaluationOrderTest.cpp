@@ -273,7 +273,7 @@ TEST_F(OrderTest, ASegmentThatMovesWhatItReadsBlocksTheOrderAndLosesItsControl)
     DisplayRecorder shown;
     int pieceChanges = 0;
     doc.piece()->setChangeCallback([&pieceChanges] { ++pieceChanges; });
-    doc.skeleton()->gabarit()->appendPoint(doc.piece()->addPoint(GeoPoint2D()));
+    doc.skeleton()->gabarit()->addContourPoint(GeoPoint2D());
     auto* frameControl = new FramesTest::RecordingFrameControl(a, doc.skeleton());
     frameControl->holdsPoints = true;
     FrameSegment* seam = set->newSegment(QStringLiteral("Seam"));
@@ -284,6 +284,7 @@ TEST_F(OrderTest, ASegmentThatMovesWhatItReadsBlocksTheOrderAndLosesItsControl)
     seam->setFormulaMeasurement(FramesTest::formula(QStringLiteral("Measure(C:A) + 1"), set));
     EXPECT_NE(seam->measurementFormula(), nullptr);
     EXPECT_EQ(seam->controlSegmentCorrespondent(), nullptr);
+    EXPECT_TRUE(doc.skeleton()->segments().isEmpty());
     EXPECT_EQ(doc.piece()->controlIndex(), -1);
     EXPECT_EQ(pieceChanges, 1);
     EXPECT_EQ(shown.errors, QStringList{QStringLiteral(

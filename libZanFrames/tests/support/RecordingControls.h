@@ -25,7 +25,7 @@ template <class Base, class Element>
 class Recording : public Base
 {
 public:
-    Recording(Element* element, ZanSystem::ControlSkeleton* skeleton) : Base(element, skeleton) {}
+    Recording(Element* element, ZanSystem::ControlSkeleton* skeleton) : Base(nullptr, nullptr, skeleton, element) {}
     using Base::getMeasures;
 
     ZanSystem::eMsgConvergence changeMeasureLevel(ZanSystem::ControlBase::eMeasureLevel which,

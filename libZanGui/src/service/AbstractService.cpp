@@ -105,7 +105,20 @@ QString AbstractService::serverAddress(const char* host, const char* port) const
 
 QByteArray AbstractService::connect(const char* host, const char* port)
 {
-    const QStringList parts = serverAddress(host, port).split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    return connectAddress(serverAddress(host, port));
+}
+
+bool AbstractService::isConnected() const
+{
+    return m_request->isConnected();
+}
+
+QByteArray AbstractService::connectAddress(const QString& address)
+{
+    m_address = address;
+    // A key belongs to one connection.
+    m_sessionKey.clear();
+    const QStringList parts = address.split(QLatin1Char(':'), Qt::KeepEmptyParts);
     if (parts.size() != 2) {
         const QByteArray error = errorText(tr("Invalid share server address"));
         showErrorNotice(error);
@@ -152,6 +165,11 @@ QByteArray AbstractService::setup()
 {
     if (m_authInfo.domain.isEmpty() || !m_keyExchange)
         return QByteArray();
+    return agreeKey();
+}
+
+QByteArray AbstractService::agreeKey()
+{
     m_sessionKey.clear();
     if (!isAddressSafe(m_authInfo.domain))
         return errorText(tr("Invalid share name"));
@@ -244,12 +262,59 @@ QByteArray AbstractService::sendService(const QString& scheme, const QString& co
 {
     if (!isAddressSafe(m_token) || !isAddressSafe(m_authInfo.domain))
         return errorText(tr("Invalid share name"));
+    // The token is a credential: after a new connection without a share it
+    // would otherwise go in the clear.
+    if (!m_token.isEmpty() && m_sessionKey.isEmpty()) {
+        const QByteArray agreement = agreeKey();
+        if (!agreement.isEmpty())
+            return agreement;
+    }
     QString address = scheme + m_token;
     if (!m_authInfo.domain.isEmpty())
         address += QLatin1Char('@') + m_authInfo.domain;
     address += QLatin1Char('/') + command;
     const QByteArray text = address.toUtf8() + '?' + params;
     return sendReqToServer(text, m_sessionKey, m_chunkSize);
+}
+
+QPair<bool, QByteArray> AbstractService::call(const QString& command, const QByteArray& params)
+{
+    if (!m_request->isConnected() && !m_address.isEmpty()) {
+        const QByteArray answer = connectAddress(m_address);
+        if (answer.contains(kErrorMarker))
+            return qMakePair(false, answer);
+    }
+    // Parameters (passwords among them) never travel without a session key;
+    // before a share is chosen the key is agreed without one.
+    if (m_sessionKey.isEmpty()) {
+        const QByteArray agreement = agreeKey();
+        if (!agreement.isEmpty() || m_sessionKey.isEmpty()) {
+            const QByteArray error = agreement.isEmpty()
+                ? errorText(tr("No session key was agreed with the share server"))
+                : agreement;
+            showErrorNotice(error);
+            return qMakePair(false, error);
+        }
+    }
+    const QByteArray reply = sendService(QLatin1String(kScheme), command, params);
+    // A refused request is the caller's to report: a list of rows must not
+    // bring up a box for each.
+    if (reply.isEmpty() || reply.contains(kErrorMarker))
+        return qMakePair(false, reply);
+    return qMakePair(true, reply);
+}
+
+QByteArray AbstractService::params(const QList<QPair<QString, QVariant>>& members)
+{
+    QString text = QStringLiteral("{");
+    for (const auto& member : members) {
+        const QVariant& value = member.second;
+        const bool number = value.type() == QVariant::Int || value.type() == QVariant::LongLong
+            || value.type() == QVariant::Bool;
+        text += member.first + QStringLiteral(": ") + (number ? value.toString() : jsonString(value.toString()))
+            + QStringLiteral(", ");
+    }
+    return (text + QLatin1Char('}')).toUtf8();
 }
 
 QByteArray AbstractService::sendReqToServer(const QByteArray& data, const QByteArray& key, int chunkSize)

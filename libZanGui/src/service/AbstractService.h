@@ -1,8 +1,13 @@
 #pragma once
 
+#include "AuthInfo.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -16,11 +21,8 @@ class AbstractService : public QObject
 {
     Q_OBJECT
 public:
-    struct AuthInfo {
-        QString user;
-        QString password;
-        QString domain;
-    };
+    // The core's credentials type, so the connector and the services pass one kind.
+    typedef ZanSystem::AuthInfo AuthInfo;
 
     explicit AbstractService(QWidget* parent);
     ~AbstractService() override;
@@ -28,6 +30,11 @@ public:
     QString serverAddress(const char* host, const char* port) const;
     // Empty on success, else a text with "_err://zan/".
     QByteArray connect(const char* host, const char* port);
+    // As connect, to an address "host:port" given whole.
+    QByteArray connectAddress(const QString& address);
+    bool isConnected() const;
+    // The credentials of the last login (empty after logout).
+    AuthInfo authInfo() const { return m_authInfo; }
     QByteArray disconnect();
     const char* host() const;
     const char* port() const;
@@ -39,6 +46,14 @@ public:
     QByteArray sendService(const QString& scheme, const QString& command, const QByteArray& params);
     QByteArray sendReqToServer(const QByteArray& data, const QByteArray& key, int chunkSize);
     void showErrorNotice(const QByteArray& reply);
+    // The window the error notice belongs to (none: no notice is shown).
+    void setNoticeParent(QWidget* parent) { m_parent = parent; }
+    // One of our own requests: success (a reply without the error marker)
+    // and the reply; reconnects to the last address when the link was closed.
+    QPair<bool, QByteArray> call(const QString& command, const QByteArray& params);
+
+    // Request parameters in the share dialect: {key: value, }, texts quoted.
+    static QByteArray params(const QList<QPair<QString, QVariant>>& members);
 
     // The text the error notice shows for a reply.
     static QString errorNoticeText(const QByteArray& reply);
@@ -55,10 +70,13 @@ protected:
     QByteArray sessionKey() const;
 
 private:
+    // The key agreement itself, under the current share name (may be empty).
+    QByteArray agreeKey();
     // A name put into a request's address: no "/?@:" and no control characters.
     static bool isAddressSafe(const QString& text);
     static QByteArray errorText(const QString& reason);
 
+    QString m_address;
     SymRequest* m_request;
     QString m_token;
     bool m_keyExchange;

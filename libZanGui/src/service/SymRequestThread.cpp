@@ -21,6 +21,8 @@ SymRequestThread::~SymRequestThread()
 
 void SymRequestThread::sendRequest(const QList<QByteArray>& packets, QByteArray* reply)
 {
+    // The running request still reads its packets and writes its reply.
+    wait();
     m_packets = packets;
     m_reply = reply;
     start(QThread::InheritPriority);

@@ -20,6 +20,7 @@ public:
     // Waits for a running request.
     ~SymRequestThread() override;
 
+    // Waits for a running request before it takes the next one.
     void sendRequest(const QList<QByteArray>& packets, QByteArray* reply);
 
     using QThread::isRunning;

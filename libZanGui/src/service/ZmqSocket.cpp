@@ -22,6 +22,11 @@ QByteArray timedOutText()
     return QCoreApplication::translate("ZanSystem::ZmqSocket", "The share server did not answer in time").toUtf8();
 }
 
+QByteArray tooLargeText()
+{
+    return QCoreApplication::translate("ZanSystem::ZmqSocket", "The share server's reply is too large").toUtf8();
+}
+
 } // namespace
 
 ZmqSocket::ZmqSocket(int type, QObject* parent)
@@ -49,6 +54,9 @@ ZmqSocket::ZmqSocket(int type, QObject* parent)
     const int timeout = ShareService::kZmqTimeout;
     setOpt(ZMQ_SNDTIMEO, &timeout, sizeof timeout);
     setOpt(ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+    // ZeroMQ drops a peer whose message would pass the cap before allocating it.
+    const int64_t maxMessage = ShareService::kMaxReplySize;
+    setOpt(ZMQ_MAXMSGSIZE, &maxMessage, sizeof maxMessage);
 }
 
 ZmqSocket::~ZmqSocket()
@@ -204,11 +212,20 @@ QByteArray ZmqSocket::receive()
             return result;
         }
         more = zmq_msg_more(&message) != 0;
-        result.append(static_cast<const char*>(zmq_msg_data(&message)), int(zmq_msg_size(&message)));
-        result.append(',');
+        // Parts that pass the cap together are read to the end and dropped,
+        // so that the socket can send again.
+        if (m_lastError.isEmpty()
+            && quint64(result.size()) + zmq_msg_size(&message) + 1 > ShareService::kMaxReplySize) {
+            m_lastError = tooLargeText();
+            result.clear();
+        }
+        if (m_lastError.isEmpty()) {
+            result.append(static_cast<const char*>(zmq_msg_data(&message)), int(zmq_msg_size(&message)));
+            result.append(',');
+        }
         zmq_msg_close(&message);
     }
-    return result;
+    return m_lastError.isEmpty() ? result : QByteArray();
 }
 
 bool ZmqSocket::waitForReadyRead(int count)

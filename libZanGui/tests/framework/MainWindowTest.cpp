@@ -1,5 +1,6 @@
-#include "FrameworkFixture.h"
+#include "support/FrameworkFixture.h"
 #include "LogCapture.h"
+#include "support/TestScene.h"
 
 #include "PanelDockWidget.h"
 #include "ZanLabel.h"
@@ -216,6 +217,7 @@ TEST_F(MainWindowTest, StatusBarAndRefresh)
         void refreshAll() override { ++count; }
         int count = 0;
     };
+    ZanTest::registerTestScene();
     CountingView view;
     window.refreshAll(); // no document window
     TestMdiChild* child = openChild(window);

@@ -1,4 +1,4 @@
-#include "FrameworkFixture.h"
+#include "support/FrameworkFixture.h"
 #include "LogCapture.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameworkFixture.h"
+#include "support/FrameworkFixture.h"
 
 #include "ZanAutoUpdate.h"
 

@@ -151,6 +151,23 @@ TEST_F(ShareServiceTest, ServiceCommandsAndLogoutKeepTheKey)
     EXPECT_EQ(server->plainTexts().last(), QByteArray("zan:///ping?{a: 1, }"));
 }
 
+TEST_F(ShareServiceTest, TheTokenNeverTravelsWithoutAKey)
+{
+    // Signed in without a share: a new connection then agrees no key by itself.
+    ASSERT_EQ(connectService(), QByteArray());
+    ASSERT_TRUE(service->call(QStringLiteral("ping"), "{}").first);
+    ASSERT_FALSE(service->login(QStringLiteral("ann"), QStringLiteral("pw"), QString()).isEmpty());
+    ASSERT_FALSE(service->token().isEmpty());
+    service->disconnect();
+    ASSERT_EQ(connectService(), QByteArray());
+    ASSERT_TRUE(service->sessionKey().isEmpty());
+
+    service->logout();
+    ASSERT_FALSE(server->frames().isEmpty());
+    EXPECT_TRUE(server->frames().last().encrypted);
+    EXPECT_EQ(server->plainTexts().last(), QByteArray("zan://T0K3N/logout?"));
+}
+
 TEST_F(ShareServiceTest, RequestsCutFromTheirEndByteForByte)
 {
     ASSERT_EQ(connectService(), QByteArray());

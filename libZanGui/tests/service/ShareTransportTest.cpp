@@ -130,6 +130,23 @@ TEST(ShareZmqTransport, SilenceIsAnErrorTextNotAComma)
     EXPECT_TRUE(next.startsWith(kErrorMarker)) << next.constData();
 }
 
+TEST(ShareZmqTransport, AReplyBeyondTheCapIsAnError)
+{
+    // Two parts that pass the cap only together, and one part alone over it.
+    const QByteArray half(int(kMaxReplySize / 2) + 1, 'x');
+    const QList<QList<QByteArray>> answers{{half, half}, {half + half}};
+    for (const QList<QByteArray>& answer : answers) {
+        ZmqTestServer server;
+        server.answer(answer);
+        ZanSystem::SymRequest request(ZanSystem::SymRequest::Zmq);
+        static_cast<ZanSystem::ZmqRequestImpl*>(request.impl())->setTimeout(kTestStepLimit * 10);
+        request.connectTo("127.0.0.1", server.port().constData());
+        const QByteArray reply = request.sendRequest({"hello"});
+        EXPECT_TRUE(reply.startsWith(kErrorMarker)) << reply.size();
+        EXPECT_LT(reply.size(), 1024);
+    }
+}
+
 TEST(ShareZmqTransport, SocketBasicsAndVersion)
 {
     ZanSystem::ZmqSocket socket(ZMQ_REQ, nullptr);
@@ -168,4 +185,19 @@ TEST_F(ShareServiceTest, RequestThreadStoresTheReplyBeforeTheDialogCloses)
     thread.wait();
     EXPECT_EQ(replyAtClose, QByteArray("zan:///?{ok: true, }"));
     EXPECT_EQ(server->plainTexts().last(), QByteArray("ping"));
+}
+
+TEST_F(ShareServiceTest, ARequestThreadTakesTheNextRequestOnlyAfterTheRunningOne)
+{
+    ASSERT_EQ(connectService(), QByteArray());
+    // The first request waits for its step limit, so the second comes while it runs.
+    server->script({ShareTestServer::silence()});
+    QByteArray first;
+    QByteArray second;
+    ZanSystem::SymRequestThread thread(service->request(), nullptr);
+    thread.sendRequest({ZanSystem::AddHeadLen("one")}, &first);
+    thread.sendRequest({ZanSystem::AddHeadLen("two")}, &second);
+    thread.wait();
+    EXPECT_TRUE(first.startsWith(kErrorMarker)) << first.constData();
+    EXPECT_EQ(server->plainTexts().value(server->plainTexts().size() - 1), QByteArray("one"));
 }

@@ -19,7 +19,9 @@ namespace {
 
 const int kPollMs = 10; // ms between looks at the stop flag
 
-bool writeAll(int fd, const QByteArray& data)
+} // namespace
+
+bool ShareTestServer::writeAll(int fd, const QByteArray& data)
 {
     qint64 done = 0;
     while (done < data.size()) {
@@ -31,14 +33,41 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-QByteArray framed(const QByteArray& body)
+QByteArray ShareTestServer::framed(const QByteArray& body)
 {
     char head[4];
     qToBigEndian<quint32>(quint32(body.size()), head);
     return QByteArray(head, 4) + body;
 }
 
-} // namespace
+int ShareTestServer::listenOnLoopback(quint16& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+QByteArray ShareTestServer::keyAnswer(const QByteArray& body, QByteArray& key)
+{
+    const int at = body.indexOf("{X: ") + 4;
+    const quint64 theirs = body.mid(at, body.indexOf(',', at) - at).toULongLong();
+    std::mt19937_64 rng(std::random_device{}());
+    const quint64 secret = 2 + rng() % (kModulus - 3);
+    const quint64 ours = powMod(kGenerator, secret, kModulus);
+    const QByteArray shared = QByteArray::number(powMod(theirs, secret, kModulus));
+    key = shared + QByteArray(kKeyBlock - shared.size() % kKeyBlock, '0');
+    return "{Y: " + QByteArray::number(ours) + ", }";
+}
 
 quint64 ShareTestServer::powMod(quint64 base, quint64 exponent, quint64 modulus)
 {
@@ -55,18 +84,7 @@ quint64 ShareTestServer::powMod(quint64 base, quint64 exponent, quint64 modulus)
 
 ShareTestServer::ShareTestServer()
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_listen = listenOnLoopback(m_port);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -205,15 +223,11 @@ bool ShareTestServer::handleFrame(int fd, const QByteArray& body)
             sendFrame(fd, text, false);
             return true;
         }
-        const int at = body.indexOf("{X: ") + 4;
-        const quint64 theirs = body.mid(at, body.indexOf(',', at) - at).toULongLong();
-        std::mt19937_64 rng(std::random_device{}());
-        const quint64 secret = 2 + rng() % (kModulus - 3);
-        const quint64 ours = powMod(kGenerator, secret, kModulus);
-        const QByteArray shared = QByteArray::number(powMod(theirs, secret, kModulus));
-        m_key = shared + QByteArray(kKeyBlock - shared.size() % kKeyBlock, '0');
+        QByteArray key;
+        const QByteArray answer = keyAnswer(body, key);
+        m_key = key;
         lock.unlock();
-        sendFrame(fd, "{Y: " + QByteArray::number(ours) + ", }", false);
+        sendFrame(fd, answer, false);
         return true;
     }
     if (m_acknowledgeAll) {

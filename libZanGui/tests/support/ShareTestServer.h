@@ -53,6 +53,13 @@ public:
     int connections() const;
 
     static quint64 powMod(quint64 base, quint64 exponent, quint64 modulus);
+    // Shared with the tests' table server.
+    static bool writeAll(int fd, const QByteArray& data);
+    static QByteArray framed(const QByteArray& body);
+    // A listening socket on 127.0.0.1 with a port of the system's choice.
+    static int listenOnLoopback(quint16& port);
+    // The server's half of a key agreement: its "{Y: …, }" answer, and the key.
+    static QByteArray keyAnswer(const QByteArray& setupBody, QByteArray& key);
 
 private:
     void run();

@@ -100,8 +100,19 @@ TEST(InkjetMachineParameters, PrintCutReading)
     EXPECT_EQ(s.Cartridge9, 0);
     EXPECT_EQ(s.NozzelOffsetX, 0);
     EXPECT_EQ(s.WorkStartY, 0);
-    // The print set keeps every default, the calibration included.
-    expectPrintDefaults(p.printSet);
+    // The print set takes the common values and the calibration too, read
+    // alike; the paper, platen and margin, never written here, keep theirs.
+    const CPrintParaZAN& print = p.printSet;
+    const CPrintParaZAN defaults;
+    EXPECT_EQ(print.Cartridge2, 7);
+    EXPECT_EQ(print.lineWidth, 1);
+    EXPECT_EQ(print.carruageSpeed, 0);
+    EXPECT_EQ(print.scanningBu, 0);
+    EXPECT_EQ(print.XActualValue, 5);
+    EXPECT_EQ(print.XIntendValue, 0);
+    EXPECT_EQ(print.paperWidth, defaults.paperWidth);
+    EXPECT_EQ(print.platenWidth, defaults.platenWidth);
+    EXPECT_EQ(print.rightMargin, defaults.rightMargin);
 
     EXPECT_EQ(InkjetProgGen::getMachineParamter(QStringLiteral("<preference is_print_cut='1' SegmentLength='-3.7'/>"))
                   .printCutSet.SegmentLength,

@@ -1,6 +1,7 @@
 #include "InkjetTestSupport.h"
 
 #include "LogCapture.h"
+#include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
@@ -84,13 +85,14 @@ TEST(InkjetGenerator, PreferenceReadsTheMachineParametersAndNamesWhatIsWrong)
     }
 }
 
-TEST(InkjetGenerator, NoPageYetAndAnUnreadableDriverConfigIsLogged)
+TEST(InkjetGenerator, PageNeedsAReadableDriverConfigAndAnUnreadableOneIsLogged)
 {
     InkjetProgGen generator;
     ZanTest::LogCapture log;
     PlotterModel m = model(QStringLiteral("Inkjet Printer"));
     m.driverConfig = GenTest::hpglDriverConfig();
-    EXPECT_EQ(generator.createPrefWidget(m, PlotterConfig()), nullptr);
+    std::unique_ptr<AbstractPlotterPrefWidget> page(generator.createPrefWidget(m, PlotterConfig()));
+    EXPECT_NE(page, nullptr);
     log.flushEvents();
     EXPECT_TRUE(log.lines(LogError).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 

@@ -693,6 +693,48 @@ TEST(JobXmlReader, PathNumbersReadAsQtReadsNumbers)
     }
 }
 
+// Plain decimals take a short way: it must give Qt's value to the last bit,
+// at every length up to and past the 15 digits it covers.
+TEST(JobXmlReader, PlainDecimalsReadExactlyAsQt)
+{
+    QStringList words = {QStringLiteral("999999999999999"), QStringLiteral("9999999999999999"),
+                         QStringLiteral("0.000000000000001"), QStringLiteral("-0.0"), QStringLiteral("00012.5000"),
+                         QStringLiteral("1873.625"), QStringLiteral("0.1"), QStringLiteral("-2.675"),
+                         QStringLiteral("123456789.012345"), QStringLiteral("1.2.3"), QStringLiteral("-"),
+                         QStringLiteral("-.5")};
+    unsigned seed = 4711;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(next() % 17);
+        const int point = int(next() % unsigned(digits + 1));
+        QString w = next() % 3 == 0 ? QStringLiteral("-") : QString();
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                w += QLatin1Char('.');
+            w += QLatin1Char(char('0' + next() % 10));
+        }
+        words << w;
+    }
+    for (const QString& w : words) {
+        bool expectedOk = false;
+        const double expected = w.toDouble(&expectedOk);
+        const QString data = QStringLiteral("M ") + w + QStringLiteral(" 1");
+        GeoRectangle bounds;
+        bool ok = false;
+        const QList<PathSegmentInfo> segments = PlotJobInfoParser::parsePathSegments(data, bounds, ok);
+        EXPECT_EQ(ok, expectedOk) << qPrintable(w);
+        if (!ok || !expectedOk)
+            continue;
+        ASSERT_EQ(segments.size(), 1);
+        ASSERT_EQ(segments.first().points.size(), 1);
+        EXPECT_EQ(segments.first().points.first().x(), expected) << qPrintable(w);
+        EXPECT_EQ(std::signbit(segments.first().points.first().x()), std::signbit(expected)) << qPrintable(w);
+    }
+}
+
 TEST(JobXmlReader, CutAndMangledJobsAreReadOrRefused)
 {
     QFile file(QStringLiteral(ZAN_TEST_DATA_DIR "/jobxml/full_job.xml"));

@@ -6,7 +6,14 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +260,59 @@ TEST(PlotNetworkClient, OneDatagramReceiverForAllClients)
     // Stopped as at quit: promptly, by its own loop.
     receiver->stop();
     EXPECT_FALSE(receiver->isRunning());
+}
+
+TEST(PlotNetworkClient, OversizedReplyIsRefusedAndEndsTheSession)
+{
+    // A well-formed reply, padded past what any device list needs: it is
+    // not gathered without end but refused, and the rest is not read as
+    // the next reply.
+    const QByteArray padding(int(PlotNetworkClient::kMaxReplyBytes), ' ');
+    const QByteArray reply = "QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result><deviceList>" + padding
+        + "</deviceList></queryDeviceListRet>";
+    PlotServiceTestServer server;
+    ASSERT_TRUE(server.startListening());
+    server.setReply(QStringLiteral("QUERY_DEVICE_LIST"), reply);
+    PlotNetworkClient client;
+    ASSERT_EQ(client.connect(settingsFor(server), 5000), QString());
+    QList<PlotDeviceInfo> devices;
+    EXPECT_EQ(client.queryDeviceList(devices, 5000), tr("Invalid Server Respond"));
+    EXPECT_EQ(client.connStatus(), PlotNetworkClient::Disconnected);
+    EXPECT_EQ(client.addPlotJob(QStringLiteral("<job/>"), kShortWaitMs), QStringLiteral("not connected"));
+}
+
+TEST(PlotNetworkClient, StopFlagEndsAConnectThatHangs)
+{
+    // A listener that never accepts, its queue filled: the kernel drops
+    // further handshakes, so a connect to it waits its whole time-out.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    // With a backlog of 0 one waiting connection fills the queue.
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    ASSERT_TRUE(filler.waitForConnected(1000));
+
+    PlotNetworkConnSettings s;
+    s.hostName = QStringLiteral("127.0.0.1");
+    s.port = ntohs(address.sin_port);
+    std::atomic<bool> stop{false};
+    PlotNetworkClient client;
+    client.setStopFlag(&stop);
+    // Set while the connect waits, as a quit does.
+    QTimer::singleShot(50, [&stop] { stop = true; });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(client.connect(s, 10000).isEmpty());
+    // Far below the 10 s the connect would otherwise have been waited for.
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(client.connStatus(), PlotNetworkClient::Disconnected);
+    filler.abort();
+    ::close(listener);
 }

@@ -70,6 +70,13 @@ void HalvernEmulator::corruptNextReplies(int count)
     m_corrupt = count;
 }
 
+void HalvernEmulator::spoilBlockReads(int after, int reads)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spoilAfter = after;
+    m_spoilReads = reads;
+}
+
 void HalvernEmulator::refuseNextPackets(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -229,7 +236,15 @@ QByteArray HalvernEmulator::handleFrame(const QByteArray& frame)
     }
     case 56: {
         const int index = quint8(data[0]) | (quint8(data[1]) << 8);
-        reply = replyLocked(code, sequence, m_block.mid(10 * index, 10));
+        QByteArray chunk = m_block.mid(10 * index, 10);
+        // A read starts at the first chunk; its first byte then spoils the sum.
+        if (index == 0 && m_spoilAfter > 0) {
+            --m_spoilAfter;
+        } else if (index == 0 && m_spoilReads > 0 && !chunk.isEmpty()) {
+            --m_spoilReads;
+            chunk[0] = char(chunk[0] ^ 0x5A);
+        }
+        reply = replyLocked(code, sequence, chunk);
         break;
     }
     case 57: {

@@ -32,6 +32,9 @@ public:
     void raiseAlarmAfterPackets(int packets, bool alarmA);
     void holdAfterPackets(int packets, int statusReads);
     void setUserBlock(const QByteArray& block);
+    // After `after` reads of the user block, the next `reads` come back
+    // with a wrong checksum.
+    void spoilBlockReads(int after, int reads);
 
     // What it saw.
     QByteArray userBlock() const;
@@ -83,6 +86,8 @@ private:
     bool m_silent = false;
     int m_silenceAfter = -1;
     int m_corrupt = 0;
+    int m_spoilAfter = 0;
+    int m_spoilReads = 0;
     int m_refuse = 0;
     bool m_busyScript = false;
     int m_alarmAfter = -1;

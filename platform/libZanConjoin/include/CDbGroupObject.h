@@ -3,31 +3,58 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 namespace ZanSystem {
 
 class CDbPointZAN;
+class DartContour;
 class GabaritObject;
 class GeoPoint2D;
+class GradationData;
+class Mirror;
 
-// A pattern piece: its contours (owned), its selected flag, the index of
+// A pattern piece: its contours (owned), its own inner points (owned, chained
+// in order of addition), its mirror, its selected and busy flags, the index of
 // its current control and a callback run when its contents changed.
 class CDbGroupObject
 {
 public:
-    CDbGroupObject() = default;
+    CDbGroupObject();
     ~CDbGroupObject();
     CDbGroupObject(const CDbGroupObject&) = delete;
     CDbGroupObject& operator=(const CDbGroupObject&) = delete;
 
+    // A contour with the plain base answers, or one that measures and moves in the plane.
     GabaritObject* addGabarit();
+    GabaritObject* addPlaneGabarit();
     const QList<GabaritObject*>& gabarits() const { return m_gabarits; }
-    // The piece's own points (owned), chained in order of addition.
     CDbPointZAN* addPoint(const GeoPoint2D& place);
     const QList<CDbPointZAN*>& points() const { return m_points; }
+    // Every point: the contours' in order, then the inner points.
+    QList<CDbPointZAN*> allPoints() const;
+
+    // Inner points are numbered from 1; 0 for any other point.
+    int groupGetVectorIndex(const CDbPointZAN* point) const;
+    CDbPointZAN* groupGetVectorByIndex(int index) const;
+    bool isGroupVector(const CDbPointZAN* point) const;
+    bool isVectorContour(const CDbPointZAN* point) const;
+    // Whether `point` lies on a leg of one of the contours' darts (polyline
+    // pieces have no other lines), and that dart.
+    bool isVectorInGroupCurve(const CDbPointZAN* point, DartContour** dart) const;
+
+    Mirror* mirror() const { return m_mirror.get(); }
+    void setMirror(std::unique_ptr<Mirror> mirror);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
+    int busy() const { return m_busy; }
+    void setBusy(int busy) { m_busy = busy; }
+    // Recomputes what hangs on the points; polyline pieces have nothing to
+    // recompute, so this only counts the calls.
+    void againObjects(bool irregular, const GradationData* gradation, bool all);
+    int againObjectsCount() const { return m_againCount; }
+    void grStandardizeEvolutions() {}
 
     int controlIndex() const { return m_controlIndex; }
     void setControlIndex(int index) { m_controlIndex = index; }
@@ -39,9 +66,19 @@ public:
 private:
     QList<GabaritObject*> m_gabarits;
     QList<CDbPointZAN*> m_points;
+    std::unique_ptr<Mirror> m_mirror;
     bool m_selected = false;
+    int m_busy = 0;
+    int m_againCount = 0;
     int m_controlIndex = 0;
     std::function<void()> m_changed;
+};
+
+// Recomputes the curves of a piece; polyline pieces have none.
+class CurveObject
+{
+public:
+    static void recalculateCurvesControl(CDbGroupObject*, GabaritObject*) {}
 };
 
 } // namespace ZanSystem

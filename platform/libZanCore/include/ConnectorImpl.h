@@ -3,10 +3,13 @@
 #include "AuthInfo.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
 namespace ZanSystem {
+
+class AbstractService;
 
 // The share service connector of the core. The stand-in has none unless a
 // host (or a test) installs one; this base answers nothing.
@@ -34,6 +37,17 @@ public:
                      const QString& comments, const QString& gallery);
     // The program's share credentials (user empty when nobody signed in).
     virtual AuthInfo authInfo() const;
+    virtual void setAuthInfo(const AuthInfo& info);
+
+    // The one share service of the program, or null.
+    virtual AbstractService* service() const;
+    // True when the service is connected to `address` (host:port), ready for a login.
+    virtual bool connectServer(const QString& address);
+    // True when the program's session is logged in to that share.
+    virtual bool login(const QString& user, const QString& password, const QString& share);
+    virtual void logout();
+    // Success, and the user's shares: share name to display text.
+    virtual QPair<bool, QMap<QString, QString>> getShares(const QString& user, const QString& password);
 };
 
 } // namespace ZanSystem

@@ -14,10 +14,15 @@ public:
     explicit PlotDeviceWidget(QWidget* parent = nullptr) : QWidget(parent) {}
     ~PlotDeviceWidget() override = default;
 
-    // Shows or hides the devices' output folders.
-    virtual void showDir(bool show) { Q_UNUSED(show); }
-    // The device chosen in the list; a default record when none is.
-    virtual PlotDeviceInfo deviceInfo() const { return PlotDeviceInfo(); }
+    // The chosen device; a default record when none is chosen.
+    virtual PlotDeviceInfo deviceInfo() const = 0;
+    // Whether a device is chosen.
+    virtual bool isSettingsValid() const = 0;
+    // Shows or hides the plot-file folder part.
+    virtual void showDir(bool visible) const = 0;
+
+signals:
+    void settingsChanged();
 };
 
 } // namespace ZanSystem

@@ -2,6 +2,7 @@
 
 #include "DefaultLogger.h"
 #include "Document.h"
+#include "RuntimeConfig.h"
 #include "ZanTypes.h"
 
 #include <QApplication>
@@ -46,6 +47,11 @@ public:
     QDir pluginsDir() const;
     static QDir pluginsDirectory();
     static void setPluginsDirectory(const QString& path);
+
+    // The program's runtime layout configuration; the stand-in serves the
+    // layout text a host sets (an empty layout until then).
+    RuntimeConfig runtimeConfig() const;
+    static void setRuntimeLayout(const QByteArray& text, const QString& source);
 
     // Writable data folder of the application.
     QString appDataLocation() const;

@@ -55,6 +55,9 @@ public:
     // The same process-wide unit, reached through any locale object.
     const LengthUnit& lengthUnit() const { return userUnit(); }
     void setLengthUnit(const LengthUnit& unit) { setUserUnit(unit); }
+    // The units of the marker program's two axes; the stand-in has one unit for both.
+    const LengthUnit& lengthUnitX() const { return userUnit(); }
+    const LengthUnit& lengthUnitY() const { return userUnit(); }
     // Decimals of a default-constructed locale (2 unless set otherwise).
     static int userPrecision();
     static void setUserPrecision(int digits);

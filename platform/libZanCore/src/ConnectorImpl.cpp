@@ -50,4 +50,32 @@ AuthInfo ConnectorImpl::authInfo() const
     return AuthInfo();
 }
 
+void ConnectorImpl::setAuthInfo(const AuthInfo&)
+{
+}
+
+AbstractService* ConnectorImpl::service() const
+{
+    return nullptr;
+}
+
+bool ConnectorImpl::connectServer(const QString&)
+{
+    return false;
+}
+
+bool ConnectorImpl::login(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+void ConnectorImpl::logout()
+{
+}
+
+QPair<bool, QMap<QString, QString>> ConnectorImpl::getShares(const QString&, const QString&)
+{
+    return qMakePair(false, QMap<QString, QString>());
+}
+
 } // namespace ZanSystem

@@ -1,5 +1,7 @@
 #include "Utility.h"
 
+#include <cmath>
+
 namespace ZanSystem {
 
 namespace Utility {
@@ -14,6 +16,17 @@ void stringConvert(const std::wstring& wide, QString& text)
     text = QString::fromStdWString(wide);
 }
 
+quint32 crc32(const char* text)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char* c = text; c && *c; ++c) {
+        crc ^= quint8(*c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 } // namespace Utility
 
 QString toHtml(const QStringList& parts)
@@ -26,6 +39,11 @@ QString toHtml(const QStringList& parts)
             html += QStringLiteral("<b>") + emphasised.toHtmlEscaped() + QStringLiteral("</b>");
     }
     return html;
+}
+
+double roundToNearest(double value)
+{
+    return std::round(value);
 }
 
 } // namespace ZanSystem

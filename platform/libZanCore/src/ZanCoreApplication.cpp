@@ -107,6 +107,24 @@ void ZanCoreApplication::setPluginsDirectory(const QString& path)
     pluginsOverride() = path;
 }
 
+namespace {
+QPair<QByteArray, QString>& runtimeLayout()
+{
+    static QPair<QByteArray, QString> layout(QByteArrayLiteral("<layout/>"), QStringLiteral("layout"));
+    return layout;
+}
+} // namespace
+
+RuntimeConfig ZanCoreApplication::runtimeConfig() const
+{
+    return RuntimeConfig(runtimeLayout().first, runtimeLayout().second);
+}
+
+void ZanCoreApplication::setRuntimeLayout(const QByteArray& text, const QString& source)
+{
+    runtimeLayout() = qMakePair(text, source);
+}
+
 QString ZanCoreApplication::appDataLocation() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -18,4 +18,9 @@ bool ZanCursor::isInverted()
     return s_inverted;
 }
 
+QCursor ZanCursor::option()
+{
+    return QCursor(Qt::DragCopyCursor);
+}
+
 } // namespace ZanSystem

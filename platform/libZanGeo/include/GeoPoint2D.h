@@ -33,6 +33,10 @@ public:
     // Counter-clockwise (y up) by `degrees` about `centre`.
     GeoPoint2D rotated(double degrees, const GeoPoint2D& centre) const;
     GeoPoint2D rotated(double degrees) const;
+    GeoPoint2D translated(double dx, double dy) const { return GeoPoint2D(m_x + dx, m_y + dy, m_id); }
+    // Foot of the perpendicular from `p` on the line through `a` and `b`;
+    // `a` itself when the line has no direction.
+    static GeoPoint2D projected(const GeoPoint2D& p, const GeoPoint2D& a, const GeoPoint2D& b);
 
     bool operator==(const GeoPoint2D& p) const;
     bool operator!=(const GeoPoint2D& p) const { return !(*this == p); }

@@ -2,6 +2,8 @@
 
 #include "GeoPoint2D.h"
 
+#include <QRectF>
+
 namespace ZanSystem {
 
 // Axis-parallel box; a default box is empty and the first included point
@@ -33,6 +35,12 @@ public:
     GeoPoint2D bottomLeft() const { return GeoPoint2D(m_minX, m_minY); }
     GeoPoint2D topRight() const { return GeoPoint2D(m_maxX, m_maxY); }
     GeoPoint2D center() const { return GeoPoint2D((m_minX + m_maxX) / 2, (m_minY + m_maxY) / 2); }
+    // Grown by dx on the left and right and dy below and above; an empty box stays empty.
+    GeoRectangle expanded(double dx, double dy) const
+    {
+        return m_null ? GeoRectangle() : GeoRectangle(m_minX - dx, m_maxX + dx, m_minY - dy, m_maxY + dy);
+    }
+    QRectF toQRectF() const { return QRectF(m_minX, m_minY, width(), height()); }
 
 private:
     double m_minX = 0.0;

@@ -11,6 +11,16 @@ bool GeoPoint2D::isNull() const
     return std::fabs(m_x) <= kTolerance && std::fabs(m_y) <= kTolerance;
 }
 
+GeoPoint2D GeoPoint2D::projected(const GeoPoint2D& p, const GeoPoint2D& a, const GeoPoint2D& b)
+{
+    const GeoPoint2D ab = b - a;
+    const double len2 = ab.dotProduct(ab);
+    if (len2 <= 0.0)
+        return GeoPoint2D(a.x(), a.y(), p.id());
+    const double t = (p - a).dotProduct(ab) / len2;
+    return GeoPoint2D(a.x() + t * ab.x(), a.y() + t * ab.y(), p.id());
+}
+
 double GeoPoint2D::module() const
 {
     return std::hypot(m_x, m_y);

@@ -21,6 +21,8 @@ public:
     {
     }
     PlotDeviceInfo deviceInfo() const override { return m_device; }
+    bool isSettingsValid() const override { return !m_device.name.isEmpty(); }
+    void showDir(bool) const override {}
 
 private:
     PlotDeviceInfo m_device;

@@ -75,8 +75,12 @@ void CBinaryPolyLineList::ReleasePen()
 
 int CBinaryPolyLineList::penIndexOf(const CPolyLine& line)
 {
-    const int pen = line.Pen() >= 0 && line.Pen() <= 5 ? line.Pen() : 0;
-    return pen + (line.GetLineType() > 1 ? 5 : 0);
+    return penIndexOf(line.Pen(), line.GetLineType());
+}
+
+int CBinaryPolyLineList::penIndexOf(short pen, short lineType)
+{
+    return (pen >= 0 && pen <= 5 ? pen : 0) + (lineType > 1 ? 5 : 0);
 }
 
 CBinaryPolyLineList::~CBinaryPolyLineList()
@@ -144,23 +148,11 @@ void CBinaryPolyLineList::CreateFrom(PlotShapeList& list)
 
 void CBinaryPolyLineList::AppendPlotShape(const PlotShape& shape)
 {
-    shape.ForEachPl([this, &shape](const PlotPoint* pts, long long size) {
-        const long n = long(size);
-        if (!pts || n < 1)
-            return;
-        // A polyline longer than the 16-bit point count goes in pieces that
-        // share their joints, so nothing of it is lost.
-        long start = 0;
-        while (start < n) {
-            const long count = std::min<long>(n - start, CPolyLine::kMaxPoints);
-            auto* line = new CPolyLine;
-            line->Create(reinterpret_cast<const float*>(pts + start), ushort(count), 1);
-            line->SetLineType(shape.GetLineType());
-            AddTail(line);
-            if (start + count >= n)
-                break;
-            start += count - 1;
-        }
+    ForEachPiece(shape, [this, &shape](const PlotPoint* pts, int count) {
+        auto* line = new CPolyLine;
+        line->Create(reinterpret_cast<const float*>(pts), ushort(count), 1);
+        line->SetLineType(shape.GetLineType());
+        AddTail(line);
     });
 }
 
@@ -244,6 +236,18 @@ QDomDocument CBinaryPolyLineList::toSVG(const QString& name, double sx, double s
     return doc;
 }
 
+QDomElement CBinaryPolyLineList::startJob(QDomDocument& doc, const QString& name)
+{
+    QDomElement root = doc.createElement(QStringLiteral("plotJob"));
+    doc.appendChild(root);
+    QDomElement header = doc.createElement(QStringLiteral("jobHeader"));
+    header.setAttribute(QStringLiteral("clientJobRID"), QString());
+    header.setAttribute(QStringLiteral("name"), name);
+    header.setAttribute(QStringLiteral("fitMode"), QStringLiteral("partition"));
+    root.appendChild(header);
+    return header;
+}
+
 bool CBinaryPolyLineList::toSVG(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
                                 QDomDocument& job) const
 {
@@ -254,13 +258,8 @@ bool CBinaryPolyLineList::toSVG(const QString& name, double sx, double sy, qint6
         if (p->PtNum() >= 2 && ++paths > maxPaths)
             return false;
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("plotJob"));
-    doc.appendChild(root);
-    QDomElement header = doc.createElement(QStringLiteral("jobHeader"));
-    header.setAttribute(QStringLiteral("clientJobRID"), QString());
-    header.setAttribute(QStringLiteral("name"), name);
-    header.setAttribute(QStringLiteral("fitMode"), QStringLiteral("partition"));
-    root.appendChild(header);
+    startJob(doc, name);
+    QDomElement root = doc.documentElement();
 
     QDomElement body = doc.createElement(QStringLiteral("jobBody"));
     QDomElement canvas = doc.createElement(QStringLiteral("canvas"));

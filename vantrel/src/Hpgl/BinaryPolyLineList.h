@@ -2,6 +2,7 @@
 
 #include "Area.h"
 #include "OL_List.h"
+#include "PlotShape.h"
 #include "PolyLine.h"
 
 #include <QDomDocument>
@@ -10,11 +11,12 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+
 class QPainter;
 
 namespace ZanSystem {
 
-class PlotShape;
 class PlotShapeList;
 
 // The integer polylines of an HPGL import and the writer of its plot-job
@@ -39,6 +41,25 @@ public:
     CPolyLine* Next(CPolyLine* p) const { return static_cast<CPolyLine*>(GetNext(p)); }
 
     void CreateFrom(PlotShapeList& list);
+    // Calls f(points, count) for every polyline of `shape` with points, one
+    // longer than the 16-bit point count in pieces that share their joints,
+    // so that nothing of it is lost.
+    template <typename F>
+    static void ForEachPiece(const PlotShape& shape, F f)
+    {
+        shape.ForEachPl([&f](const PlotPoint* pts, long long size) {
+            if (!pts || size < 1)
+                return;
+            long long start = 0;
+            while (start < size) {
+                const int count = int(std::min<long long>(size - start, CPolyLine::kMaxPoints));
+                f(pts + start, count);
+                if (start + count >= size)
+                    break;
+                start += count - 1;
+            }
+        });
+    }
     void AppendPlotShape(const PlotShape& shape);
 
     CArea* CalArea();
@@ -54,6 +75,8 @@ public:
     // would be more than `maxPaths` or their texts more than `maxTextChars`.
     bool toSVG(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
                QDomDocument& job) const;
+    // The root and the job header (attributes set in order) in the empty `doc`; returns the header.
+    static QDomElement startJob(QDomDocument& doc, const QString& name);
 
     void CutByHLine(long y, CBinaryPolyLineList* first, CBinaryPolyLineList* second, bool keep);
     void CutByVLine(long x, CBinaryPolyLineList* first, CBinaryPolyLineList* second, bool keep);
@@ -80,6 +103,7 @@ public:
     static void ReleasePen();
     // Table index of a polyline's colour: pen 0..5 (else 0), plus 5 for a dashed type.
     static int penIndexOf(const CPolyLine& line);
+    static int penIndexOf(short pen, short lineType);
 
 private:
     void takeAllFrom(CBinaryPolyLineList& other);

@@ -96,6 +96,7 @@ void HpglAnalyzer::Initialize()
 void HpglAnalyzer::Destroy()
 {
     Initialize();
+    m_text = QString();
 }
 
 bool HpglAnalyzer::LoadHpglFile(const QString& path)

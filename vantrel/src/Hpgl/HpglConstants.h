@@ -20,6 +20,8 @@ constexpr float kDashScale = float(10.0 / kUnitsPerCm); // mm per plot unit
 constexpr float kDashBreakAngle = 50.0f;       // degrees; a sharper corner starts a new dashed shape
 
 constexpr float kEndPointTolerance = 3.0f;     // plot units
+// Where a computed area's left and top start before its points lower them.
+constexpr long long kAreaStart = 2147483647LL; // plot units
 
 // Limits on outside input. Generous for real cutting-room plots, small
 // enough that no file can exhaust memory or time.

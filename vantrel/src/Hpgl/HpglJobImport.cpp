@@ -39,17 +39,26 @@ qint64 leastPaths(const PlotShapeList& shapes)
     return paths;
 }
 
+QString nothingToPlot()
+{
+    return tr("the plot file holds nothing to plot");
+}
+
 } // namespace
+
+bool HpglJobImport::load(const QString& path, HpglStreamExplainer& explainer, QString& error)
+{
+    if (explainer.LoadHpglFile(path))
+        return true;
+    error = explainer.GetLoadFailure() == HpglAnalyzer::LoadTooLarge ? tr("the plot file is too large")
+                                                                      : tr("cannot read the plot file");
+    return false;
+}
 
 bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error)
 {
     HpglStreamExplainer explainer;
-    if (!explainer.LoadHpglFile(path)) {
-        error = explainer.GetLoadFailure() == HpglAnalyzer::LoadTooLarge ? tr("the plot file is too large")
-                                                                          : tr("cannot read the plot file");
-        return false;
-    }
-    return write(explainer, path, scaleX, scaleY, job, error);
+    return load(path, explainer, error) && write(explainer, path, scaleX, scaleY, job, error);
 }
 
 bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
@@ -60,11 +69,27 @@ bool HpglJobImport::importText(const QString& text, const QString& name, double 
     return write(explainer, name, scaleX, scaleY, job, error);
 }
 
-bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
-                          QDomDocument& job, QString& error)
+bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY,
+                               const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
 {
-    PlotShapeList shapes;
-    if (!explainer.Transform(shapes)) {
+    HpglStreamExplainer explainer;
+    return load(path, explainer, error) && write(explainer, path, scaleX, scaleY, completeHeader, job, error);
+}
+
+bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
+                               const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
+{
+    HpglStreamExplainer explainer;
+    explainer.LoadHpglText(text);
+    return write(explainer, name, scaleX, scaleY, completeHeader, job, error);
+}
+
+bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error)
+{
+    const bool transformed = explainer.Transform(shapes);
+    // The text is not needed any more: its memory goes before the lines are built.
+    explainer.Destroy();
+    if (!transformed) {
         shapes.DeleteAll();
         error = tr("the plot file holds too many points");
         return false;
@@ -80,11 +105,20 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
         error = tooLargeJob();
         return false;
     }
+    return true;
+}
+
+bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
+                          QDomDocument& job, QString& error)
+{
+    PlotShapeList shapes;
+    if (!interpret(explainer, shapes, error))
+        return false;
     CBinaryPolyLineList lines;
     lines.Clear();
     lines.CreateFrom(shapes);
     if (lines.Count() == 0) {
-        error = tr("the plot file holds nothing to plot");
+        error = nothingToPlot();
         return false;
     }
     // The whole drawing lands on the canvas, negative coordinates included.
@@ -110,6 +144,27 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
     lines.CalArea();
     if (!lines.toSVG(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY, Hpgl::kMaxJobPaths,
                      Hpgl::kMaxJobPathText, job)) {
+        error = tooLargeJob();
+        return false;
+    }
+    return true;
+}
+
+bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
+                          const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
+{
+    PlotShapeList shapes;
+    if (!interpret(explainer, shapes, error))
+        return false;
+    PolyLineRuns lines;
+    lines.takeShapes(shapes);
+    if (lines.count() == 0) {
+        error = nothingToPlot();
+        return false;
+    }
+    lines.landOnCanvas();
+    if (!lines.writeJob(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY, Hpgl::kMaxJobPaths,
+                        Hpgl::kMaxJobPathText, completeHeader, job)) {
         error = tooLargeJob();
         return false;
     }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "HpglConstants.h"
+#include "PolyLineRuns.h"
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QString>
 
 namespace ZanSystem {
 
 class HpglStreamExplainer;
+class PlotShapeList;
 
 // Turns an HPGL plot file into a plot-job description: interpreted, dashed,
 // joined into integer polylines, moved onto the canvas and written with
-// coordinates in cm. The caller adds the paper and device elements.
+// coordinates in cm. The caller adds the paper and device elements: to the
+// document, or through a header completion to the job text.
 class HpglJobImport
 {
 public:
@@ -24,10 +28,22 @@ public:
     static bool importText(const QString& text, const QString& name, double scaleX, double scaleY,
                            QDomDocument& job, QString& error);
 
+    // The job text (UTF-8) straight away, as the document's toByteArray()
+    // would give it, with `completeHeader` adding its elements to the header.
+    static bool importFile(const QString& path, double scaleX, double scaleY,
+                           const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
+    static bool importText(const QString& text, const QString& name, double scaleX, double scaleY,
+                           const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
+
 private:
-    // Interprets what the explainer holds and writes the job.
+    static bool load(const QString& path, HpglStreamExplainer& explainer, QString& error);
+    // Interprets and dashes what the explainer holds; false with `error` set,
+    // and `shapes` emptied, when the drawing is too large.
+    static bool interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error);
     static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                       QDomDocument& job, QString& error);
+    static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
+                      const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
 };
 
 } // namespace ZanSystem

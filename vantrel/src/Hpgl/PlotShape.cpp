@@ -22,7 +22,6 @@ float gfError = Hpgl::kEndPointTolerance;
 
 namespace {
 
-constexpr long long kAreaStart = 2147483647LL;
 constexpr long long kPlStep = 10;   // polylines added on growth
 constexpr long long kPtStep = 64;   // points added on growth, at least
 
@@ -285,7 +284,7 @@ bool PlotShape::GetLastPt(QPointF& p) const
 
 const CArea& PlotShape::CalArea()
 {
-    m_area = CArea(kAreaStart, kAreaStart, -kAreaStart, -kAreaStart);
+    m_area = CArea(Hpgl::kAreaStart, Hpgl::kAreaStart, -Hpgl::kAreaStart, -Hpgl::kAreaStart);
     for (long long i = 0; i < m_ptCount; ++i) {
         const PlotPoint& p = m_points[i];
         if (p.x < m_area.left)

@@ -1,6 +1,7 @@
 #include "PolyLine.h"
 
 #include "BinaryPolyLineList.h"
+#include "HpglConstants.h"
 
 #include <QPainterPath>
 
@@ -11,8 +12,6 @@
 namespace ZanSystem {
 
 namespace {
-
-constexpr qint64 kAreaStart = 2147483647;
 
 constexpr qint64 kMaxReservedText = 1 << 24; // characters reserved ahead for one path's text
 
@@ -96,7 +95,7 @@ CArea* CPolyLine::CalArea()
 {
     if (!m_area)
         m_area = new CArea;
-    m_area->left = m_area->top = kAreaStart;
+    m_area->left = m_area->top = Hpgl::kAreaStart;
     m_area->right = m_area->bottom = 0;
     for (const LPoint& p : m_points) {
         m_area->left = std::min(m_area->left, p.x);

@@ -233,6 +233,11 @@ TEST_F(Intake, PltJobGoesThroughTheImportAtTheDevicesScale)
     EXPECT_EQ(head.attribute(QStringLiteral("name")), path);
     EXPECT_FALSE(head.firstChildElement(QStringLiteral("paper")).isNull());
     EXPECT_FALSE(head.firstChildElement(QStringLiteral("device")).isNull());
+    const QDomElement paper = head.firstChildElement(QStringLiteral("paper"));
+    EXPECT_EQ(paper.attribute(QStringLiteral("plot_scale_x")), QStringLiteral("2"));
+    EXPECT_EQ(paper.attribute(QStringLiteral("sizeY")), QStringLiteral("900"));
+    EXPECT_EQ(paper.attribute(QStringLiteral("marginBottom")), QStringLiteral("4"));
+    EXPECT_EQ(paper.nextSiblingElement().tagName(), QStringLiteral("device"));
 
     // The same drawing through the import alone, at 0.0025 cm per unit times the device's scale.
     QDomDocument alone;

@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kFailureExit = 255;   // main's -1 as the process's status
 constexpr int kScriptWaitMs = 60000; // ms for the whole exchange of send-job.sh
+// send-job.sh's exit codes.
+constexpr int kNoServiceExit = 1;
+constexpr int kNoJobFileExit = 2;
+constexpr int kRefusedExit = 3;
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
@@ -169,10 +173,46 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
                            QStringLiteral("INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>"),
                            QStringLiteral("QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result><deviceList/>"
                                           "</queryDeviceListRet>")}));
+    // A job the service refuses is no success for the script either.
+    const QStringList refused = runSendJob(
+        {QStringLiteral("127.0.0.1"), QString::number(port), ZanTest::dataFile(QStringLiteral("headless/square-job.xml"))},
+        code);
+    EXPECT_EQ(code, kRefusedExit);
+    ASSERT_EQ(refused.size(), 3) << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused.at(2).startsWith(
+        QStringLiteral("ADD_PLOT_JOB_RET:<addPlotJobRet><result>DEVICE_NOT_AVALIABLE</result>")))
+        << refused.at(2).toStdString();
     ::kill(child.process().processId(), SIGINT);
     int exitCode = -1;
     ASSERT_TRUE(child.waitForExit(exitCode));
     EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+}
+
+TEST(SendJobScript, EndsWithAnErrorWhenThereIsNothingToTalkToOrToSend)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString closedPort = QString::number(closed.serverPort());
+    closed.close();
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+    };
+    const QList<Case> cases = {
+        {"a closed port", {QStringLiteral("127.0.0.1"), closedPort}, kNoServiceExit},
+        {"a missing job file", {QStringLiteral("127.0.0.1"), closedPort, ZanTest::sandboxDir() + "/none.xml"},
+         kNoJobFileExit},
+        {"a folder for the job file", {QStringLiteral("127.0.0.1"), closedPort, ZanTest::sandboxDir()},
+         kNoJobFileExit},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        const QStringList answers = runSendJob(c.arguments, code);
+        EXPECT_EQ(code, c.exitCode) << c.what;
+        EXPECT_TRUE(answers.isEmpty()) << c.what;
+    }
 }
 
 TEST(ProgramStartUp, CommandLinesAndFailedStagesEndAsTheyShould)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Hpgl/HpglJobImport.h"
+#include "PaperAndDevice.h"
 #include "PlotJobInfoParser.h"
 
 #include <QDomDocument>
@@ -15,15 +16,7 @@ namespace {
 void addPaperAndDevice(QDomDocument& job)
 {
     QDomElement header = job.documentElement().firstChildElement(QStringLiteral("jobHeader"));
-    QDomElement paper = job.createElement(QStringLiteral("paper"));
-    paper.setAttribute(QStringLiteral("sizeX"), -1);
-    paper.setAttribute(QStringLiteral("sizeY"), 150);
-    header.appendChild(paper);
-    QDomElement device = job.createElement(QStringLiteral("device"));
-    QDomElement plotter = job.createElement(QStringLiteral("plotter"));
-    plotter.setAttribute(QStringLiteral("name"), QStringLiteral("Cutter 1"));
-    device.appendChild(plotter);
-    header.appendChild(device);
+    ZanTest::addPaperAndDevice(job, header);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace ZanSystem {
 namespace Plot {
@@ -54,7 +56,15 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
     for (;;) {
         if (m_socket.bytesAvailable() == 0 && !waitForBytes(timeoutMs))
             break;
-        if (buffer.append(m_socket.readAll()))
+        const bool complete = buffer.append(m_socket.readAll());
+        if (buffer.bytes().size() > kMaxReplyBytes) {
+            // Whatever follows is not a reply to anything: the session goes.
+            PlotLogger::logErr(QStringLiteral("service reply longer than %1 bytes refused").arg(kMaxReplyBytes));
+            m_socket.abort();
+            m_status = Disconnected;
+            return true;
+        }
+        if (complete)
             break;
     }
     if (buffer.isEmpty())
@@ -80,6 +90,32 @@ bool PlotNetworkClient::waitForBytes(int timeoutMs)
         if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
             return false;
     }
+}
+
+bool PlotNetworkClient::waitForConnection(int timeoutMs)
+{
+    if (!m_stop)
+        return m_socket.waitForConnected(timeoutMs);
+    // A timed-out waitForConnected gives the attempt up, so it cannot be cut
+    // into short waits: an event loop looks at the flag between them.
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (*m_stop || timer.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(kStopPollMs);
+    if (!*m_stop && m_socket.state() != QAbstractSocket::ConnectedState
+        && m_socket.state() != QAbstractSocket::UnconnectedState)
+        loop.exec();
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        return true;
+    m_socket.abort();
+    return false;
 }
 
 int PlotNetworkClient::waitForSingleObject(int, int, void*)
@@ -121,7 +157,7 @@ QString PlotNetworkClient::connect(const PlotNetworkConnSettings& settings, int 
     m_status = Busy;
     m_settings = settings;
     m_socket.connectToHost(settings.hostName, settings.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (!m_socket.waitForConnected(timeoutMs)) {
+    if (!waitForConnection(timeoutMs)) {
         logSocketErrors(m_socket.errorString());
         m_status = Disconnected;
         return tr("Connection Timeout");

@@ -41,7 +41,8 @@ public:
 
     void sendRequest(const QString& command, const QString& payload);
     // The time-out applies to each wait for bytes; a reply cut off by it is
-    // still decoded. False when nothing came.
+    // still decoded. False when nothing came; one past kMaxReplyBytes ends
+    // the session and gives no command.
     bool waitForRespond(QString& command, QString& payload, int timeoutMs, QByteArray* udpMessage);
     int waitForSingleObject(int kind, int timeoutMs, void* token);
     void logSocketErrors(const QString& text);
@@ -50,11 +51,17 @@ public:
     // keeps it alive as long as the client.
     void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
     static constexpr int kStopPollMs = 100; // ms
+    // A reply growing past this is refused and its session ends: the frame
+    // has no length field, so a peer that never ends it would be read without
+    // end. Far above the device list of any cutting room.
+    static constexpr int kMaxReplyBytes = 16 * 1024 * 1024; // bytes
 
 private:
     // One request and its reply read into `packet`; empty text when the
     // reply word was right and the payload read.
     bool waitForBytes(int timeoutMs);
+    // As waitForConnected, ended early by the stop flag.
+    bool waitForConnection(int timeoutMs);
     QString exchange(const char* request, const QString& payload, const char* replyWord,
                      Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs);
 

@@ -171,7 +171,8 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
     if (!jobPtr)
         return PlotJobError;
     PlotJobImpl& job = *jobPtr;
-    const PlotterConfig config = this->config();
+    const auto* plotterJob = dynamic_cast<const PlotJobPlotter*>(&job);
+    const PlotterConfig config = plotterJob ? plotterJob->config() : this->config();
     const PlotJobInfo& info = job.jobInfo();
 
     QStringList programs;

@@ -1,5 +1,8 @@
 #include "InkjetProgGen.h"
 
+#include "InkjetConfigPrefWidgetImpel.h"
+#include "InkjetCutConfigPrefWidgetImpel.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QRegularExpression>
@@ -108,16 +111,21 @@ void readCommon(Set& s, const QDomElement& e)
     s.scanningBu = 0;
 }
 
+void readCalibration(CPrintParaZAN& s, const QDomElement& e)
+{
+    s.XIntendValue = numberAttr(e, QStringLiteral("XIntendValue"));
+    s.XActualValue = numberAttr(e, QStringLiteral("XActualValue"));
+    s.YIntendValue = numberAttr(e, QStringLiteral("YIntendValue"));
+    s.YActualValue = numberAttr(e, QStringLiteral("YActualValue"));
+}
+
 void readPrintSet(CPrintParaZAN& s, const QDomElement& e)
 {
     readCommon(s, e);
     s.paperWidth = numberAttr(e, QStringLiteral("paperWidth"));
     s.platenWidth = numberAttr(e, QStringLiteral("platenWidth"));
     s.rightMargin = intAttr(e, QStringLiteral("rightMargin"));
-    s.XIntendValue = numberAttr(e, QStringLiteral("XIntendValue"));
-    s.XActualValue = numberAttr(e, QStringLiteral("XActualValue"));
-    s.YIntendValue = numberAttr(e, QStringLiteral("YIntendValue"));
-    s.YActualValue = numberAttr(e, QStringLiteral("YActualValue"));
+    readCalibration(s, e);
 }
 
 void readPrintCutSet(InkjetProgGenPref::PrintCutSet& s, const QDomElement& e)
@@ -158,19 +166,26 @@ InkjetProgGenPref InkjetProgGen::getMachineParamter(const QString& xml)
     const QDomElement e = doc.firstChildElement(QStringLiteral("preference"));
     if (e.isNull())
         return pref;
-    if (e.hasAttribute(QStringLiteral("is_print_cut")))
+    if (e.hasAttribute(QStringLiteral("is_print_cut"))) {
         readPrintCutSet(pref.printCutSet, e);
-    else
+        // The print-and-cut page keeps its print parameters and calibration
+        // in the print set, which the controller and preprocessing read; the
+        // paper, platen and margin, which it does not write, keep their defaults.
+        readCommon(pref.printSet, e);
+        readCalibration(pref.printSet, e);
+    } else
         readPrintSet(pref.printSet, e);
     return pref;
 }
 
-AbstractPlotterPrefWidget* InkjetProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig&)
+AbstractPlotterPrefWidget* InkjetProgGen::createPrefWidget(const PlotterModel& model, const PlotterConfig& config)
 {
-    // The driverConfig is checked (and an unreadable one logged) as for
-    // any page; the print and print-and-cut pages are not built yet.
-    offersPrefWidget(model, false);
-    return nullptr;
+    // An unreadable driverConfig is logged and offers no page.
+    if (!offersPrefWidget(model, false))
+        return nullptr;
+    if (model.name.contains(QLatin1String("cut"), Qt::CaseInsensitive))
+        return new InkjetCutConfigPrefWidgetImpel(model, config, nullptr);
+    return new InkjetConfigPrefWidgetImpel(model, config, nullptr);
 }
 
 InkjetProgGenPref InkjetProgGen::parseProgGenPref(const QString& xml, QString& error)

@@ -18,7 +18,8 @@ class InkjetProgGen : public PlotCoreProgGen<InkjetProgGenCore, PlotOrderPrefere
 public:
     constexpr InkjetProgGen() = default;
 
-    // Null for now; an unreadable driverConfig is logged.
+    // The print-and-cut page for a model named with "cut" in any case, else
+    // the print page; null (and logged) for an unreadable driverConfig.
     AbstractPlotterPrefWidget* createPrefWidget(const PlotterModel& model, const PlotterConfig& config) override;
 
     // The machine parameters of a preference text; `error` is set only for

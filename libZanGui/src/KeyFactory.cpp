@@ -1,0 +1,9 @@
+#include "KeyFactory.h"
+
+namespace ZanSystem {
+
+KeyFactory::KeyFactory() = default;
+
+KeyFactory::~KeyFactory() = default;
+
+} // namespace ZanSystem

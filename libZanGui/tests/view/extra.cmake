@@ -1,0 +1,1 @@
+target_link_libraries(${ZAN_TEST_TARGET} PRIVATE ZanGuiTestApplication)

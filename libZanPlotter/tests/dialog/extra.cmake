@@ -1,0 +1,4 @@
+# The wizard's port list walks the fake libusb's scripted devices.
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/support/fakeusb/FakeUsb.cmake)
+# Printers are the private CUPS server's queues.
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/support/cups/CupsFixture.cmake)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "GeoPoint2D.h"
+
+#include <memory>
+
+namespace ZanSystem {
+
+class CDbPointZAN;
+
+// A dart of a contour: its three contour points (the two legs' ends and the
+// point between them, number 3) and its pivot, an inner point of the piece
+// where the legs meet. Before a move it keeps copies of the pivot (A) and of
+// point 3 (B), so that the pivot can follow point 3 afterwards.
+class DartContour
+{
+public:
+    DartContour(CDbPointZAN* leg1, CDbPointZAN* leg2, CDbPointZAN* middle, CDbPointZAN* pivot);
+
+    // Point 1, 2 or 3; null for any other number.
+    CDbPointZAN* pICGetVector(int number) const;
+    CDbPointZAN* pivot() const { return m_pivot; }
+    bool holds(const CDbPointZAN* point) const;
+    // Whether `point` lies on one of the legs from the pivot (cm tolerance).
+    bool isOnLeg(const GeoPoint2D& point) const;
+
+    void pICAdjustTheCopyVectors();
+    const GeoPoint2D* referenceA() const { return m_a.get(); }
+    const GeoPoint2D* referenceB() const { return m_b.get(); }
+
+private:
+    CDbPointZAN* m_legs[3];
+    CDbPointZAN* m_pivot;
+    std::unique_ptr<GeoPoint2D> m_a;
+    std::unique_ptr<GeoPoint2D> m_b;
+};
+
+} // namespace ZanSystem

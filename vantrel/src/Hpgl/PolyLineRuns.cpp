@@ -1,0 +1,362 @@
+#include "PolyLineRuns.h"
+
+#include "BinaryPolyLineList.h"
+#include "HpglConstants.h"
+#include "PlotShapeList.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ZanSystem {
+
+namespace {
+
+constexpr short kImportPen = 1;                // every polyline of the import
+constexpr int kPathDigits = 6;                 // significant digits of path coordinates
+constexpr int kSpareDigits = 20;               // digits after the point read before rounding to 6
+constexpr int kSizeDigits = 17;                // what QDomElement::setAttribute(double) writes
+// The most one point and one path can take in the job text: reserved ahead
+// whole, so the text is never copied while it grows; pages never written
+// cost no memory.
+constexpr qint64 kMaxNumberBytes = 13;         // "-1.23457e+308"
+constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
+constexpr qint64 kMaxPathMarkupBytes = 64;
+constexpr qint64 kMaxReservedBytes = 1LL << 30;
+constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
+
+PolyLineRuns::Point truncated(const PlotPoint& p)
+{
+    return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
+}
+
+void appendLiteral(QByteArray& out, const char* text)
+{
+    out.append(text, int(std::strlen(text)));
+}
+
+} // namespace
+
+namespace {
+
+// Exact powers of ten in doubles.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kNegPow10[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4};
+constexpr double kFastLow = 1e-4;   // the short way covers [kFastLow, kFastHigh)
+constexpr double kFastHigh = 1e15;
+constexpr double kTieMargin = 1e-7; // a scaled value this near .5 is compared exactly
+
+// `n` significant digits (no trailing zero but the first) of a number whose
+// first digit stands at 10^exponent, in the layout of QString::number 'g'.
+char* writeDigits(char* out, const char* digits, int n, int exponent)
+{
+    const int point = exponent + 1; // digits before the decimal point
+    if ((point <= -4 || point > kPathDigits) && n != point) {
+        *out++ = digits[0];
+        if (n > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, size_t(n - 1));
+            out += n - 1;
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *out++ = '0';
+        return std::to_chars(out, out + 4, e).ptr;
+    }
+    if (point <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', size_t(-point));
+        out += -point;
+        std::memcpy(out, digits, size_t(n));
+        return out + n;
+    }
+    if (point >= n) {
+        std::memcpy(out, digits, size_t(n));
+        out += n;
+        std::memset(out, '0', size_t(point - n));
+        return out + (point - n);
+    }
+    std::memcpy(out, digits, size_t(point));
+    out += point;
+    *out++ = '.';
+    std::memcpy(out, digits + point, size_t(n - point));
+    return out + (n - point);
+}
+
+int withoutTrailingZeros(const char* digits)
+{
+    int n = kPathDigits;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    return n;
+}
+
+// Whether a, times 10^shift, lies at or above whole + 1/2: exact, in 128-bit
+// integers of a's mantissa, where the scaled double cannot tell.
+bool atOrAboveHalf(double a, int shift, unsigned long long whole)
+{
+    // a = mantissa * 2^k; a normal number in the short way's range, k < 0.
+    unsigned long long bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const __int128 mantissa = static_cast<__int128>((bits & ((1ULL << 52) - 1)) | (1ULL << 52));
+    const int k = int((bits >> 52) & 0x7FF) - 1075;
+    const __int128 twiceHalf = static_cast<__int128>(whole) * 2 + 1;
+    const __int128 power = static_cast<__int128>(static_cast<unsigned long long>(kPow10[shift >= 0 ? shift : -shift]));
+    if (shift >= 0) // mantissa * 10^shift * 2^(k+1) against 2w+1
+        return mantissa * power >= twiceHalf << (-k - 1);
+    // mantissa * 2^(k+1) against (2w+1) * 10^-shift
+    return mantissa >= (twiceHalf * power) << (-k - 1);
+}
+
+// The six digits of |v| in [kFastLow, kFastHigh) by one scaling; rounded
+// half away from zero, as Qt rounds the exact value.
+bool fastDigits(double a, char* digits, int& exponent)
+{
+    int e = 0;
+    while (e < 15 && a >= kPow10[e + 1])
+        ++e;
+    if (a < 1.0) {
+        e = -1;
+        while (a < kNegPow10[-e])
+            --e;
+    }
+    const int shift = kPathDigits - 1 - e;
+    const double scaled = shift >= 0 ? a * kPow10[shift] : a / kPow10[-shift];
+    const unsigned long long whole = static_cast<unsigned long long>(scaled); // below 10^6: floor
+    const double fraction = scaled - double(whole);
+    const bool up = std::fabs(fraction - 0.5) < kTieMargin ? atOrAboveHalf(a, shift, whole) : fraction > 0.5;
+    unsigned long long m = whole + (up ? 1 : 0);
+    if (m == 1000000ULL) {
+        m = 100000ULL;
+        ++e;
+    }
+    if (m < 100000ULL || m > 999999ULL)
+        return false;
+    for (int i = kPathDigits - 1; i >= 0; --i) {
+        digits[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    exponent = e;
+    return true;
+}
+
+} // namespace
+
+char* PolyLineRuns::writeNumber(char* out, double v)
+{
+    if (!std::isfinite(v)) {
+        const QByteArray text = QByteArray::number(v, 'g', kPathDigits);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return out + text.size();
+    }
+    // Qt writes a negative zero without its sign.
+    if (v == 0.0) {
+        *out = '0';
+        return out + 1;
+    }
+    const double a = std::fabs(v);
+    if (v < 0)
+        *out++ = '-';
+    char digits[kPathDigits];
+    int exponent = 0;
+    if (a >= kFastLow && a < kFastHigh && fastDigits(a, digits, exponent))
+        return writeDigits(out, digits, withoutTrailingZeros(digits), exponent);
+    // Digits to spare, then rounded half away from zero as Qt rounds (the
+    // standard library rounds a tie to even: 1873.625 would give 1873.62).
+    char sci[40];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof(sci), a, std::chars_format::scientific, kSpareDigits).ptr;
+    digits[0] = sci[0];
+    for (int i = 1; i < kPathDigits; ++i)
+        digits[i] = sci[i + 1]; // past the point
+    const char* e = sci + kSpareDigits + 3; // the exponent's sign
+    std::from_chars(e + (*e == '+' ? 1 : 0), sciEnd, exponent);
+    if (sci[kPathDigits + 1] >= '5') {
+        int i = kPathDigits - 1;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i < 0) {
+            digits[0] = '1';
+            ++exponent;
+        } else {
+            ++digits[i];
+        }
+    }
+    return writeDigits(out, digits, withoutTrailingZeros(digits), exponent);
+}
+
+void PolyLineRuns::takeShapes(PlotShapeList& shapes)
+{
+    size_t points = 0;
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s))
+        points += size_t(s->GetTolPtNum());
+    m_points.reserve(m_points.size() + points);
+    while (PlotShape* s = shapes.Head()) {
+        shapes.GoOut(s);
+        appendShape(*s);
+        delete s;
+    }
+}
+
+void PolyLineRuns::appendShape(const PlotShape& shape)
+{
+    CBinaryPolyLineList::ForEachPiece(shape, [this, &shape](const PlotPoint* pts, int count) {
+        m_piece.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            m_piece[size_t(i)] = truncated(pts[i]);
+        append(m_piece.data(), count, shape.GetLineType());
+    });
+}
+
+void PolyLineRuns::append(const Point* pts, int n, short lineType)
+{
+    // The joining of CPolyLine::Append: onto the last run when its last point
+    // meets the piece's first (as it is) or last (reversed).
+    if (!m_runs.empty()) {
+        Run& last = m_runs.back();
+        if (last.pen == kImportPen && last.count + n - 1 <= CPolyLine::kMaxPoints) {
+            const Point end = m_points[last.first + size_t(last.count) - 1];
+            if (end == pts[0]) {
+                m_points.insert(m_points.end(), pts + 1, pts + n);
+                last.count += n - 1;
+                return;
+            }
+            if (end == pts[n - 1]) {
+                for (int i = n - 2; i >= 0; --i)
+                    m_points.push_back(pts[i]);
+                last.count += n - 1;
+                return;
+            }
+        }
+    }
+    m_runs.push_back(Run{m_points.size(), n, kImportPen, lineType});
+    m_points.insert(m_points.end(), pts, pts + n);
+}
+
+CArea PolyLineRuns::area() const
+{
+    CArea a(Hpgl::kAreaStart, Hpgl::kAreaStart, 0, 0);
+    for (const Point& p : m_points) {
+        a.left = std::min(a.left, p.x);
+        a.top = std::min(a.top, p.y);
+        a.right = std::max(a.right, p.x);
+        a.bottom = std::max(a.bottom, p.y);
+    }
+    return a;
+}
+
+void PolyLineRuns::landOnCanvas()
+{
+    if (m_points.empty())
+        return;
+    qint64 minX = m_points.front().x;
+    qint64 minY = m_points.front().y;
+    for (const Point& p : m_points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+    }
+    const qint64 dx = minX < 0 ? -minX : 0;
+    if (dx == 0 && minY == 0)
+        return;
+    for (Point& p : m_points) {
+        p.x += dx;
+        p.y -= minY;
+    }
+}
+
+bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
+                            const HeaderCompletion& completeHeader, QByteArray& job) const
+{
+    job.clear();
+    // Counted before anything is written, so that a refused drawing costs no memory.
+    qint64 paths = 0;
+    for (const Run& r : m_runs)
+        if (r.count >= 2 && ++paths > maxPaths)
+            return false;
+
+    // The header is small and may get the caller's elements: the DOM writes
+    // it, with all its escaping.
+    QDomDocument head;
+    QDomElement header = CBinaryPolyLineList::startJob(head, name);
+    if (completeHeader)
+        completeHeader(head, header);
+    QByteArray out = head.toByteArray();
+    const char rootEnd[] = "</plotJob>\n";
+    if (out.endsWith(rootEnd))
+        out.chop(int(sizeof(rootEnd)) - 1);
+    const qint64 textBound = std::min<qint64>(qint64(m_points.size()) * kMaxPointBytes, maxTextChars);
+    out.reserve(int(std::min<qint64>(out.size() + textBound + paths * kMaxPathMarkupBytes + 256, kMaxReservedBytes)));
+
+    const CArea a = area();
+    appendLiteral(out, " <jobBody>\n  <canvas sizeY=\"");
+    out += QString::number(double(a.bottom - a.top) * sy, 'g', kSizeDigits).toLatin1();
+    appendLiteral(out, "\" sizeX=\"");
+    out += QString::number(double(a.right) * sx, 'g', kSizeDigits).toLatin1();
+    out += '"';
+    if (paths == 0) {
+        appendLiteral(out, "/>\n");
+    } else {
+        appendLiteral(out, ">\n   <object>\n");
+        QColor previous;
+        int colourIndex = -1;
+        QByteArray colourName;
+        qint64 textLeft = maxTextChars;
+        for (const Run& r : m_runs) {
+            const int index = CBinaryPolyLineList::penIndexOf(r.pen, r.lineType);
+            const QColor colour = index < CBinaryPolyLineList::kPenCount
+                                      ? CBinaryPolyLineList::pen(index).color()
+                                      : (previous.isValid() ? previous : QColor(0, 0, 0));
+            previous = colour;
+            if (r.count < 2)
+                continue;
+            if (colourName.isEmpty() || colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
+                colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toLatin1();
+                colourIndex = index;
+            }
+            appendLiteral(out, "    <path color=\"");
+            out += colourName;
+            appendLiteral(out, "\">");
+            // Written in place: room for the longest text the path can take.
+            const int textStart = out.size();
+            const qint64 room = qint64(r.count) * kMaxPointBytes;
+            if (out.capacity() - textStart < room)
+                out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxBufferBytes)));
+            out.resize(int(textStart + room));
+            char* const text = out.data() + textStart;
+            char* end = text;
+            const Point* p = points(r);
+            for (int i = 0; i < r.count; ++i) {
+                if (i == 0) {
+                    *end++ = 'M';
+                } else {
+                    *end++ = ' ';
+                    *end++ = 'L';
+                }
+                *end++ = ' ';
+                end = writeNumber(end, double(p[i].x) * sx);
+                *end++ = ' ';
+                end = writeNumber(end, double(p[i].y) * sy);
+                if (end - text > textLeft) {
+                    job.clear();
+                    return false;
+                }
+            }
+            out.resize(textStart + int(end - text));
+            textLeft -= end - text;
+            appendLiteral(out, "</path>\n");
+        }
+        appendLiteral(out, "   </object>\n  </canvas>\n");
+    }
+    appendLiteral(out, " </jobBody>\n</plotJob>\n");
+    out.squeeze();
+    job = std::move(out);
+    return true;
+}
+
+} // namespace ZanSystem

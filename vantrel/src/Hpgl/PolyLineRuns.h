@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Area.h"
+#include "PlotShape.h"
+#include "PolyLine.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace ZanSystem {
+
+class PlotShapeList;
+
+// The integer polylines of an HPGL import in one point array, and the
+// writer of their plot-job text. Joins as CBinaryPolyLineList does and
+// writes, byte for byte, the text of its DOM (indent 1), without building one:
+// a marker of millions of points would otherwise cost gigabytes.
+class PolyLineRuns
+{
+public:
+    // 64 bits as in CPolyLine: circles and labels may reach past what the
+    // interpreter clamps, and the text must be the polyline list's.
+    using Point = CPolyLine::LPoint;
+
+    // A polyline: `count` points of the array from `first`.
+    struct Run
+    {
+        size_t first;
+        int count;
+        short pen;
+        short lineType;
+    };
+
+    // Adds elements (paper, device) to the job header before it is written.
+    using HeaderCompletion = std::function<void(QDomDocument& job, QDomElement& header)>;
+
+    // Takes every shape out of `shapes` in order and deletes it.
+    void takeShapes(PlotShapeList& shapes);
+    // The polylines of `shape`, with pen 1, joined onto the last run where their ends meet.
+    void appendShape(const PlotShape& shape);
+
+    size_t count() const { return m_runs.size(); }
+    const std::vector<Run>& runs() const { return m_runs; }
+    const Point* points(const Run& r) const { return m_points.data() + r.first; }
+
+    // The union of the polylines' areas (right and bottom never below 0).
+    CArea area() const;
+    // Shifted so that no point has a negative x and the smallest y is 0.
+    void landOnCanvas();
+
+    // The job text; false, and `job` empty, when the paths would be more than
+    // `maxPaths` or their texts more than `maxTextChars` characters.
+    bool writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
+                  const HeaderCompletion& completeHeader, QByteArray& job) const;
+
+    // `v` as QString::number(v, 'g', 6) writes it; at `out`, which holds 32
+    // characters; returns the end.
+    static char* writeNumber(char* out, double v);
+
+private:
+    void append(const Point* pts, int n, short lineType);
+
+    std::vector<Point> m_points;
+    std::vector<Run> m_runs;
+    std::vector<Point> m_piece; // one piece being joined
+};
+
+} // namespace ZanSystem

@@ -1,0 +1,280 @@
+#include "TestSupport.h"
+
+#include "Hpgl/HpglJobImport.h"
+#include "Hpgl/HpglStreamExplainer.h"
+#include "Hpgl/PlotShapeList.h"
+#include "Hpgl/PolyLineRuns.h"
+#include "PaperAndDevice.h"
+#include "PlotJobInfoParser.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace ZanSystem;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The DOM keeps attributes in a hash, so their order changes from run to
+// run: each start tag gets its attributes sorted, every other byte stays.
+std::string attributesSorted(const QByteArray& text)
+{
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z]+)((?: [A-Za-z]+=\"[^\"]*\")+)(/?)>"));
+    static const QRegularExpression attribute(QStringLiteral(" [A-Za-z]+=\"[^\"]*\""));
+    const QString s = QString::fromUtf8(text);
+    QString out;
+    out.reserve(s.size());
+    int at = 0;
+    for (auto it = tag.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += s.midRef(at, m.capturedStart() - at);
+        QStringList attributes;
+        for (auto a = attribute.globalMatch(m.captured(2)); a.hasNext();)
+            attributes << a.next().captured();
+        std::sort(attributes.begin(), attributes.end());
+        out += QLatin1Char('<') + m.captured(1) + attributes.join(QString()) + m.captured(3) + QLatin1Char('>');
+        at = m.capturedEnd();
+    }
+    out += s.midRef(at);
+    return out.toStdString();
+}
+
+struct JobTextCase
+{
+    const char* file;     // below the test data folder
+    const char* expected; // the job text the DOM route gave, below hpgljob/jobtext
+    double scaleX;
+    double scaleY;
+};
+
+// Labels, dashes, arcs, negative coordinates and pen moves, at device scales
+// 1 and at scales whose products are not short decimals.
+const JobTextCase kJobTextCases[] = {
+    {"hpgljob/labelled.plt", "labelled.xml", 1.0, 1.0},
+    {"hpgljob/labelled.plt", "labelled_scaled.xml", 1.0037, 0.9981},
+    {"hpgl/labels.plt", "labels.xml", 1.0, 1.0},
+    {"hpgl/negative_coordinates.plt", "negative_coordinates.xml", 1.0, 1.0},
+    {"hpgl/negative_coordinates.plt", "negative_coordinates_scaled.xml", 0.5, 3.0},
+    {"hpgl/dashed_lines.plt", "dashed_lines.xml", 1.0, 1.0},
+    {"hpgl/circles_and_arcs.plt", "circles_and_arcs.xml", 1.0, 1.0},
+    {"hpgl/pattern_piece.plt", "pattern_piece.xml", 1.0, 1.0},
+    {"hpgl/two_pages.plt", "two_pages.xml", 1.0, 1.0},
+};
+
+// A job name that needs every kind of escaping an attribute can get.
+const QString kAwkwardName = QStringLiteral("K\u00fcrzel & \"Gr\u00f6\u00dfe\" <38>\t'M\u00e4rz'.plt");
+
+QByteArray domJobText(const JobTextCase& c)
+{
+    QDomDocument job;
+    QString error;
+    const QString text = QString::fromLatin1(readAll(ZanTest::dataFile(QString::fromLatin1(c.file))));
+    if (!HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, job, error))
+        return QByteArray();
+    return job.toByteArray();
+}
+
+QByteArray writtenJobText(const JobTextCase& c)
+{
+    QByteArray job;
+    QString error;
+    const QString text = QString::fromLatin1(readAll(ZanTest::dataFile(QString::fromLatin1(c.file))));
+    if (!HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, nullptr, job, error))
+        return QByteArray();
+    return job;
+}
+
+QByteArray expectedJobText(const JobTextCase& c)
+{
+    return readAll(ZanTest::dataFile(QStringLiteral("hpgljob/jobtext/") + QString::fromLatin1(c.expected)));
+}
+
+using ZanTest::addPaperAndDevice;
+
+QByteArray domJobText(const QString& text, double sx, double sy, bool complete = false)
+{
+    QDomDocument job;
+    QString error;
+    if (!HpglJobImport::importText(text, QStringLiteral("t.plt"), sx, sy, job, error))
+        return error.toUtf8();
+    if (complete) {
+        QDomElement header = job.documentElement().firstChildElement(QStringLiteral("jobHeader"));
+        addPaperAndDevice(job, header);
+    }
+    return job.toByteArray();
+}
+
+QByteArray writtenJobText(const QString& text, double sx, double sy, bool complete = false)
+{
+    QByteArray job;
+    QString error;
+    if (!HpglJobImport::importText(text, QStringLiteral("t.plt"), sx, sy,
+                                   complete ? PolyLineRuns::HeaderCompletion(addPaperAndDevice) : nullptr, job, error))
+        return error.toUtf8();
+    return job;
+}
+
+// One polyline of `points` points along a zigzag, from `x0`.
+QString zigzag(int points, int x0)
+{
+    QString text = QStringLiteral("PU%1,0;PD").arg(x0);
+    for (int i = 1; i < points; ++i)
+        text += QStringLiteral("%1,%2%3").arg(x0 + i).arg(i % 2 ? 7 : 0).arg(i + 1 < points ? "," : ";");
+    return text;
+}
+
+} // namespace
+
+// The fixed job texts are what the DOM route wrote for these files; the
+// route itself must keep writing them.
+TEST(HpglJobText, DomRouteWritesTheRecordedText)
+{
+    for (const JobTextCase& c : kJobTextCases) {
+        const QByteArray expected = expectedJobText(c);
+        ASSERT_FALSE(expected.isEmpty()) << c.expected;
+        EXPECT_EQ(attributesSorted(domJobText(c)), attributesSorted(expected)) << c.expected;
+    }
+}
+
+TEST(HpglJobText, SortingAttributesTouchesNothingElse)
+{
+    EXPECT_EQ(attributesSorted("<a z=\"1\" b=\"&quot;2\"/>\n <c>M 0 0</c>\n"),
+              "<a b=\"&quot;2\" z=\"1\"/>\n <c>M 0 0</c>\n");
+    EXPECT_NE(attributesSorted("<a b=\"1\" z=\"2\"/>"), attributesSorted("<a b=\"2\" z=\"1\"/>"));
+}
+
+TEST(HpglJobText, WriterGivesTheRecordedText)
+{
+    for (const JobTextCase& c : kJobTextCases) {
+        const QByteArray written = writtenJobText(c);
+        EXPECT_EQ(attributesSorted(written), attributesSorted(expectedJobText(c))) << c.expected;
+        // The attributes the writer itself sets stand in the order they are set.
+        EXPECT_TRUE(written.contains("<canvas sizeY=")) << c.expected;
+    }
+}
+
+// Joins, reversals, the split of polylines longer than 65535 points, single
+// points, dashes, labels and pen moves: the writer and the DOM agree.
+TEST(HpglJobText, WriterAndDomAgreeOnJoinsAndSplits)
+{
+    const struct
+    {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"touching lines join", QStringLiteral("PU0,0;PD100,0;PU100,0;PD100,100;")},
+        {"a reversed line joins", QStringLiteral("PU0,0;PD100,0;PU200,0;PD100,0;")},
+        {"apart lines stay two", QStringLiteral("PU0,0;PD100,0;PU200,0;PD300,0;")},
+        {"single points", QStringLiteral("PU5,5;PD;PU0,0;PD100,0;PU7,7;PD;")},
+        {"long polyline split", zigzag(70000, 0)},
+        {"split pieces and joins", zigzag(65535, -3) + zigzag(3, 65531) + zigzag(65536, 90000)},
+        {"dashes and labels", QStringLiteral("SP1;LT2;PU-500,-700;PD4000,0,4000,2000;LT;PU10,10;LBAbc\3;"
+                                             "SP2;LT4,2;PD0,-300;")},
+        {"fractions", QStringLiteral("PU1,1;PD3,7,11,13,4001,399999,-123457,9;")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(attributesSorted(writtenJobText(c.text, 1, 1)), attributesSorted(domJobText(c.text, 1, 1)))
+            << c.what;
+        EXPECT_EQ(attributesSorted(writtenJobText(c.text, 0.37, 2.9)), attributesSorted(domJobText(c.text, 0.37, 2.9)))
+            << c.what;
+    }
+}
+
+// The program's paper and device elements land in the written header, and
+// the engine reads the job as it reads the completed document.
+TEST(HpglJobText, HeaderCompletionAddsThePaperAndDevice)
+{
+    const QString text = QString::fromLatin1(readAll(ZanTest::dataFile(QStringLiteral("hpgljob/labelled.plt"))));
+    const QByteArray written = writtenJobText(text, 1, 1, true);
+    EXPECT_EQ(attributesSorted(written), attributesSorted(domJobText(text, 1, 1, true)));
+
+    QByteArray fromFile;
+    QString error;
+    const QString path = ZanTest::dataFile(QStringLiteral("hpgljob/labelled.plt"));
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, addPaperAndDevice, fromFile, error)) << qPrintable(error);
+    QDomDocument dom;
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, dom, error));
+    QDomElement header = dom.documentElement().firstChildElement(QStringLiteral("jobHeader"));
+    addPaperAndDevice(dom, header);
+    EXPECT_EQ(attributesSorted(fromFile), attributesSorted(dom.toByteArray()));
+
+    auto info = QSharedPointer<Plot::PlotJobInfo>::create();
+    ASSERT_TRUE(Plot::PlotJobInfoParser::parse(QString::fromUtf8(fromFile), info, error)) << qPrintable(error);
+    EXPECT_TRUE(info->name.endsWith(QStringLiteral("labelled.plt")));
+    ASSERT_EQ(info->canvases.size(), 1);
+    EXPECT_GE(info->canvases.first().objects.first().paths.size(), 9);
+}
+
+TEST(HpglJobText, NumbersAsQtWritesThem)
+{
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.25, 1234.56789, 0.0001234, 0.00001234, 12345678,
+                                   999999.4, 999999.5, 9999995, 100000, 1000000, 1e21, -3.5e-9, 0.1, 0.3,
+                                   2.5e-5, 123456.5, 5.0000005, std::numeric_limits<double>::denorm_min(),
+                                   std::numeric_limits<double>::max(), 1e-4, 9.999995e-5, 0.000999999,
+                                   99999.95, 999999.9999, 1e15, 9.999995e14, 0.1 / 3, 2.0 / 3 * 1e7,
+                                   1873.625, -1873.625, 400001 * 0.0025, 400003 * 0.0025, 4000000005.0};
+    // Integer plot units times the device scales the import uses.
+    const double scales[] = {0.0025, 0.0025 * 1.0037, 0.0025 * 0.9981, 0.0025 * 0.37, 1.0, 0.001};
+    unsigned seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const qint64 units = qint64(seed % 4000000u) - 2000000;
+        values.push_back(double(units) * scales[i % 6]);
+    }
+    for (double v : values) {
+        char text[64];
+        const char* end = PolyLineRuns::writeNumber(text, v);
+        EXPECT_EQ(std::string(text, size_t(end - text)), QString::number(v, 'g', 6).toStdString()) << v;
+    }
+}
+
+// The bounds hold on the writer as on the DOM: paths counted before writing,
+// path characters as they are written; a refused job is left empty.
+TEST(HpglJobText, BoundsRefuseTheWholeJob)
+{
+    // Two paths: "M 0 0 L 1 0" (11 characters) and "M 3 0 L 4 0".
+    PolyLineRuns runs;
+    {
+        HpglStreamExplainer explainer;
+        explainer.LoadHpglText(QStringLiteral("PU0,0;PD400,0;PU1200,0;PD1600,0;"));
+        PlotShapeList shapes;
+        ASSERT_TRUE(explainer.Transform(shapes));
+        runs.takeShapes(shapes);
+    }
+    ASSERT_EQ(runs.count(), 2u);
+    const struct
+    {
+        qint64 paths;
+        qint64 chars;
+        bool written;
+    } cases[] = {{2, 22, true}, {1, 22, false}, {2, 21, false}, {0, 1000, false}, {2, 11, false}};
+    for (const auto& c : cases) {
+        QByteArray job = "old";
+        EXPECT_EQ(runs.writeJob(QStringLiteral("j"), 0.0025, 0.0025, c.paths, c.chars, nullptr, job), c.written)
+            << c.paths << " " << c.chars;
+        EXPECT_EQ(job.isEmpty(), !c.written);
+    }
+    QByteArray job;
+    QString error;
+    EXPECT_FALSE(HpglJobImport::importText(QStringLiteral("LT2;PD0,790000000;"), QStringLiteral("big.plt"), 1, 1,
+                                           nullptr, job, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(job.isEmpty());
+    EXPECT_FALSE(HpglJobImport::importText(QStringLiteral("IN;SP1;"), QStringLiteral("e.plt"), 1, 1, nullptr, job,
+                                           error));
+    EXPECT_FALSE(HpglJobImport::importFile(QStringLiteral("/nonexistent/x.plt"), 1, 1, nullptr, job, error));
+    EXPECT_EQ(error, QStringLiteral("cannot read the plot file"));
+}
