@@ -44,9 +44,11 @@ QString trWindow(const char* text)
 
 PlotMainWindow::PlotMainWindow()
     : m_ui(nullptr)
+    , m_folderWatchIntervalMs(AppLimits::kFolderWatchIntervalMs)
 {
     initVantrelResources();
-    m_folderWatchTimer.setSingleShot(false);
+    // Restarted after each scan, so that scans never overlap.
+    m_folderWatchTimer.setSingleShot(true);
     if (ZanCoreApplication* app = ZanCoreApplication::instance())
         app->setMainWindow(this);
     m_ui = new MainWindowUi;
@@ -81,7 +83,12 @@ void PlotMainWindow::reInitialization()
     connect(m_ui->tblJobs, SIGNAL(rowSelectionChanged()), this, SLOT(on_tblJobs_rowSelectionChanged()),
             Qt::UniqueConnection);
 
+    connect(m_ui->tblJobs, &QTableWidget::itemDoubleClicked, this, &PlotMainWindow::on_pbEdit_clicked,
+            Qt::UniqueConnection);
+
     updateUnitMenu();
+    initFileSystemWatcher();
+    initActionSignal();
     if (m_ui->actionCheckUpdates) {
         m_ui->actionCheckUpdates->setText(trWindow("&Check Updates..."));
         connect(m_ui->actionCheckUpdates, &QAction::triggered, this, &PlotMainWindow::onCheckUpdates,
@@ -200,7 +207,8 @@ void PlotMainWindow::on_plotServer_plotJobAdded()
 void PlotMainWindow::on_pbServerStart_clicked()
 {
     m_folderWatchTimer.stop();
-    m_folderWatchTimer.start(AppLimits::kFolderWatchIntervalMs);
+    m_folderWatchRunning = true;
+    m_folderWatchTimer.start(m_folderWatchIntervalMs);
     PlotServer* server = PlotServer::instance();
     if (server->isListening())
         return;
@@ -216,6 +224,12 @@ void PlotMainWindow::on_pbServerStart_clicked()
     MessageBoxes::show(QMessageBox::Critical, this, QStringLiteral("Error"), error);
 }
 
+void PlotMainWindow::stopFolderWatch()
+{
+    m_folderWatchRunning = false;
+    m_folderWatchTimer.stop();
+}
+
 void PlotMainWindow::showServiceStopped()
 {
     m_ui->pbServerStart->setEnabled(true);
@@ -226,22 +240,22 @@ void PlotMainWindow::on_pbServerStop_clicked()
 {
     PlotServer* server = PlotServer::instance();
     if (!server->isListening()) {
-        m_folderWatchTimer.stop();
+        stopFolderWatch();
         return;
     }
     if (m_ui->tblJobs->waitingjobCount() == 0) {
-        m_folderWatchTimer.stop();
+        stopFolderWatch();
         server->stopListening();
     } else {
         StopServiceConfirmDialog dialog(this);
         dialog.exec();
         switch (dialog.userDecision()) {
         case StopServiceConfirmDialog::StopListening:
-            m_folderWatchTimer.stop();
+            stopFolderWatch();
             server->stopListening();
             break;
         case StopServiceConfirmDialog::StopListeningAndCancelJobs:
-            m_folderWatchTimer.stop();
+            stopFolderWatch();
             server->stopListening();
             m_ui->tblJobs->cancelWaitingJobs();
             break;

@@ -2,7 +2,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <QByteArray>
 #include <QMetaType>
+#include <QString>
 
 namespace ZanSystem {
 
@@ -29,6 +31,9 @@ public:
     virtual const GradationData* gradationData() const { return nullptr; }
     virtual GestFrames* framesManager() const { return nullptr; }
     virtual t_Plan* plan() const { return nullptr; }
+
+    // The whole content of a document file; empty when it cannot be read.
+    static QByteArray getFileContent(const QString& path);
 };
 
 typedef boost::shared_ptr<Document> DocumentPtr;

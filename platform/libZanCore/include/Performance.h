@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class QMenuBar;
@@ -26,9 +27,17 @@ public:
     QMenuBar* getMenuBar() const;
     static const char* const kMenuConfig;
 
+    // Switches of the running program, "foldWatcherEnabled" among them: the
+    // value set in this process, else the one stored in the group
+    // "performance" of the default settings, else false.
+    bool getBool(const QString& name) const;
+    void setBool(const QString& name, bool value);
+    static const char* const kFoldWatcherEnabled;
+
 private:
     Performance() = default;
     bool m_startUpMarked = false;
+    QHash<QString, bool> m_switches;
 };
 
 } // namespace ZanSystem

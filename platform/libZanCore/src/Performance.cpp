@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -13,6 +14,20 @@
 namespace ZanSystem {
 
 const char* const Performance::kMenuConfig = ":/config/menubar.xml";
+const char* const Performance::kFoldWatcherEnabled = "foldWatcherEnabled";
+
+bool Performance::getBool(const QString& name) const
+{
+    const auto set = m_switches.constFind(name);
+    if (set != m_switches.constEnd())
+        return set.value();
+    return QSettings().value(QStringLiteral("performance/") + name, false).toBool();
+}
+
+void Performance::setBool(const QString& name, bool value)
+{
+    m_switches.insert(name, value);
+}
 
 namespace {
 

@@ -10,7 +10,11 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <QRegularExpression>
+
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -21,12 +25,18 @@ std::atomic<int> s_nextJobRID{1};
 class FakePlotJob : public AbstractPlotJob
 {
 public:
-    FakePlotJob(const QString& xml, const PlotClientInfo& client)
-        : m_client(client)
+    FakePlotJob(const QString& xml, const PlotClientInfo& client, std::function<void(int)> onPriority)
+        : m_onPriority(std::move(onPriority))
+        , m_client(client)
         , m_rawSize(xml.size())
         , m_serverJobRID(s_nextJobRID++)
         , m_submitted(QDateTime::currentDateTime())
     {
+        // The job name as the engine reads it: jobHeader's "name".
+        const QRegularExpressionMatch header =
+            QRegularExpression(QStringLiteral("<jobHeader[^>]*\\sname=\"([^\"]*)\"")).match(xml);
+        if (header.hasMatch())
+            m_name = header.captured(1);
     }
 
     // Worker thread.
@@ -50,10 +60,15 @@ public:
     const QString& name() const override { return m_name; }
     int rawDataSize() const override { return m_rawSize; }
     const PlotClientInfo& clientInfo() const override { return m_client; }
-    int changePriority(int) override { return priority(); }
+    int changePriority(int delta) override
+    {
+        m_onPriority(delta);
+        return priority();
+    }
     const QDateTime& submitDateTime() const override { return m_submitted; }
 
 private:
+    std::function<void(int)> m_onPriority;
     std::atomic<PlotJobStatus> m_status{PlotJobWaiting};
     PlotClientInfo m_client;
     PlotDeviceInfo m_device;
@@ -117,6 +132,9 @@ public:
         m_hold = false;
         m_calls = 0;
         m_lastXml.clear();
+        m_xmls.clear();
+        m_deltas.clear();
+        m_throw = false;
         m_lastClient = PlotClientInfo();
         m_lastAllowed.clear();
         m_lastHadAllowed = false;
@@ -145,6 +163,21 @@ public:
         }
         for (const FakePlotJobPtr& job : held)
             QMetaObject::invokeMethod(&m_context, [job] { job->setStatus(PlotJobFinished); });
+    }
+    void setThrowOnAdd(bool raise) override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_throw = raise;
+    }
+    QStringList xmls() const override
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_xmls;
+    }
+    QList<int> priorityDeltas() const override
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_deltas;
     }
     int addCalls() const override
     {
@@ -175,6 +208,7 @@ private:
         QMutexLocker locker(&m_mutex);
         ++m_calls;
         m_lastXml = xml;
+        m_xmls << xml;
         m_lastClient = client;
         m_lastHadAllowed = allowed != nullptr;
         m_lastAllowed = allowed ? *allowed : QList<PlotDeviceInfo>();
@@ -182,7 +216,12 @@ private:
             error = m_refusal;
             return AbstractPlotJobPtr();
         }
-        const FakePlotJobPtr job(new FakePlotJob(xml, client));
+        if (m_throw)
+            throw std::runtime_error("fake engine failure");
+        const FakePlotJobPtr job(new FakePlotJob(xml, client, [this](int delta) {
+            QMutexLocker locker(&m_mutex);
+            m_deltas << delta;
+        }));
         if (m_hold) {
             m_held.append(job);
         } else {
@@ -201,6 +240,9 @@ private:
     QList<FakePlotJobPtr> m_held;
     int m_calls = 0;
     QString m_lastXml;
+    QStringList m_xmls;
+    QList<int> m_deltas;
+    bool m_throw = false;
     PlotClientInfo m_lastClient;
     QList<PlotDeviceInfo> m_lastAllowed;
     bool m_lastHadAllowed = false;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ZanTest {
 
@@ -25,9 +26,15 @@ public:
     // at once on the engine's worker thread.
     virtual void setHoldJobs(bool hold) = 0;
     virtual void finishHeldJobs() = 0;
+    // The next jobs make addPlotJob throw std::runtime_error.
+    virtual void setThrowOnAdd(bool raise) = 0;
 
     virtual int addCalls() const = 0;
     virtual QString lastXml() const = 0;
+    // Every job text since reset(), in order.
+    virtual QStringList xmls() const = 0;
+    // Every changePriority delta asked of the jobs since reset(), in order.
+    virtual QList<int> priorityDeltas() const = 0;
     virtual ZanSystem::PlotClientInfo lastClient() const = 0;
     // The devices the last job was allowed to go to; false when it came
     // without such a list.

@@ -1,0 +1,10 @@
+#include "MarkerIteratorGroup.h"
+
+namespace ZanSystem {
+
+AbstrIteratorGroup* MarkerIteratorGroup::create()
+{
+    return new MarkerIteratorGroup;
+}
+
+} // namespace ZanSystem
