@@ -2,7 +2,9 @@
 
 #include "DocumentView.h"
 #include "KeyBoardFill.h"
+#include "Keypad.h"
 #include "KeypadBarManager.h"
+#include "KeypadButton.h"
 #include "MainWindow.h"
 #include "MdiChild.h"
 
@@ -201,6 +203,8 @@ void KeypadManager::handleSelectionChangedTable(bool enbaled)
 
 QWidget* KeypadManager::buttonOf(const AbstractKeyPtr& key) const
 {
+    if (auto* panel = qobject_cast<Keypad*>(parent()))
+        return panel->getButton(key->id());
     if (auto* bars = qobject_cast<KeypadBarManager*>(parent()))
         return bars->getButton(key->id());
     return nullptr;

@@ -21,6 +21,7 @@ constexpr char _VIEW_CONTOUR_WIDTH[] = "view/contour_width";
 constexpr char _PANELS_TOOLBARS[] = "panels/toolbars";
 constexpr char _PANELS_TOOLBARS_POS[] = "panels/toolbars/pos";
 constexpr char _PANELS_KEYPAD[] = "panels/keypad";
+constexpr char _PANELS_KEYPAD_POS[] = "panels/keypad/pos";
 constexpr char _NOTICE_ERROR_AGGRESSIVE[] = "notice/error/aggressive";
 constexpr char _NOTICE_WARNING_AGGRESSIVE[] = "notice/warning/aggressive";
 constexpr char _COMPAT_LOCALE[] = "compat/locale";
