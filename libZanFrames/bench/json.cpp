@@ -39,7 +39,7 @@ void setValues(BaseFrame* e)
 }
 
 // 10 charts, 10 centres of 4 frames, 10 links of 2 frames, 20 segments and
-// 10 specs; frames, segments, specs and links carry formulas.
+// 10 FrameSpecs; frames, segments, FrameSpecs and links carry formulas.
 void fillSet(FrameSet* set)
 {
     for (int i = 0; i < 10; ++i) {

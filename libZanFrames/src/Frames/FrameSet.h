@@ -126,7 +126,7 @@ public:
 private:
     void transferElements(GestFrames* target, const boost::function<bool(CDbGroupObject*)>& filter, bool withValues,
                           EquivalenceSets& equivalences, bool merge, bool rename);
-    // Centres, links, segments, frames, specs, charts: the order of the
+    // Centres, links, segments, frames, FrameSpecs, charts: the order of the
     // definition tests.
     QList<BaseFrame*> allElements() const;
 

@@ -45,8 +45,8 @@ QStringList setNames(const GestFrames* manager)
 
 // A source set "Body" over two pieces: the centre Front, its frames Waist
 // (level zero) and Hip, the segment Side and the frame Back:Hem on piece A;
-// the centre Back on piece B. Link Girth ties Waist and Hip; spec Ease
-// reads Waist, spec Far reads Back:Hem, spec Plain has no formula; chart
+// the centre Back on piece B. Link Girth ties Waist and Hip; FrameSpec Ease
+// reads Waist, FrameSpec Far reads Back:Hem, FrameSpec Plain has no formula; chart
 // Chest is defined, chart Vague reads the segment Loose, which no control
 // defines.
 struct Source

@@ -98,7 +98,7 @@ TEST(FramesJsonWriting, EveryObjectHasItsKeysToTheLetter)
     // Hip is not linked: no "link_name" at all.
     EXPECT_FALSE(set.value("frames").toArray().at(1).toObject().contains("link_name"));
 
-    // Entries in the order segments, specs, charts, centres, links, frames;
+    // Entries in the order segments, FrameSpecs, charts, centres, links, frames;
     // chart and centre carry none, Waist has none.
     const XJsonArray formulas = set.value("formulars").toArray();
     ASSERT_EQ(formulas.size(), 4);

@@ -177,7 +177,7 @@ TEST_F(OrderTest, PropagationRecomputesWhatDependsOnTheElement)
     // Specs are recomputed in mode 0, which stores nothing of theirs.
     EXPECT_TRUE(spec->getMeasureBySizes()->values.isEmpty());
 
-    // A spec alone is recomputed, nothing else.
+    // A FrameSpec alone is recomputed, nothing else.
     *b->getMeasureBySizes() = sizes({7.0}, 0);
     EXPECT_TRUE(set->reevaluateUnder(spec, ReevaluateApply));
     EXPECT_EQ(a->getMeasures(-1), 6.0);
@@ -215,7 +215,7 @@ TEST_F(OrderTest, MentionsInFormulasName)
                                 "Cannot delete this element because it is mentioned in a formula of element 'Spec'")});
     EXPECT_FALSE(a->isMentionedInTheSetFormula(set, true));
     EXPECT_EQ(shown.errors.size(), 1);
-    // The spec names an undefined frame, so it is not defined itself.
+    // The FrameSpec names an undefined frame, so it is not defined itself.
     EXPECT_FALSE(b->isMentionedByElementDefined());
     EXPECT_THROW(b->isMentionedInTheSetFormula(nullptr, false), AssertionError);
 }

@@ -19,7 +19,7 @@ QByteArray textOf(const XJsonObject& object);
 QByteArray fixture(const QString& name);
 
 // One element of each kind, each with the formulas its kind carries:
-// segment "Side", spec "Ease", chart "Chest", centre "Back" with frame
+// segment "Side", FrameSpec "Ease", chart "Chest", centre "Back" with frame
 // "Waist" and "Hip", link "Girth" of "Waist".
 void fillExampleSet(ZanSystem::FrameSet* set);
 
