@@ -1,6 +1,7 @@
 // Raster blocks of the inkjet generator: imageStmt on RGB32 images at
 // 150 dpi (scaled twice over to 300 dpi), in output bytes per second,
 // beside the bare smooth scaling and grey conversion of the same images.
+#include "BenchRatio.h"
 #include "Device/Plotter/Generator/Default/PlotDefaultProgGen.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGenCore.h"
 
@@ -64,11 +65,14 @@ void BM_InkjetImageStmt(benchmark::State& state)
     model.porter = QStringLiteral("inkjet printer_i"); // raster blocks, no configuration read
     InkjetProgGenCore core(paper, PlotDefaultProgGenPref(), PlotDevicePlotterPref(), config, model);
     qint64 bytes = 0;
+    const BenchRatio::LoopClock clock;
     for (auto _ : state) {
         const QString block = core.imageStmt(images);
         bytes += block.size(); // one byte per character on the wire
         benchmark::DoNotOptimize(block);
     }
+    BenchRatio::reportRatio(state, "scaleAndConvert", long(state.range(0)), clock.perIteration(state),
+                            "timeOverBareScaleAndConvert");
     state.SetBytesProcessed(bytes);
     state.counters["pixels"] = double(images.first().image.width()) * images.first().image.height();
 }
@@ -81,12 +85,14 @@ void BM_BareScaleAndConvert(benchmark::State& state)
     const int width = image.width() * 2;
     const int height = image.height() * 2;
     qint64 bytes = 0;
+    const BenchRatio::LoopClock clock;
     for (auto _ : state) {
         const QImage grey = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_Indexed8, greys);
         bytes += qint64(grey.width()) * grey.height();
         benchmark::DoNotOptimize(grey);
     }
+    BenchRatio::recordBaseline("scaleAndConvert", long(state.range(0)), clock.perIteration(state));
     state.SetBytesProcessed(bytes);
     state.counters["pixels"] = double(image.width()) * image.height();
 }
@@ -108,6 +114,6 @@ void BM_BareScale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InkjetImageStmt)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareScaleAndConvert)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InkjetImageStmt)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareScale)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

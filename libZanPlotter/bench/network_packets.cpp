@@ -6,6 +6,7 @@
 // frame decodes to a 40 MB text, above the C library's largest mmap
 // threshold: each run then touches fresh pages. MALLOC_MMAP_THRESHOLD_
 // set high shows the code's own cost.)
+#include "BenchRatio.h"
 #include "plotwire/PlotWire.h"
 
 #include <QXmlDefaultHandler>
@@ -13,6 +14,8 @@
 #include <QXmlSimpleReader>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <memory>
 
@@ -57,15 +60,37 @@ const QString& deviceList()
     return text;
 }
 
+void BM_DeviceListBareSax(benchmark::State& state)
+{
+    const QString& text = deviceList();
+    const BenchRatio::LoopClock clock;
+    for (auto _ : state) {
+        QXmlDefaultHandler handler;
+        QXmlInputSource source;
+        source.setData(text);
+        QXmlSimpleReader reader;
+        reader.setContentHandler(&handler);
+        reader.setErrorHandler(&handler);
+        if (!reader.parse(&source, false))
+            state.SkipWithError("bare pass failed");
+    }
+    BenchRatio::recordBaseline("bareSax", 0, clock.perIteration(state));
+    state.SetBytesProcessed(state.iterations() * qint64(text.toUtf8().size()));
+}
+BENCHMARK(BM_DeviceListBareSax)->Unit(benchmark::kMillisecond);
+
 void BM_DeviceListPacket(benchmark::State& state)
 {
     const QString& text = deviceList();
+    double readSeconds = 0.0;
     for (auto _ : state) {
         // Only the reading is timed; dropping what was read is BM_DeviceListDrop.
         state.PauseTiming();
         std::unique_ptr<PlotNetworkQueryDeviceListRet> packet(new PlotNetworkQueryDeviceListRet);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const QString error = packet->parseXml(text);
+        readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!error.isEmpty() || packet->deviceList.size() != kDevices)
             state.SkipWithError("device list did not read");
         benchmark::DoNotOptimize(packet->deviceList);
@@ -73,6 +98,8 @@ void BM_DeviceListPacket(benchmark::State& state)
         packet.reset();
         state.ResumeTiming();
     }
+    if (state.iterations())
+        BenchRatio::reportRatio(state, "bareSax", 0, readSeconds / double(state.iterations()), "timeOverBareSax");
     state.SetBytesProcessed(state.iterations() * qint64(text.toUtf8().size()));
 }
 BENCHMARK(BM_DeviceListPacket)->Unit(benchmark::kMillisecond);
@@ -89,22 +116,6 @@ void BM_DeviceListDrop(benchmark::State& state)
 }
 BENCHMARK(BM_DeviceListDrop)->Unit(benchmark::kMillisecond);
 
-void BM_DeviceListBareSax(benchmark::State& state)
-{
-    const QString& text = deviceList();
-    for (auto _ : state) {
-        QXmlDefaultHandler handler;
-        QXmlInputSource source;
-        source.setData(text);
-        QXmlSimpleReader reader;
-        reader.setContentHandler(&handler);
-        reader.setErrorHandler(&handler);
-        if (!reader.parse(&source, false))
-            state.SkipWithError("bare pass failed");
-    }
-    state.SetBytesProcessed(state.iterations() * qint64(text.toUtf8().size()));
-}
-BENCHMARK(BM_DeviceListBareSax)->Unit(benchmark::kMillisecond);
 
 void BM_JobFrame(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Painting the shared cutting-room marker: the canvas renderer into a 72 dpi
 // image, beside bare QPainter::drawPath of the same paths, and whole print
 // jobs onto a PDF printer.
+#include "BenchRatio.h"
 #include "Device/PlotCanvasRenderer.h"
 #include "Device/PlotDevicePrinter.h"
 #include "MarkerGraph.h"
@@ -44,10 +45,12 @@ void BM_RenderIntoImage(benchmark::State& state)
     QImage image = canvasImage(canvas);
     PlotCanvasRenderer::Settings settings;
     settings.scale = kScale;
+    const BenchRatio::LoopClock clock;
     for (auto _ : state) {
         QPainter painter(&image);
         PlotCanvasRenderer(canvas, settings).render(&painter);
     }
+    BenchRatio::reportRatio(state, "drawPath", segments, clock.perIteration(state), "timeOverBareDrawPath");
     state.SetItemsProcessed(state.iterations() * segments);
     state.SetComplexityN(segments);
 }
@@ -74,12 +77,14 @@ void BM_BareDrawPath(benchmark::State& state)
             paths.append(p);
         }
     }
+    const BenchRatio::LoopClock clock;
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setPen(QPen(Qt::black, 0));
         for (const QPainterPath& p : paths)
             painter.drawPath(p);
     }
+    BenchRatio::recordBaseline("drawPath", segments, clock.perIteration(state));
     state.SetItemsProcessed(state.iterations() * segments);
     state.SetComplexityN(segments);
 }
@@ -98,21 +103,23 @@ void BM_PrintToPdf(benchmark::State& state)
     printer.setPageSize(QPageSize(QSizeF(job.canvases.first().size.y() * 10 + 20,
                                          job.canvases.first().size.x() * 10 + 20),
                                   QPageSize::Millimeter));
+    const BenchRatio::LoopClock clock;
     for (auto _ : state) {
         const QString error = PlotDevicePrinter::print(&printer, job, false);
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
     }
+    BenchRatio::reportRatio(state, "drawPath", segments, clock.perIteration(state), "timeOverBareDrawPath");
     state.SetItemsProcessed(state.iterations() * segments);
     state.SetComplexityN(segments);
 }
 
 } // namespace
 
-BENCHMARK(BM_RenderIntoImage)
+BENCHMARK(BM_BareDrawPath)
     ->Arg(50000)->Arg(100000)->Arg(200000)->Arg(500000)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareDrawPath)
+BENCHMARK(BM_RenderIntoImage)
     ->Arg(50000)->Arg(100000)->Arg(200000)->Arg(500000)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintToPdf)
