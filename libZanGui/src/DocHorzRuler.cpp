@@ -18,14 +18,9 @@ const int kMaxTicks = 10000;
 int DocHorzRuler::kMinPixelDist = 40;
 
 DocHorzRuler::DocHorzRuler(QWidget* parent, QGraphicsView* view)
-    : DocRuler(parent), m_view(view)
+    : DocRuler(parent, view)
 {
     createCache();
-}
-
-void DocHorzRuler::setView(QGraphicsView* view)
-{
-    m_view = view;
 }
 
 void DocHorzRuler::createCache()
@@ -53,12 +48,8 @@ void DocHorzRuler::update(bool invalidate)
     auto column = [&](double value) { return toView.map(QPointF(unit.toCentimeter(value), 0)).x() + shift; };
     const double stepPx = std::abs(column(ticks.step) - column(0.0));
 
-    QPainter painter(&m_cache);
-    painter.fillRect(m_cache.rect(), palette().brush(QPalette::Base));
-    painter.setPen(palette().color(QPalette::Text));
-    QFont font;
-    font.setPixelSize(RulerMetrics::kNumberPixelSize);
-    painter.setFont(font);
+    QPainter painter;
+    beginCachePaint(painter);
     const int bottom = height() - 1;
     double first = ticks.first;
     double X = column(first);
@@ -89,14 +80,7 @@ void DocHorzRuler::scroll(int d)
 {
     if (d == 0)
         return;
-    const int offset = m_offset - d;
-    const bool fits = d > 0 ? offset >= 0 : m_cache.width() >= m_offset + width() - d;
-    if (fits) {
-        m_offset = offset;
-    } else {
-        m_offset = RulerMetrics::kCacheMargin;
-        update(false);
-    }
+    scrollCache(d, width(), m_cache.width());
     QWidget::scroll(d, 0);
 }
 

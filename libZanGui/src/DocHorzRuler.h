@@ -2,7 +2,6 @@
 
 #include "DocRuler.h"
 
-#include <QPixmap>
 #include <QPoint>
 
 namespace ZanSystem {
@@ -21,13 +20,8 @@ public:
 
     void scroll(int dx, int dy) override;
     void update(bool invalidate) override;
-    void setView(QGraphicsView* view) override;
     void createCache();
     void scroll(int d);
-
-    int cacheOffset() const { return m_offset; }
-    int markPosition() const { return m_mark; }
-    const QPixmap& cache() const { return m_cache; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -39,10 +33,6 @@ protected:
 private:
     void recordSceneOrigin();
 
-    QGraphicsView* m_view;
-    QPixmap m_cache;
-    int m_offset = RulerMetrics::kCacheMargin;
-    int m_mark = -1;
     QPoint m_sceneOrigin;
 };
 

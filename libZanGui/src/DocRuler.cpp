@@ -5,6 +5,7 @@
 #include "ZanCursor.h"
 
 #include <QEvent>
+#include <QPainter>
 
 #include <boost/numeric/conversion/cast.hpp>
 
@@ -65,8 +66,8 @@ int RulerMetrics::minorTickLength(int k, int subdivision)
     return k == 5 ? kMiddleTick : kShortTick;
 }
 
-DocRuler::DocRuler(QWidget* parent)
-    : QWidget(parent)
+DocRuler::DocRuler(QWidget* parent, QGraphicsView* view)
+    : QWidget(parent), m_view(view)
 {
     if (markerProgram())
         connect(KeyboardMonitor::instance(), &KeyboardMonitor::keyChanged, this, &DocRuler::updateCursor);
@@ -80,8 +81,31 @@ void DocRuler::update(bool)
 {
 }
 
-void DocRuler::setView(QGraphicsView*)
+void DocRuler::setView(QGraphicsView* view)
 {
+    m_view = view;
+}
+
+void DocRuler::scrollCache(int d, int extent, int cacheExtent)
+{
+    const int offset = m_offset - d;
+    const bool fits = d > 0 ? offset >= 0 : cacheExtent >= m_offset + extent - d;
+    if (fits) {
+        m_offset = offset;
+    } else {
+        m_offset = RulerMetrics::kCacheMargin;
+        update(false);
+    }
+}
+
+void DocRuler::beginCachePaint(QPainter& painter)
+{
+    painter.begin(&m_cache);
+    painter.fillRect(m_cache.rect(), palette().brush(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Text));
+    QFont font;
+    font.setPixelSize(RulerMetrics::kNumberPixelSize);
+    painter.setFont(font);
 }
 
 void DocRuler::updateCursor(bool allPress)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QGraphicsView;
+class QPainter;
 
 namespace ZanSystem {
 
@@ -37,12 +39,16 @@ class DocRuler : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DocRuler(QWidget* parent = nullptr);
+    explicit DocRuler(QWidget* parent = nullptr, QGraphicsView* view = nullptr);
 
     virtual void scroll(int dx, int dy);
     // Redraws from the view's mapping; `invalidate` repaints the widget too.
     virtual void update(bool invalidate);
     virtual void setView(QGraphicsView* view);
+
+    int cacheOffset() const { return m_offset; }
+    int markPosition() const { return m_mark; }
+    const QPixmap& cache() const { return m_cache; }
 
 public slots:
     void updateCursor(bool allPress);
@@ -51,6 +57,16 @@ protected:
     bool event(QEvent* event) override;
     // The marker program has its own units per axis and the option cursor.
     static bool markerProgram();
+    // Moves the cache window by `d` px along a ruler `extent` long whose cache
+    // is `cacheExtent` long; redraws from the margin once it runs off the cache.
+    void scrollCache(int d, int extent, int cacheExtent);
+    // Clears the cache and sets the pen and font the ticks are drawn with.
+    void beginCachePaint(QPainter& painter);
+
+    QGraphicsView* m_view;
+    QPixmap m_cache;
+    int m_offset = RulerMetrics::kCacheMargin;
+    int m_mark = -1;
 };
 
 } // namespace ZanSystem

@@ -17,14 +17,9 @@ const int kNumberGap = 5; // px between a number and the ruler's edge
 }
 
 DocVertRuler::DocVertRuler(QWidget* parent, QGraphicsView* view)
-    : DocRuler(parent), m_view(view)
+    : DocRuler(parent, view)
 {
     createCache();
-}
-
-void DocVertRuler::setView(QGraphicsView* view)
-{
-    m_view = view;
 }
 
 void DocVertRuler::createCache()
@@ -52,12 +47,8 @@ void DocVertRuler::update(bool invalidate)
     auto row = [&](double value) { return toView.map(QPointF(0, unit.toCentimeter(value))).y() + shift; };
     const double stepPx = std::abs(row(ticks.step) - row(0.0));
 
-    QPainter painter(&m_cache);
-    painter.fillRect(m_cache.rect(), palette().brush(QPalette::Base));
-    painter.setPen(palette().color(QPalette::Text));
-    QFont font;
-    font.setPixelSize(RulerMetrics::kNumberPixelSize);
-    painter.setFont(font);
+    QPainter painter;
+    beginCachePaint(painter);
     const int R = width() - 1;
     double first = ticks.first;
     double Y = row(first);
@@ -88,14 +79,7 @@ void DocVertRuler::scroll(int d)
 {
     if (d == 0)
         return;
-    const int offset = m_offset - d;
-    const bool fits = d > 0 ? offset >= 0 : m_cache.height() >= m_offset + height() - d;
-    if (fits) {
-        m_offset = offset;
-    } else {
-        m_offset = RulerMetrics::kCacheMargin;
-        update(false);
-    }
+    scrollCache(d, height(), m_cache.height());
     QWidget::scroll(0, d);
 }
 
