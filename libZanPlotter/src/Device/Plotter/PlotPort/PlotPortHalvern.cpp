@@ -714,6 +714,49 @@ void PlotPortHalvern::abortControllerProgram()
     waitForTask();
 }
 
+bool PlotPortHalvern::finishLinkProgram()
+{
+    const bool printed = finishControllerProgram();
+    endLinkProgram();
+    return printed;
+}
+
+void PlotPortHalvern::abortLinkProgram()
+{
+    abortControllerProgram();
+    endLinkProgram();
+}
+
+quint8* PlotPortHalvern::startProgramSend(std::vector<quint8>& buffer, int size)
+{
+    m_paused = false;
+    m_resumeRequested = false;
+    m_pauseRequested = false;
+    if (!StartStartPlt()) {
+        fail(Failure::StartRefused);
+        return nullptr;
+    }
+    if (buffer.size() < size_t(size))
+        buffer.assign(size_t(size), 0);
+    return buffer.data();
+}
+
+bool PlotPortHalvern::completeLinkSetup()
+{
+    if (!ReadUserWorkData())
+        return false;
+    m_busState = 11;
+    m_linkReady = true;
+    return true;
+}
+
+void PlotPortHalvern::readFace()
+{
+    char face[kFrameSize] = {};
+    if (GetFaceData(face))
+        std::memcpy(m_faceBuffer.data(), face, kFrameSize - 1);
+}
+
 void PlotPortHalvern::closeController()
 {
     abortControllerProgram(); // a program not finished by now is stopped, not waited for

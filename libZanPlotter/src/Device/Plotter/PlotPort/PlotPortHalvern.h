@@ -180,6 +180,18 @@ protected:
     void noteBlock(int offset, int remaining);
     bool finishControllerProgram();
     void abortControllerProgram();
+    // Both links finish and abort a program so, ending it on the link after.
+    bool finishLinkProgram();
+    void abortLinkProgram();
+    // The link's own end of a program.
+    virtual void endLinkProgram() {}
+    // Clears the pause requests and asks the controller to take a program:
+    // the packet buffer, grown to size, or null when the controller refused.
+    quint8* startProgramSend(std::vector<quint8>& buffer, int size);
+    // Reads the user block and marks the link up.
+    bool completeLinkSetup();
+    // Keeps the controller's face frame when it answers.
+    void readFace();
     void closeController();
 
     // The reply of an ordinary command: checksum, header, code, sequence.

@@ -53,15 +53,12 @@ int PlotPortHalvernSerial::calcBlockSize(const char* data, int& offset, int rema
 
 bool PlotPortHalvernSerial::finishProgram()
 {
-    const bool printed = finishControllerProgram();
-    endProgram();
-    return printed;
+    return finishLinkProgram();
 }
 
 void PlotPortHalvernSerial::abortProgram()
 {
-    abortControllerProgram();
-    endProgram();
+    abortLinkProgram();
 }
 
 void PlotPortHalvernSerial::close()
@@ -161,11 +158,9 @@ bool PlotPortHalvernSerial::SetWorkPort(int port, int unused)
 {
     Q_UNUSED(port);
     Q_UNUSED(unused);
-    if (!init() || !SwitchPort(0) || !ReadUserWorkData())
+    if (!init() || !SwitchPort(0))
         return false;
-    m_busState = 11;
-    m_linkReady = true;
-    return true;
+    return completeLinkSetup();
 }
 
 bool PlotPortHalvernSerial::GetSysStatue()
@@ -181,16 +176,9 @@ bool PlotPortHalvernSerial::GetSysStatue()
 
 quint16 PlotPortHalvernSerial::SendPltData(const QByteArray& program)
 {
-    m_paused = false;
-    m_resumeRequested = false;
-    m_pauseRequested = false;
-    if (!StartStartPlt()) {
-        fail(Failure::StartRefused);
+    quint8* packet = startProgramSend(m_serialPacketBuffer, kSerialPacketBufferSize);
+    if (!packet)
         return 0;
-    }
-    if (m_serialPacketBuffer.size() < size_t(kSerialPacketBufferSize))
-        m_serialPacketBuffer.assign(kSerialPacketBufferSize, 0);
-    quint8* packet = m_serialPacketBuffer.data();
     int state = Next;
     int writeFailures = 0;
     int statusFailures = 0;
@@ -338,9 +326,7 @@ quint16 PlotPortHalvernSerial::SendPltData(const QByteArray& program)
             break;
         case JobEnd: {
             waitMs(kAckPollMs);
-            char face[kFrameSize] = {};
-            if (GetFaceData(face))
-                std::memcpy(m_faceBuffer.data(), face, kFrameSize - 1);
+            readFace();
             if (!GetSysStatue()) {
                 if (++statusFailures > kEndStatusFailures)
                     return 0;

@@ -47,6 +47,7 @@ public:
 
 protected:
     void setFailureText(const QString& text) override { setLastError(text); }
+    void endLinkProgram() override { endProgram(); }
     void releaseLink() override;
     void adoptLink() override;
 

@@ -43,15 +43,12 @@ int PlotPortHalvernUSB::calcBlockSize(const char* data, int& offset, int remaini
 
 bool PlotPortHalvernUSB::finishProgram()
 {
-    const bool printed = finishControllerProgram();
-    endProgram();
-    return printed;
+    return finishLinkProgram();
 }
 
 void PlotPortHalvernUSB::abortProgram()
 {
-    abortControllerProgram();
-    endProgram();
+    abortLinkProgram();
 }
 
 void PlotPortHalvernUSB::close()
@@ -109,11 +106,7 @@ bool PlotPortHalvernUSB::SetWorkPort(int port, int unused)
     if (port != 0 || !SwitchPort(0))
         return false;
     init();
-    if (!ReadUserWorkData())
-        return false;
-    m_busState = 11;
-    m_linkReady = true;
-    return true;
+    return completeLinkSetup();
 }
 
 bool PlotPortHalvernUSB::GetSysStatue()
@@ -131,16 +124,9 @@ bool PlotPortHalvernUSB::GetSysStatue()
 
 quint16 PlotPortHalvernUSB::SendPltData(const QByteArray& program)
 {
-    m_paused = false;
-    m_resumeRequested = false;
-    m_pauseRequested = false;
-    if (!StartStartPlt()) {
-        fail(Failure::StartRefused);
+    quint8* packet = startProgramSend(m_usbPacketBuffer, kUsbPacketBufferSize);
+    if (!packet)
         return 0;
-    }
-    if (m_usbPacketBuffer.size() < size_t(kUsbPacketBufferSize))
-        m_usbPacketBuffer.assign(kUsbPacketBufferSize, 0);
-    quint8* packet = m_usbPacketBuffer.data();
     int state = First;
     quint8 lastHandled = 255;
     quint16 lastTaken = 0;
@@ -272,9 +258,7 @@ quint16 PlotPortHalvernUSB::SendPltData(const QByteArray& program)
                 }
                 break;
             case JobEnd: {
-                char face[kFrameSize] = {};
-                if (GetFaceData(face))
-                    std::memcpy(m_faceBuffer.data(), face, kFrameSize - 1);
+                readFace();
                 if (!s.machineBusy) {
                     if (!m_linkReady)
                         return 0;

@@ -51,6 +51,7 @@ public:
 
 protected:
     void setFailureText(const QString& text) override { setLastError(text); }
+    void endLinkProgram() override { endProgram(); }
 };
 
 } // namespace Plot
