@@ -198,6 +198,12 @@ void BM_ReadMarkerJob(benchmark::State& state)
     state.counters["inputMB"] = inputMB;
 }
 
+std::map<int, double>& bareSeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
 // The bare pass: the same text through QXmlSimpleReader with a handler that
 // keeps nothing; the ratio is its processor time over the reader's (0.7 or
 // more wanted).
@@ -226,14 +232,59 @@ void BM_BareXmlPassSameJob(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(pass());
     const double seconds = (ZanBench::processCpuSeconds() - start) / double(state.iterations());
+    bareSeconds()[megabytes] = seconds;
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.toUtf8().size());
     auto reader = readerSeconds().find(megabytes);
     if (reader != readerSeconds().end())
         state.counters["readerSpeedVsBarePass"] = seconds / reader->second;
 }
 
+// What the model alone costs: the segments and point lists the reader gives
+// for the marker job, built point by point at their reserved sizes and freed,
+// without any XML or number parsing. Bare pass plus this is the fastest any
+// reader filling `QList<PathSegmentInfo>` of `QList<QPointF>` can be, so
+// `bestRatioVsBarePass` bounds `readerSpeedVsBarePass`.
+void BM_ModelAloneSameJob(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    auto info = QSharedPointer<PlotJobInfo>::create();
+    QString error;
+    if (!PlotJobInfoParser::parse(markerJob(megabytes), info, error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    auto build = [&info] {
+        QList<QList<PathSegmentInfo>> paths;
+        for (const CanvasInfo& c : info->canvases)
+            for (const ObjectInfo& o : c.objects)
+                for (const PathInfo& p : o.paths) {
+                    QList<PathSegmentInfo> segments;
+                    for (const PathSegmentInfo& from : p.segments) {
+                        segments.append(PathSegmentInfo());
+                        PathSegmentInfo& to = segments.last();
+                        to.type = from.type;
+                        to.points.reserve(from.points.size());
+                        for (const QPointF& pt : from.points)
+                            to.points.append(pt);
+                    }
+                    paths.append(segments);
+                }
+        return paths.size();
+    };
+    const double start = ZanBench::processCpuSeconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(build());
+    const double seconds = (ZanBench::processCpuSeconds() - start) / double(state.iterations());
+    auto bare = bareSeconds().find(megabytes);
+    if (bare != bareSeconds().end()) {
+        state.counters["modelVsBarePass"] = seconds / bare->second;
+        state.counters["bestRatioVsBarePass"] = bare->second / (bare->second + seconds);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadMarkerJob)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareXmlPassSameJob)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ModelAloneSameJob)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJobXml)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
