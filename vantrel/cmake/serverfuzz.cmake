@@ -2,6 +2,8 @@
 # Configure as for the HPGL fuzz target (cmake/hpglfuzz.cmake), then build
 # vantrel_plot_session_fuzz:
 #   build-fuzz/bin/vantrel_plot_session_fuzz -max_total_time=60
+# and likewise vantrel_udp_datagram_fuzz, over the datagram channel's
+# receiving end.
 if(VANTREL_FUZZ AND TARGET VantrelServer)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(WARNING "VANTREL_FUZZ needs clang; the session fuzz target is left out")
@@ -11,5 +13,9 @@ if(VANTREL_FUZZ AND TARGET VantrelServer)
     target_compile_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_libraries(vantrel_plot_session_fuzz PRIVATE VantrelServer)
+    add_executable(vantrel_udp_datagram_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/udp_datagram_fuzz.cpp)
+    target_compile_options(vantrel_udp_datagram_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(vantrel_udp_datagram_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(vantrel_udp_datagram_fuzz PRIVATE VantrelServer)
   endif()
 endif()

@@ -2,15 +2,20 @@
 
 #include "Server/PlotJobPreInterpreter.h"
 #include "Server/PlotServer.h"
+#include "Server/UdpRecvData.h"
 
 #include "plotwire/PlotWire.h"
 
 #include "DefaultLogger.h"
 #include "Vantrel2.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QUdpSocket>
 
 #include <algorithm>
 
@@ -252,6 +257,66 @@ void PlotClient::handleUnknown(const QString& command, const QString& payload)
     Q_UNUSED(command);
     Q_UNUSED(payload);
     sendRespond(QLatin1String(PlotWire::kInvalidRequest), QString());
+}
+
+int PlotClient::sendUdpData(QUdpSocket* socket, const char* data, int size, const QString& address, quint16 port)
+{
+    const quint32 count = size > 0 ? PlotDatagramCodec::chunkCount(quint32(size)) : 0;
+    if (count == 0)
+        return 0;
+    // An unbound socket would bind itself on its first write.
+    if (!socket || socket->state() != QAbstractSocket::BoundState)
+        return -1;
+    const QByteArray message = QByteArray::fromRawData(data, size);
+    const QHostAddress peer(address);
+    for (quint32 index = 0; index < count; ++index) {
+        bool acknowledged = false;
+        for (int sending = 0; sending < ServerLimits::kUdpSendings && !acknowledged; ++sending) {
+            qint32 token = 0;
+            do {
+                token = qint32(QRandomGenerator::global()->generate());
+            } while (token == m_ackToken); // a stale acknowledgement must not count
+            const QByteArray datagram = PlotDatagramCodec::dataDatagram(message, index, quint32(token));
+            {
+                QMutexLocker locker(&UdpRecvData::socketLock());
+                socket->writeDatagram(datagram, peer, port);
+            }
+            qDebug() << "s rand" << token;
+            waitForSingleObject(kAckWait, m_timeouts.udpAckMs, &token);
+            acknowledged = m_ackToken == token;
+        }
+        if (!acknowledged)
+            return -1;
+    }
+    return 0;
+}
+
+int PlotClient::waitForSingleObject(int kind, int timeoutMs, const qint32* token)
+{
+    const int rounds = timeoutMs / ServerLimits::kUdpWaitRoundMs + 1;
+    for (int round = 0; round < rounds; ++round) {
+        QThread::msleep(ServerLimits::kUdpWaitRoundMs);
+        if (kind == kAckWait && token && m_ackToken == *token)
+            break;
+    }
+    return 0;
+}
+
+void PlotClient::setUdpReply(QUdpSocket* socket, const QString& address, quint16 port)
+{
+    QMutexLocker locker(&m_infoMutex);
+    m_udpReply.socket = socket;
+    m_udpReply.address = address;
+    m_udpReply.port = port;
+    // The sender is the submitter of what this session adds.
+    m_clientInfo.address = address;
+    m_clientInfo.isNetworkClient = true;
+}
+
+PlotClientUdpReply PlotClient::udpReply() const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_udpReply;
 }
 
 } // namespace Vantrel

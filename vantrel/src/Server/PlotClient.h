@@ -12,6 +12,7 @@
 #include <atomic>
 
 class QTcpSocket;
+class QUdpSocket;
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -24,6 +25,15 @@ struct PlotClientTimeouts
     int readMs = ServerLimits::kReadWaitMs;
     int writeMs = ServerLimits::kWriteWaitMs;
     int disconnectMs = ServerLimits::kDisconnectWaitMs;
+    int udpAckMs = ServerLimits::kUdpAckWaitMs;
+};
+
+// Where a session's answers to datagram messages go.
+struct PlotClientUdpReply
+{
+    QUdpSocket* socket = nullptr;
+    QString address;
+    quint16 port = 0;
 };
 
 // One workstation's connection to the plot-job service, served on a thread
@@ -53,6 +63,22 @@ public:
     void handleAddPlotJob(const QString& payload);
     void handleUnknown(const QString& command, const QString& payload);
 
+    // Datagram channel. Sends `size` bytes in acknowledged chunks: 0 once
+    // every chunk was acknowledged (or there was nothing to send), -1 when a
+    // chunk stayed unacknowledged after its last sending.
+    int sendUdpData(QUdpSocket* socket, const char* data, int size, const QString& address, quint16 port);
+    // Waits up to `timeoutMs` in rounds; the kind kAckWait ends early once
+    // the acknowledged token equals `*token`. Returns 0.
+    int waitForSingleObject(int kind, int timeoutMs, const qint32* token);
+    static constexpr int kAckWait = 2;
+
+    void setUdpReply(QUdpSocket* socket, const QString& address, quint16 port);
+    PlotClientUdpReply udpReply() const;
+    void setAcknowledgedToken(qint32 token) { m_ackToken = token; }
+    qint32 acknowledgedToken() const { return m_ackToken; }
+    // A keep-alive starts the peer over: it must open its session again.
+    void closeSession() { m_sessionInited = false; }
+
 signals:
     void disconnectedFromHost();
     void infoChanged();
@@ -73,6 +99,8 @@ private:
     QTcpSocket* m_socket = nullptr;
     QByteArray* m_replies = nullptr; // answers of a message given to process()
     Timeouts m_timeouts;
+    PlotClientUdpReply m_udpReply; // under m_infoMutex
+    std::atomic<qint32> m_ackToken{0};
 };
 
 } // namespace Vantrel

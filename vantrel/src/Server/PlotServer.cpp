@@ -85,6 +85,12 @@ PlotServer::PlotServer()
 
 PlotServer::~PlotServer()
 {
+    // A running thread must never be destroyed.
+    if (m_udpThread.isRunning() || m_processThread.isRunning()) {
+        on_close();
+        m_udpThread.wait();
+        m_processThread.wait();
+    }
     // Sessions still running at exit are left alone: a running thread must
     // never be destroyed.
     for (PlotClient* client : qAsConst(m_clients)) {
@@ -183,6 +189,12 @@ void PlotServer::on_client_disconnected()
     // The signal is the thread body's last step: the wait is short.
     client->wait();
     delete client;
+}
+
+void PlotServer::on_close()
+{
+    UdpRecvData::m_run = 0;
+    QThread::msleep(ServerLimits::kUdpCloseSleepMs);
 }
 
 void PlotServer::onPlotJobAdded(const AbstractPlotJobPtr& job)

@@ -2,7 +2,9 @@
 
 #include "Server/PlotClient.h"
 #include "Server/PlotDeviceStatus.h"
+#include "Server/ProcessData.h"
 #include "Server/ServerLimits.h"
+#include "Server/UdpRecvData.h"
 
 #include "AbstractPlotJob.h"
 #include "PlotDeviceInfo.h"
@@ -80,12 +82,19 @@ public:
     // Where the protected client password is kept.
     static QString passwordKey();
 
+    // The datagram channel, built with the server; nothing in the program
+    // binds its socket or starts its threads.
+    UdpRecvData& udpThread() { return m_udpThread; }
+    ProcessData& processThread() { return m_processThread; }
+
 signals:
     void plotJobAdded();
 
 public slots:
     void on_client_disconnected();
     void on_newPlotJob_statusChanged(const QString& error_string);
+    // Ends the datagram channel's loops at their next look.
+    void on_close();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -104,6 +113,8 @@ private:
     QList<AbstractPlotJobPtr> m_newJobs;
     mutable QMutex m_mutex;
     PlotClient::Timeouts m_clientTimeouts;
+    ProcessData m_processThread;
+    UdpRecvData m_udpThread{&m_processThread};
 };
 
 } // namespace Vantrel

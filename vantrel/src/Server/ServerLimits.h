@@ -24,6 +24,16 @@ constexpr int kMaxConnections = 512;     // live connections; further ones are c
 
 constexpr double kPaperTolerance = 0.1;  // cm; papers closer than this are one offer
 
+// Datagram channel.
+constexpr int kUdpAckWaitMs = 3000;      // ms each sending of a chunk waits for its acknowledgement
+constexpr int kUdpSendings = 4;          // sendings of one chunk: the first and three retries
+constexpr int kUdpWaitRoundMs = 10;      // ms; the acknowledgement wait looks this often
+constexpr int kUdpPollMs = 1000;         // ms the receive loop sleeps once nothing is pending
+constexpr int kUdpHandOffMs = 1000;      // ms between two messages handed to their sessions
+constexpr int kUdpCloseSleepMs = 5;      // ms the close gives the loops
+constexpr int kMaxUdpSessions = kMaxConnections; // senders with a session of their own
+constexpr int kMaxUdpQueued = 64;        // complete messages waiting for the hand-off
+
 } // namespace ServerLimits
 
 } // namespace Vantrel

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QUdpSocket>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
@@ -62,6 +63,17 @@ TEST_F(Window, StartsTheServiceOrShowsWhyNot)
     EXPECT_TRUE(m_ui->pbServerStart->isEnabled());
     EXPECT_FALSE(m_ui->pbServerStop->isEnabled());
     EXPECT_FALSE(m_window->folderWatchTimer().isActive());
+}
+
+TEST_F(Window, DatagramChannelIsBuiltButNeverStarted)
+{
+    m_ui->pbServerStart->click();
+    ASSERT_TRUE(m_server->isListening());
+    EXPECT_FALSE(m_server->udpThread().isRunning());
+    EXPECT_FALSE(m_server->processThread().isRunning());
+    EXPECT_EQ(m_server->udpThread().udpSocket()->state(), QAbstractSocket::UnconnectedState) << "never bound";
+    EXPECT_EQ(UdpRecvData::m_run, 0);
+    m_ui->pbServerStop->click();
 }
 
 TEST_F(Window, StopWithOnlyPausedJobsDoesNotAsk)
