@@ -151,6 +151,46 @@ TEST(PlotWireDatagrams, SendersApartAndBadChunksRefused)
     EXPECT_EQ(small.add(keyA, p.header, p.payload, 0, out), PlotDatagramReassembler::Refused);
 }
 
+// A sender whose acknowledgement of a last chunk was lost sends that chunk
+// again after the receiver has completed the message; it must not be taken
+// as the start of the sender's next message.
+TEST(PlotWireDatagrams, LastChunkSentAgainAfterCompletionStartsNothing)
+{
+    const QByteArray key = PlotDatagramCodec::senderKey(3, 3);
+    const QByteArray first = message(1500);
+    QByteArray second = message(1500);
+    second.fill('Z');
+    PlotDatagramReassembler r;
+    QByteArray out;
+    Parsed p = parse(PlotDatagramCodec::dataDatagram(first, 0, 1));
+    r.add(key, p.header, p.payload, 0, out);
+    p = parse(PlotDatagramCodec::dataDatagram(first, 1, 2));
+    ASSERT_EQ(r.add(key, p.header, p.payload, 0, out), PlotDatagramReassembler::Complete);
+    p = parse(PlotDatagramCodec::dataDatagram(first, 1, 3));
+    EXPECT_EQ(r.add(key, p.header, p.payload, 100, out), PlotDatagramReassembler::Pending) << "acknowledged again";
+    EXPECT_EQ(r.pendingCount(), 0) << "nothing gathered for it";
+
+    p = parse(PlotDatagramCodec::dataDatagram(second, 0, 4));
+    EXPECT_EQ(r.add(key, p.header, p.payload, 200, out), PlotDatagramReassembler::Pending);
+    p = parse(PlotDatagramCodec::dataDatagram(second, 1, 5));
+    ASSERT_EQ(r.add(key, p.header, p.payload, 200, out), PlotDatagramReassembler::Complete);
+    EXPECT_EQ(out, second);
+
+    // Another last chunk, or the same one past the lifetime, is gathered as ever.
+    const auto lastChunkAfterFirst = [&](const QByteArray& last, qint64 nowMs) {
+        PlotDatagramReassembler other(PlotWire::kMaxMessageSize, 1000);
+        Parsed chunk = parse(PlotDatagramCodec::dataDatagram(first, 0, 1));
+        other.add(key, chunk.header, chunk.payload, 0, out);
+        chunk = parse(PlotDatagramCodec::dataDatagram(first, 1, 2));
+        other.add(key, chunk.header, chunk.payload, 0, out);
+        chunk = parse(PlotDatagramCodec::dataDatagram(last, 1, 3));
+        other.add(key, chunk.header, chunk.payload, nowMs, out);
+        return other.pendingCount();
+    };
+    EXPECT_EQ(lastChunkAfterFirst(second, 10), 1);
+    EXPECT_EQ(lastChunkAfterFirst(first, 5000), 1);
+}
+
 TEST(PlotWireDatagrams, PartialMessagesExpireOrGiveWay)
 {
     const QByteArray m = message(3000);
