@@ -749,8 +749,20 @@ PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& 
         it = m_partials.insert(sender, partial);
     }
     it->lastMs = nowMs;
-    if (it->chunks.contains(header.chunkIndex))
-        return Pending;
+    const auto held = it->chunks.constFind(header.chunkIndex);
+    if (held != it->chunks.constEnd()) {
+        if (*held == payload)
+            return Pending;
+        // Other bytes in a place already filled: the sender gave up on that
+        // message and began another. It sends in order, so what it sent
+        // before this place matched; what lies from here on is stale.
+        for (auto stale = it->chunks.begin(); stale != it->chunks.end();) {
+            if (stale.key() >= header.chunkIndex)
+                stale = it->chunks.erase(stale);
+            else
+                ++stale;
+        }
+    }
     it->chunks.insert(header.chunkIndex, payload);
     if (quint32(it->chunks.size()) < it->chunkCount)
         return Pending;

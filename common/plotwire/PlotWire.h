@@ -219,7 +219,8 @@ public:
 };
 
 // Collects the chunks of longer messages per sender. Chunks are placed by
-// index, so they may come in any order; repeats are dropped, and a chunk
+// index, so they may come in any order; repeats are dropped (other bytes at
+// a filled place mean a new message: that place and later ones are emptied), and a chunk
 // whose header disagrees with its sender's message (or with itself) is
 // refused. A half-received message is forgotten once it has had no chunk
 // for the lifetime. The last chunk of a message just completed, sent again

@@ -191,6 +191,40 @@ TEST(PlotWireDatagrams, LastChunkSentAgainAfterCompletionStartsNothing)
     EXPECT_EQ(lastChunkAfterFirst(first, 5000), 1);
 }
 
+// A sender that gave up on a message part way (its send failed) and then
+// sends another of the same size: what is left of the first must not
+// stand in for the second's chunks.
+TEST(PlotWireDatagrams, AbandonedMessageLendsNoChunksToTheNextOfItsSize)
+{
+    const QByteArray key = PlotDatagramCodec::senderKey(4, 4);
+    const QByteArray abandoned = message(2500);
+    struct Case
+    {
+        const char* what;
+        int firstChanged; // first byte that differs from the abandoned message
+    };
+    const Case cases[] = {{"differs from the start", 0}, {"same first chunk", 1200}, {"same first two", 2100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray next = abandoned;
+        for (int i = c.firstChanged; i < next.size(); ++i)
+            next[i] = 'Z';
+        PlotDatagramReassembler r;
+        QByteArray out;
+        for (quint32 i : {0u, 1u}) {
+            const Parsed p = parse(PlotDatagramCodec::dataDatagram(abandoned, i, i));
+            r.add(key, p.header, p.payload, 0, out);
+        }
+        PlotDatagramReassembler::Outcome outcome = PlotDatagramReassembler::Refused;
+        for (quint32 i : {0u, 1u, 2u}) {
+            const Parsed p = parse(PlotDatagramCodec::dataDatagram(next, i, 10 + i));
+            outcome = r.add(key, p.header, p.payload, 100, out);
+        }
+        ASSERT_EQ(outcome, PlotDatagramReassembler::Complete);
+        EXPECT_EQ(out, next);
+    }
+}
+
 TEST(PlotWireDatagrams, PartialMessagesExpireOrGiveWay)
 {
     const QByteArray m = message(3000);
