@@ -702,6 +702,12 @@ void PlotDatagramReassembler::expire(qint64 nowMs)
         else
             ++it;
     }
+    for (auto it = m_completed.begin(); it != m_completed.end();) {
+        if (nowMs - it->atMs > m_lifetimeMs)
+            it = m_completed.erase(it);
+        else
+            ++it;
+    }
 }
 
 PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& sender,
@@ -724,6 +730,13 @@ PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& 
     }
 
     auto it = m_partials.find(sender);
+    if (it == m_partials.end() && header.chunkIndex + 1 == header.chunkCount) {
+        // Stop-and-wait senders send chunk 0 first, so this is the last
+        // chunk again: gathered, it would end the sender's next message.
+        const auto done = m_completed.constFind(sender);
+        if (done != m_completed.constEnd() && done->totalSize == header.totalSize && done->lastChunk == payload)
+            return Pending;
+    }
     if (it != m_partials.end() && (it->totalSize != header.totalSize || it->chunkCount != header.chunkCount)) {
         // The sender gave up on its earlier message and started another.
         m_partials.erase(it);
@@ -736,8 +749,20 @@ PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& 
         it = m_partials.insert(sender, partial);
     }
     it->lastMs = nowMs;
-    if (it->chunks.contains(header.chunkIndex))
-        return Pending;
+    const auto held = it->chunks.constFind(header.chunkIndex);
+    if (held != it->chunks.constEnd()) {
+        if (*held == payload)
+            return Pending;
+        // Other bytes in a place already filled: the sender gave up on that
+        // message and began another. It sends in order, so what it sent
+        // before this place matched; what lies from here on is stale.
+        for (auto stale = it->chunks.begin(); stale != it->chunks.end();) {
+            if (stale.key() >= header.chunkIndex)
+                stale = it->chunks.erase(stale);
+            else
+                ++stale;
+        }
+    }
     it->chunks.insert(header.chunkIndex, payload);
     if (quint32(it->chunks.size()) < it->chunkCount)
         return Pending;
@@ -746,6 +771,7 @@ PlotDatagramReassembler::Outcome PlotDatagramReassembler::add(const QByteArray& 
     message.reserve(int(it->totalSize));
     for (quint32 i = 0; i < it->chunkCount; ++i)
         message += it->chunks.value(i);
+    m_completed.insert(sender, Completed{it->totalSize, it->chunks.value(it->chunkCount - 1), nowMs});
     m_partials.erase(it);
     return Complete;
 }

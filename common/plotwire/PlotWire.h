@@ -219,10 +219,12 @@ public:
 };
 
 // Collects the chunks of longer messages per sender. Chunks are placed by
-// index, so they may come in any order; repeats are dropped, and a chunk
+// index, so they may come in any order; repeats are dropped (other bytes at
+// a filled place mean a new message: that place and later ones are emptied), and a chunk
 // whose header disagrees with its sender's message (or with itself) is
 // refused. A half-received message is forgotten once it has had no chunk
-// for the lifetime.
+// for the lifetime. The last chunk of a message just completed, sent again
+// because its acknowledgement was lost, starts no new message.
 class PlotDatagramReassembler
 {
 public:
@@ -243,11 +245,19 @@ private:
         QHash<quint32, QByteArray> chunks;
         qint64 lastMs = 0;
     };
+    // What is kept of a sender's last completed message of several chunks.
+    struct Completed
+    {
+        quint32 totalSize = 0;
+        QByteArray lastChunk;
+        qint64 atMs = 0;
+    };
     void expire(qint64 nowMs);
 
     quint32 m_maxMessageSize;
     qint64 m_lifetimeMs;
     QMap<QByteArray, Partial> m_partials;
+    QMap<QByteArray, Completed> m_completed;
 };
 
 } // namespace Vantrel

@@ -9,6 +9,8 @@ if(VANTREL_FUZZ AND TARGET VantrelServer)
     message(WARNING "VANTREL_FUZZ needs clang; the session fuzz target is left out")
   else()
     target_compile_options(VantrelServer PRIVATE -fsanitize=fuzzer-no-link)
+    # The frame and datagram readers and the reassembly live in the wire library.
+    target_compile_options(ZanPlotWire PRIVATE -fsanitize=fuzzer-no-link)
     add_executable(vantrel_plot_session_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/plot_session_fuzz.cpp)
     target_compile_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(vantrel_plot_session_fuzz PRIVATE -fsanitize=fuzzer)

@@ -26,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QHostAddress senders[] = {QHostAddress(QHostAddress::LocalHost), QHostAddress("10.0.0.7"),
                                            QHostAddress(QHostAddress::LocalHostIPv6)};
     constexpr quint16 kFirstPort = 4000;
+    // Every IPv4 sender starts with a session: the fuzzer would seldom hit
+    // the keep-alive text on its own, and without one no chunk is gathered.
+    static const bool primed = [] {
+        for (int who = 0; who < 8; ++who) {
+            PlotDatagramHeader header;
+            header.kind = 0;
+            udp.handleDatagram(header.toBytes() + PlotWire::kKeepAlive, senders[who >> 2],
+                               quint16(kFirstPort + (who & 3)));
+        }
+        return true;
+    }();
+    Q_UNUSED(primed);
 
     size_t at = 0;
     while (at + 3 <= size) {

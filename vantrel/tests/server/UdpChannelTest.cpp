@@ -393,3 +393,23 @@ TEST_F(UdpChannel, FullHandOffQueueRefusesFurtherChunks)
     EXPECT_TRUE(udp.handleDatagram(chunk, local, 4000).isEmpty()) << "not acknowledged: the sender learns of it";
     EXPECT_EQ(process.takeMessages().size(), ServerLimits::kMaxUdpQueued);
 }
+
+TEST_F(UdpChannel, LastChunkSentAgainAfterALostAcknowledgementCorruptsNoLaterMessage)
+{
+    ProcessData process;
+    UdpRecvData udp(&process);
+    const QHostAddress local(QHostAddress::LocalHost);
+    ASSERT_FALSE(udp.handleDatagram(keepAlive(1), local, 4000).isEmpty());
+    const QByteArray first = message(1500, 1);
+    const QByteArray second = message(1500, 2);
+    quint32 token = 10;
+    for (const auto& sent : {qMakePair(first, 0u), qMakePair(first, 1u), qMakePair(first, 1u),
+                             qMakePair(second, 0u), qMakePair(second, 1u)}) {
+        const QByteArray chunk = PlotDatagramCodec::dataDatagram(sent.first, sent.second, ++token);
+        EXPECT_EQ(udp.handleDatagram(chunk, local, 4000), PlotDatagramCodec::acknowledgement(headerOf(chunk)));
+    }
+    const QList<ProcessData::Message> queued = process.takeMessages();
+    ASSERT_EQ(queued.size(), 2);
+    EXPECT_EQ(queued.at(0).bytes, first);
+    EXPECT_EQ(queued.at(1).bytes, second);
+}

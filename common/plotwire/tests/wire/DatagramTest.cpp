@@ -151,6 +151,80 @@ TEST(PlotWireDatagrams, SendersApartAndBadChunksRefused)
     EXPECT_EQ(small.add(keyA, p.header, p.payload, 0, out), PlotDatagramReassembler::Refused);
 }
 
+// A sender whose acknowledgement of a last chunk was lost sends that chunk
+// again after the receiver has completed the message; it must not be taken
+// as the start of the sender's next message.
+TEST(PlotWireDatagrams, LastChunkSentAgainAfterCompletionStartsNothing)
+{
+    const QByteArray key = PlotDatagramCodec::senderKey(3, 3);
+    const QByteArray first = message(1500);
+    QByteArray second = message(1500);
+    second.fill('Z');
+    PlotDatagramReassembler r;
+    QByteArray out;
+    Parsed p = parse(PlotDatagramCodec::dataDatagram(first, 0, 1));
+    r.add(key, p.header, p.payload, 0, out);
+    p = parse(PlotDatagramCodec::dataDatagram(first, 1, 2));
+    ASSERT_EQ(r.add(key, p.header, p.payload, 0, out), PlotDatagramReassembler::Complete);
+    p = parse(PlotDatagramCodec::dataDatagram(first, 1, 3));
+    EXPECT_EQ(r.add(key, p.header, p.payload, 100, out), PlotDatagramReassembler::Pending) << "acknowledged again";
+    EXPECT_EQ(r.pendingCount(), 0) << "nothing gathered for it";
+
+    p = parse(PlotDatagramCodec::dataDatagram(second, 0, 4));
+    EXPECT_EQ(r.add(key, p.header, p.payload, 200, out), PlotDatagramReassembler::Pending);
+    p = parse(PlotDatagramCodec::dataDatagram(second, 1, 5));
+    ASSERT_EQ(r.add(key, p.header, p.payload, 200, out), PlotDatagramReassembler::Complete);
+    EXPECT_EQ(out, second);
+
+    // Another last chunk, or the same one past the lifetime, is gathered as ever.
+    const auto lastChunkAfterFirst = [&](const QByteArray& last, qint64 nowMs) {
+        PlotDatagramReassembler other(PlotWire::kMaxMessageSize, 1000);
+        Parsed chunk = parse(PlotDatagramCodec::dataDatagram(first, 0, 1));
+        other.add(key, chunk.header, chunk.payload, 0, out);
+        chunk = parse(PlotDatagramCodec::dataDatagram(first, 1, 2));
+        other.add(key, chunk.header, chunk.payload, 0, out);
+        chunk = parse(PlotDatagramCodec::dataDatagram(last, 1, 3));
+        other.add(key, chunk.header, chunk.payload, nowMs, out);
+        return other.pendingCount();
+    };
+    EXPECT_EQ(lastChunkAfterFirst(second, 10), 1);
+    EXPECT_EQ(lastChunkAfterFirst(first, 5000), 1);
+}
+
+// A sender that gave up on a message part way (its send failed) and then
+// sends another of the same size: what is left of the first must not
+// stand in for the second's chunks.
+TEST(PlotWireDatagrams, AbandonedMessageLendsNoChunksToTheNextOfItsSize)
+{
+    const QByteArray key = PlotDatagramCodec::senderKey(4, 4);
+    const QByteArray abandoned = message(2500);
+    struct Case
+    {
+        const char* what;
+        int firstChanged; // first byte that differs from the abandoned message
+    };
+    const Case cases[] = {{"differs from the start", 0}, {"same first chunk", 1200}, {"same first two", 2100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray next = abandoned;
+        for (int i = c.firstChanged; i < next.size(); ++i)
+            next[i] = 'Z';
+        PlotDatagramReassembler r;
+        QByteArray out;
+        for (quint32 i : {0u, 1u}) {
+            const Parsed p = parse(PlotDatagramCodec::dataDatagram(abandoned, i, i));
+            r.add(key, p.header, p.payload, 0, out);
+        }
+        PlotDatagramReassembler::Outcome outcome = PlotDatagramReassembler::Refused;
+        for (quint32 i : {0u, 1u, 2u}) {
+            const Parsed p = parse(PlotDatagramCodec::dataDatagram(next, i, 10 + i));
+            outcome = r.add(key, p.header, p.payload, 100, out);
+        }
+        ASSERT_EQ(outcome, PlotDatagramReassembler::Complete);
+        EXPECT_EQ(out, next);
+    }
+}
+
 TEST(PlotWireDatagrams, PartialMessagesExpireOrGiveWay)
 {
     const QByteArray m = message(3000);
