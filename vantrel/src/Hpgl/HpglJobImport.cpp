@@ -156,15 +156,14 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
     PlotShapeList shapes;
     if (!interpret(explainer, shapes, error))
         return false;
-    PolyLineRuns lines;
-    lines.takeShapes(shapes);
-    if (lines.count() == 0) {
+    const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+    if (plan.runs == 0) {
+        shapes.DeleteAll();
         error = nothingToPlot();
         return false;
     }
-    lines.landOnCanvas();
-    if (!lines.writeJob(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY, Hpgl::kMaxJobPaths,
-                        Hpgl::kMaxJobPathText, completeHeader, job)) {
+    if (!PolyLineRuns::writeJob(shapes, plan, name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY,
+                                Hpgl::kMaxJobPaths, Hpgl::kMaxJobPathText, completeHeader, job)) {
         error = tooLargeJob();
         return false;
     }

@@ -246,12 +246,16 @@ TEST(HpglJobText, NumbersAsQtWritesThem)
 TEST(HpglJobText, BoundsRefuseTheWholeJob)
 {
     // Two paths: "M 0 0 L 1 0" (11 characters) and "M 3 0 L 4 0".
+    const QString text = QStringLiteral("PU0,0;PD400,0;PU1200,0;PD1600,0;");
+    const auto interpreted = [&text](PlotShapeList& shapes) {
+        HpglStreamExplainer explainer;
+        explainer.LoadHpglText(text);
+        return explainer.Transform(shapes);
+    };
     PolyLineRuns runs;
     {
-        HpglStreamExplainer explainer;
-        explainer.LoadHpglText(QStringLiteral("PU0,0;PD400,0;PU1200,0;PD1600,0;"));
         PlotShapeList shapes;
-        ASSERT_TRUE(explainer.Transform(shapes));
+        ASSERT_TRUE(interpreted(shapes));
         runs.takeShapes(shapes);
     }
     ASSERT_EQ(runs.count(), 2u);
@@ -266,6 +270,20 @@ TEST(HpglJobText, BoundsRefuseTheWholeJob)
         EXPECT_EQ(runs.writeJob(QStringLiteral("j"), 0.0025, 0.0025, c.paths, c.chars, nullptr, job), c.written)
             << c.paths << " " << c.chars;
         EXPECT_EQ(job.isEmpty(), !c.written);
+        // Written as the shapes go: the same text or the same refusal, and
+        // no shape left behind either way.
+        PlotShapeList shapes;
+        ASSERT_TRUE(interpreted(shapes));
+        const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+        EXPECT_EQ(plan.runs, 2u);
+        EXPECT_EQ(plan.paths, 2);
+        QByteArray streamed = "old";
+        EXPECT_EQ(PolyLineRuns::writeJob(shapes, plan, QStringLiteral("j"), 0.0025, 0.0025, c.paths, c.chars,
+                                         nullptr, streamed),
+                  c.written)
+            << c.paths << " " << c.chars;
+        EXPECT_EQ(streamed, job);
+        EXPECT_EQ(shapes.Count(), 0);
     }
     QByteArray job;
     QString error;
