@@ -194,7 +194,11 @@ bool PlotMainWindow::addPltJob(const QString& path, PlotDeviceType type, const P
             return false;
         }
         qDebug() << "plt file read and written in" << clock.restart() << "ms";
-        submitPlot(engine, QString::fromUtf8(job));
+        // With its size: the QByteArray overload first looks for a NUL byte by byte.
+        const QString xml = QString::fromUtf8(job.constData(), job.size());
+        // The engine reads the job into its model: the bytes go first.
+        job = QByteArray();
+        submitPlot(engine, xml);
         qDebug() << "plt job submitted in" << clock.elapsed() << "ms";
         return true;
     } catch (const std::exception& e) {
