@@ -378,8 +378,21 @@ void BM_ImportLongLabels(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Hp2xxSameMarker)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AddPltJobSameMarker)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Runs of at least kCompareSeconds, so that the 20 MB figures compared are
+// means of several runs, not one.
+constexpr double kCompareSeconds = 2.0;
+BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kCompareSeconds);
+BENCHMARK(BM_Hp2xxSameMarker)
+    ->Arg(2)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kCompareSeconds);
+BENCHMARK(BM_AddPltJobSameMarker)
+    ->Arg(2)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kCompareSeconds);
 BENCHMARK(BM_ReadAndInterpret)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLongLabels)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);

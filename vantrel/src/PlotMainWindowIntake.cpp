@@ -187,18 +187,15 @@ bool PlotMainWindow::addPltJob(const QString& path, PlotDeviceType type, const P
         const PolyLineRuns::HeaderCompletion complete = [&device](QDomDocument& job, QDomElement& header) {
             addPaperAndDevice(job, header, device, device.scaleX, device.scaleY);
         };
-        QByteArray job;
+        // Written as the engine takes it: no copy of the text in bytes.
+        QString job;
         QString error;
         if (!HpglJobImport::importFile(path, device.scaleX, device.scaleY, complete, job, error)) {
             qDebug() << "plt file" << path << "not taken:" << error;
             return false;
         }
         qDebug() << "plt file read and written in" << clock.restart() << "ms";
-        // With its size: the QByteArray overload first looks for a NUL byte by byte.
-        const QString xml = QString::fromUtf8(job.constData(), job.size());
-        // The engine reads the job into its model: the bytes go first.
-        job = QByteArray();
-        submitPlot(engine, xml);
+        submitPlot(engine, job);
         qDebug() << "plt job submitted in" << clock.elapsed() << "ms";
         return true;
     } catch (const std::exception& e) {

@@ -49,10 +49,38 @@ PolyLineRuns::Point truncated(const PlotPoint& p)
     return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
 }
 
-void appendLiteral(QByteArray& out, const char* text)
+// The job text as UTF-8 bytes or as UTF-16, the two written alike.
+template <typename Text>
+struct TextKind;
+
+template <>
+struct TextKind<QByteArray>
 {
-    out.append(text, int(std::strlen(text)));
-}
+    using Unit = char;
+    static void append(QByteArray& out, const char* ascii) { out.append(ascii, int(std::strlen(ascii))); }
+    static QByteArray ascii(const QString& s) { return s.toLatin1(); }
+    static QByteArray fromUtf8(const QByteArray& utf8) { return utf8; }
+    static Unit* at(QByteArray& out, int i) { return out.data() + i; }
+    static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
+};
+
+template <>
+struct TextKind<QString>
+{
+    using Unit = char16_t;
+    static void append(QString& out, const char* ascii) { out.append(QLatin1String(ascii)); }
+    static QString ascii(const QString& s) { return s; }
+    static QString fromUtf8(const QByteArray& utf8) { return QString::fromUtf8(utf8); }
+    static Unit* at(QString& out, int i) { return reinterpret_cast<char16_t*>(out.data()) + i; }
+    static Unit* number(Unit* out, double v)
+    {
+        char digits[32];
+        const char* end = PolyLineRuns::writeNumber(digits, v);
+        for (const char* c = digits; c < end; ++c)
+            *out++ = char16_t(*c);
+        return out;
+    }
+};
 
 } // namespace
 
@@ -338,8 +366,14 @@ void PolyLineRuns::landOnCanvas()
 
 // The job text as it is written: the header and canvas, then one path after
 // the other, shifted by (dx, dy) before the scaling.
+template <typename Text>
 class PolyLineRuns::JobText
 {
+    using Kind = TextKind<Text>;
+    using Unit = typename Kind::Unit;
+    static constexpr qint64 kMaxReserved = kMaxReservedBytes / qint64(sizeof(Unit));
+    static constexpr qint64 kMaxUnits = kMaxBufferBytes / qint64(sizeof(Unit));
+
 public:
     JobText(double sx, double sy, qint64 dx, qint64 dy, qint64 maxTextChars)
         : m_sx(sx), m_sy(sy), m_dx(dx), m_dy(dy), m_textLeft(maxTextChars), m_maxTextChars(maxTextChars)
@@ -355,20 +389,21 @@ public:
         QDomElement header = CBinaryPolyLineList::startJob(head, name);
         if (completeHeader)
             completeHeader(head, header);
-        m_out = head.toByteArray();
+        QByteArray headText = head.toByteArray();
         const char rootEnd[] = "</plotJob>\n";
-        if (m_out.endsWith(rootEnd))
-            m_out.chop(int(sizeof(rootEnd)) - 1);
+        if (headText.endsWith(rootEnd))
+            headText.chop(int(sizeof(rootEnd)) - 1);
+        m_out = Kind::fromUtf8(headText);
         const qint64 textBound = std::min<qint64>(points * kMaxPointBytes, m_maxTextChars);
-        m_out.reserve(int(std::min<qint64>(m_out.size() + textBound + paths * kMaxPathMarkupBytes + 256,
-                                           kMaxReservedBytes)));
-        appendLiteral(m_out, " <jobBody>\n  <canvas sizeY=\"");
-        m_out += QString::number(double(a.bottom - a.top) * m_sy, 'g', kSizeDigits).toLatin1();
-        appendLiteral(m_out, "\" sizeX=\"");
-        m_out += QString::number(double(a.right) * m_sx, 'g', kSizeDigits).toLatin1();
-        m_out += '"';
+        m_out.reserve(
+            int(std::min<qint64>(m_out.size() + textBound + paths * kMaxPathMarkupBytes + 256, kMaxReserved)));
+        Kind::append(m_out, " <jobBody>\n  <canvas sizeY=\"");
+        m_out += Kind::ascii(QString::number(double(a.bottom - a.top) * m_sy, 'g', kSizeDigits));
+        Kind::append(m_out, "\" sizeX=\"");
+        m_out += Kind::ascii(QString::number(double(a.right) * m_sx, 'g', kSizeDigits));
+        Kind::append(m_out, "\"");
         m_withPaths = paths > 0;
-        appendLiteral(m_out, m_withPaths ? ">\n   <object>\n" : "/>\n");
+        Kind::append(m_out, m_withPaths ? ">\n   <object>\n" : "/>\n");
     }
 
     // False when the path texts would pass their limit.
@@ -382,20 +417,20 @@ public:
         if (count < 2)
             return true;
         if (m_colourName.isEmpty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
-            m_colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toLatin1();
+            m_colourName = Kind::ascii(colour.isValid() ? colour.name() : QStringLiteral("#000000"));
             m_colourIndex = index;
         }
-        appendLiteral(m_out, "    <path color=\"");
+        Kind::append(m_out, "    <path color=\"");
         m_out += m_colourName;
-        appendLiteral(m_out, "\">");
+        Kind::append(m_out, "\">");
         // Written in place: room for the longest text the path can take.
         const int textStart = m_out.size();
         const qint64 room = qint64(count) * kMaxPointBytes;
         if (m_out.capacity() - textStart < room)
-            m_out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxBufferBytes)));
+            m_out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxUnits)));
         m_out.resize(int(textStart + room));
-        char* const text = m_out.data() + textStart;
-        char* end = text;
+        Unit* const text = Kind::at(m_out, textStart);
+        Unit* end = text;
         for (int i = 0; i < count; ++i) {
             if (i == 0) {
                 *end++ = 'M';
@@ -404,25 +439,25 @@ public:
                 *end++ = 'L';
             }
             *end++ = ' ';
-            end = writeNumber(end, double(p[i].x + m_dx) * m_sx);
+            end = Kind::number(end, double(p[i].x + m_dx) * m_sx);
             *end++ = ' ';
-            end = writeNumber(end, double(p[i].y + m_dy) * m_sy);
+            end = Kind::number(end, double(p[i].y + m_dy) * m_sy);
             if (end - text > m_textLeft) {
-                m_out = QByteArray();
+                m_out = Text();
                 return false;
             }
         }
         m_out.resize(textStart + int(end - text));
         m_textLeft -= end - text;
-        appendLiteral(m_out, "</path>\n");
+        Kind::append(m_out, "</path>\n");
         return true;
     }
 
-    void finish(QByteArray& job)
+    void finish(Text& job)
     {
         if (m_withPaths)
-            appendLiteral(m_out, "   </object>\n  </canvas>\n");
-        appendLiteral(m_out, " </jobBody>\n</plotJob>\n");
+            Kind::append(m_out, "   </object>\n  </canvas>\n");
+        Kind::append(m_out, " </jobBody>\n</plotJob>\n");
         m_out.squeeze();
         job = std::move(m_out);
     }
@@ -434,11 +469,11 @@ private:
     const qint64 m_dy;
     qint64 m_textLeft;
     const qint64 m_maxTextChars;
-    QByteArray m_out;
+    Text m_out;
     bool m_withPaths = false;
     QColor m_previous;
     int m_colourIndex = -1;
-    QByteArray m_colourName;
+    Text m_colourName;
 };
 
 bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
@@ -450,7 +485,7 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
     for (const Run& r : m_runs)
         if (r.count >= 2 && ++paths > maxPaths)
             return false;
-    JobText text(sx, sy, 0, 0, maxTextChars);
+    JobText<QByteArray> text(sx, sy, 0, 0, maxTextChars);
     text.begin(name, completeHeader, area(), paths, qint64(m_points.size()));
     if (!writeRuns(text, m_runs.size()))
         return false;
@@ -458,7 +493,8 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
     return true;
 }
 
-bool PolyLineRuns::writeRuns(JobText& text, size_t n) const
+template <typename Text>
+bool PolyLineRuns::writeRuns(JobText<Text>& text, size_t n) const
 {
     for (size_t i = 0; i < n; ++i) {
         const Run& r = m_runs[i];
@@ -471,6 +507,20 @@ bool PolyLineRuns::writeRuns(JobText& text, size_t n) const
 bool PolyLineRuns::writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
                             qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
                             QByteArray& job)
+{
+    return writeShapes(shapes, plan, name, sx, sy, maxPaths, maxTextChars, completeHeader, job);
+}
+
+bool PolyLineRuns::writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                            qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, QString& job)
+{
+    return writeShapes(shapes, plan, name, sx, sy, maxPaths, maxTextChars, completeHeader, job);
+}
+
+template <typename Text>
+bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                               qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
+                               Text& job)
 {
     job.clear();
     if (plan.paths > maxPaths) {
@@ -487,7 +537,7 @@ bool PolyLineRuns::writeJob(PlotShapeList& shapes, const Plan& plan, const QStri
         a.right = std::max<qint64>(a.right, plan.maxX + dx);
         a.bottom = std::max<qint64>(a.bottom, plan.maxY + dy);
     }
-    JobText text(sx, sy, dx, dy, maxTextChars);
+    JobText<Text> text(sx, sy, dx, dy, maxTextChars);
     text.begin(name, completeHeader, a, plan.paths, plan.points);
     // Only the run still open is held: a finished one is written at once.
     PolyLineRuns open;

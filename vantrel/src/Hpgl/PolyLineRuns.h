@@ -61,6 +61,9 @@ public:
     static bool writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
                          qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
                          QByteArray& job);
+    // The same text as UTF-16, written so: the plot engine takes a QString.
+    static bool writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                         qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, QString& job);
 
     // Takes every shape out of `shapes` in order and deletes it.
     void takeShapes(PlotShapeList& shapes);
@@ -86,12 +89,17 @@ public:
     static char* writeNumber(char* out, double v);
 
 private:
+    template <typename Text>
     class JobText;
+    template <typename Text>
+    static bool writeShapes(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                            qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, Text& job);
 
     void appendPiece(const PlotPoint* pts, int count, short lineType);
     void append(const Point* pts, int n, short lineType);
     // The first `n` runs into `text`; false when it refuses one.
-    bool writeRuns(JobText& text, size_t n) const;
+    template <typename Text>
+    bool writeRuns(JobText<Text>& text, size_t n) const;
     // Drops every run but the last, whose points move to the front.
     void keepLastRun();
 

@@ -166,6 +166,37 @@ TEST(HpglJobText, WriterGivesTheRecordedText)
     }
 }
 
+// The text the engine takes is the job text decoded, character for
+// character: recorded files, the awkward name, the completed header.
+TEST(HpglJobText, Utf16TextIsTheJobTextDecoded)
+{
+    for (const JobTextCase& c : kJobTextCases) {
+        const QString text = QString::fromLatin1(readAll(ZanTest::dataFile(QString::fromLatin1(c.file))));
+        for (bool complete : {false, true}) {
+            const PolyLineRuns::HeaderCompletion completion =
+                complete ? PolyLineRuns::HeaderCompletion(addPaperAndDevice) : nullptr;
+            QByteArray bytes;
+            QString utf16;
+            QString error;
+            ASSERT_TRUE(HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, completion, bytes, error));
+            ASSERT_TRUE(HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, completion, utf16, error));
+            EXPECT_EQ(utf16, QString::fromUtf8(bytes)) << c.expected << complete;
+        }
+    }
+    const QString path = ZanTest::dataFile(QStringLiteral("hpgljob/labelled.plt"));
+    QByteArray bytes;
+    QString utf16 = QStringLiteral("old");
+    QString error;
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, addPaperAndDevice, bytes, error));
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, addPaperAndDevice, utf16, error));
+    EXPECT_EQ(utf16, QString::fromUtf8(bytes));
+    // Refused: left empty, as the bytes are.
+    EXPECT_FALSE(HpglJobImport::importText(QStringLiteral("LT2;PD0,790000000;"), QStringLiteral("big.plt"), 1, 1,
+                                           nullptr, utf16, error));
+    EXPECT_TRUE(utf16.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // Joins, reversals, the split of polylines longer than 65535 points, single
 // points, dashes, labels and pen moves: the writer and the DOM agree.
 TEST(HpglJobText, WriterAndDomAgreeOnJoinsAndSplits)
