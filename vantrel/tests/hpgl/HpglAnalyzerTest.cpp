@@ -228,21 +228,20 @@ public:
 // two characters, and a NUL some blocks in.
 TEST(TokeniserLoad, FilesOfManyBlocksDecodeAsOneText)
 {
-    const QByteArray pieces[] = {"\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                 "\xE2\x82", "\xF0\x9F\x98", "\x80\x80"};
+    const QByteArray pieces[] = {"\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n",
+                                 "\xE2\x82", "\xF0\x9F\x98", "\x80\x80", "\r\r\n"};
     QTemporaryDir dir;
-    for (int nulBlock : {0, 9}) {
+    for (int nulBlock : {0, 11}) {
         QByteArray bytes;
-        for (int block = 1; block <= 12; ++block) {
+        for (int block = 1; block <= 2 * int(std::size(pieces)); ++block) {
             // One or two bytes of the piece before the edge.
-            const int at = block * Hpgl::kLoadBlockBytes - 1 - (block - 1) / 6;
+            const int at = block * Hpgl::kLoadBlockBytes - 1 - (block - 1) / int(std::size(pieces));
             while (bytes.size() + 6 <= at)
                 bytes += "PD1,2;";
             bytes += QByteArray(at - bytes.size(), ' ');
             bytes += pieces[(block - 1) % std::size(pieces)];
         }
         bytes += "\r\nPU0,0;\r\nLB\xC3\xA9t\xC3\xA9\x03";
-        bytes += "LB\xC3\xA9t\xC3\xA9\x03";
         if (nulBlock > 0)
             bytes.insert(nulBlock * Hpgl::kLoadBlockBytes + 7, '\0');
         const QString path = dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock));
