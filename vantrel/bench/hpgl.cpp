@@ -259,11 +259,28 @@ PlotDeviceInfo benchCutter()
     return device;
 }
 
+// Seconds of one run of the road alone, beside a run of something else.
+RoadSeconds timedRoad(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ZanBench::processCpuSeconds();
+    QByteArray job;
+    QString error;
+    HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error);
+    RoadSeconds s;
+    s.cpu = ZanBench::processCpuSeconds() - cpuStart;
+    s.wall = timer.nsecsElapsed() / 1e9;
+    return s;
+}
+
 // The program's intake of the same marker: PlotMainWindow::addPltJob, as
 // for a file of a watched folder, to the fake plot engine. Each call is
-// timed alone (the engine's record of the job is dropped between calls);
-// the ratio is its processor time over the road's (1.3 or less is the
-// target), and the same of wall-clock times.
+// timed alone (the engine's record of the job is dropped between calls),
+// and followed, untimed, by a run of the road alone: the ratio is the
+// intake's processor time over the road's of those runs (1.3 or less is
+// the target), so that a loaded machine blurs both alike; the same of
+// wall-clock times.
 void BM_AddPltJobSameMarker(benchmark::State& state)
 {
     const int megabytes = int(state.range(0));
@@ -298,6 +315,7 @@ void BM_AddPltJobSameMarker(benchmark::State& state)
     }
     double wall = 0;
     double cpu = 0;
+    RoadSeconds road;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -307,6 +325,9 @@ void BM_AddPltJobSameMarker(benchmark::State& state)
         wall += timer.nsecsElapsed() / 1e9;
         state.PauseTiming();
         dropJobs();
+        const RoadSeconds alone = timedRoad(path);
+        road.cpu += alone.cpu;
+        road.wall += alone.wall;
         state.ResumeTiming();
         if (!added) {
             state.SkipWithError("the plot file made no job");
@@ -315,6 +336,8 @@ void BM_AddPltJobSameMarker(benchmark::State& state)
     }
     wall /= double(state.iterations());
     cpu /= double(state.iterations());
+    road.cpu /= double(state.iterations());
+    road.wall /= double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["peakPerFile"] = peakPerFile;
     state.counters["addPltJobCpuMs"] = cpu * 1000;
@@ -322,11 +345,8 @@ void BM_AddPltJobSameMarker(benchmark::State& state)
     cpuByMegabytes[megabytes] = cpu;
     if (cpuByMegabytes.count(2) && megabytes != 2)
         state.counters["cpuTimeVs2MB"] = cpu / cpuByMegabytes[2];
-    auto road = roadSeconds().find(megabytes);
-    if (road != roadSeconds().end()) {
-        state.counters["addPltJobVsRoad"] = cpu / road->second.cpu;
-        state.counters["addPltJobVsRoadWall"] = wall / road->second.wall;
-    }
+    state.counters["addPltJobVsRoad"] = cpu / road.cpu;
+    state.counters["addPltJobVsRoadWall"] = wall / road.wall;
 }
 
 void BM_ReadAndInterpret(benchmark::State& state)
