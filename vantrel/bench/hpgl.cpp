@@ -1,14 +1,20 @@
 // Reading and interpreting an HPGL plot file of long pen-down polylines; the
 // whole import road (file to job text) of a marker with pen moves, line
-// types and labels, side by side with hp2xx reading and writing the same file.
+// types and labels, side by side with hp2xx reading and writing the same
+// file and with the program's own intake of it (the road, the header's
+// paper and device, the job handed to the fake plot engine).
 #include "BenchMemory.h"
 #include "Hpgl/HpglJobImport.h"
 #include "Hpgl/HpglStreamExplainer.h"
 #include "Hpgl/PlotShapeList.h"
+#include "PlotMainWindow.h"
+#include "Server/PlotServer.h"
+#include "support/FakeEngineLoader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -25,6 +31,7 @@
 extern char** environ;
 
 using namespace ZanSystem;
+using namespace ZanSystem::Vantrel;
 
 namespace {
 
@@ -232,6 +239,116 @@ void BM_Hp2xxSameMarker(benchmark::State& state)
     }
 }
 
+// A cutter as the service offers it, at the device scale of the road's runs.
+PlotDeviceInfo benchCutter()
+{
+    PlotDeviceInfo device;
+    device.name = QStringLiteral("Cutter");
+    device.type = PlotDevicePlotterType;
+    device.brand = QStringLiteral("B");
+    device.model = QStringLiteral("M");
+    device.isDefault = true;
+    device.deviceXml = QStringLiteral("<device><plotter name=\"Cutter\"/></device>");
+    device.scaleX = 1.0;
+    device.scaleY = 1.0;
+    device.currentPaperIndex = 0;
+    PlotPaperInfo paper;
+    paper.sizeX = 180.0;
+    paper.sizeY = 900.0;
+    device.papers << paper;
+    return device;
+}
+
+// Seconds of one run of the road alone, beside a run of something else.
+RoadSeconds timedRoad(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ZanBench::processCpuSeconds();
+    QByteArray job;
+    QString error;
+    HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error);
+    RoadSeconds s;
+    s.cpu = ZanBench::processCpuSeconds() - cpuStart;
+    s.wall = timer.nsecsElapsed() / 1e9;
+    return s;
+}
+
+// The program's intake of the same marker: PlotMainWindow::addPltJob, as
+// for a file of a watched folder, to the fake plot engine. Each call is
+// timed alone (the engine's record of the job is dropped between calls),
+// and followed, untimed, by a run of the road alone: the ratio is the
+// intake's processor time over the road's of those runs (1.3 or less is
+// the target), so that a loaded machine blurs both alike; the same of
+// wall-clock times.
+void BM_AddPltJobSameMarker(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    ZanTest::FakeEngineControl* engine = ZanTest::fakeEngine();
+    if (!engine) {
+        state.SkipWithError("the fake plot engine cannot be loaded");
+        return;
+    }
+    // The window's per-file log lines would drown the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    static PlotMainWindow* const window = new PlotMainWindow;
+    const PlotDeviceInfo device = benchCutter();
+    const QString path = markerFile(megabytes);
+    const qint64 bytes = QFileInfo(path).size();
+    const auto dropJobs = [engine]() {
+        engine->reset();
+        PlotServer::instance()->newPlotJobs();
+        QCoreApplication::processEvents();
+    };
+    dropJobs();
+    double peakPerFile = 0;
+    {
+        ZanBench::trimHeap();
+        ZanBench::resetPeakRss();
+        const double before = ZanBench::statusMB("VmRSS:");
+        if (!window->addPltJob(path, PlotDevicePlotterType, device) || engine->addCalls() != 1) {
+            state.SkipWithError("the plot file made no job");
+            return;
+        }
+        peakPerFile = (ZanBench::statusMB("VmHWM:") - before) * 1024 * 1024 / double(bytes);
+        dropJobs();
+    }
+    double wall = 0;
+    double cpu = 0;
+    RoadSeconds road;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ZanBench::processCpuSeconds();
+        const bool added = window->addPltJob(path, PlotDevicePlotterType, device);
+        cpu += ZanBench::processCpuSeconds() - cpuStart;
+        wall += timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        dropJobs();
+        const RoadSeconds alone = timedRoad(path);
+        road.cpu += alone.cpu;
+        road.wall += alone.wall;
+        state.ResumeTiming();
+        if (!added) {
+            state.SkipWithError("the plot file made no job");
+            return;
+        }
+    }
+    wall /= double(state.iterations());
+    cpu /= double(state.iterations());
+    road.cpu /= double(state.iterations());
+    road.wall /= double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["peakPerFile"] = peakPerFile;
+    state.counters["addPltJobCpuMs"] = cpu * 1000;
+    static std::map<int, double> cpuByMegabytes;
+    cpuByMegabytes[megabytes] = cpu;
+    if (cpuByMegabytes.count(2) && megabytes != 2)
+        state.counters["cpuTimeVs2MB"] = cpu / cpuByMegabytes[2];
+    state.counters["addPltJobVsRoad"] = cpu / road.cpu;
+    state.counters["addPltJobVsRoadWall"] = wall / road.wall;
+}
+
 void BM_ReadAndInterpret(benchmark::State& state)
 {
     const QString path = plotFile(int(state.range(0)));
@@ -281,7 +398,21 @@ void BM_ImportLongLabels(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Hp2xxSameMarker)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Runs of at least kCompareSeconds, so that the 20 MB figures compared are
+// means of several runs, not one.
+constexpr double kCompareSeconds = 2.0;
+BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kCompareSeconds);
+BENCHMARK(BM_Hp2xxSameMarker)
+    ->Arg(2)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kCompareSeconds);
+BENCHMARK(BM_AddPltJobSameMarker)
+    ->Arg(2)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kCompareSeconds);
 BENCHMARK(BM_ReadAndInterpret)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLongLabels)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -187,14 +187,15 @@ bool PlotMainWindow::addPltJob(const QString& path, PlotDeviceType type, const P
         const PolyLineRuns::HeaderCompletion complete = [&device](QDomDocument& job, QDomElement& header) {
             addPaperAndDevice(job, header, device, device.scaleX, device.scaleY);
         };
-        QByteArray job;
+        // Written as the engine takes it: no copy of the text in bytes.
+        QString job;
         QString error;
         if (!HpglJobImport::importFile(path, device.scaleX, device.scaleY, complete, job, error)) {
             qDebug() << "plt file" << path << "not taken:" << error;
             return false;
         }
         qDebug() << "plt file read and written in" << clock.restart() << "ms";
-        submitPlot(engine, QString::fromUtf8(job));
+        submitPlot(engine, job);
         qDebug() << "plt job submitted in" << clock.elapsed() << "ms";
         return true;
     } catch (const std::exception& e) {

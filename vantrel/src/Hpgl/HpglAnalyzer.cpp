@@ -116,20 +116,58 @@ bool HpglAnalyzer::LoadHpglFile(const QString& path)
         m_loadFailure = LoadTooLarge;
         return false;
     }
-    // One byte more than allowed tells a full stream from a large one.
-    QByteArray data = file.read(Hpgl::kMaxFileBytes + 1);
-    if (data.size() > Hpgl::kMaxFileBytes) {
-        m_loadFailure = LoadTooLarge;
-        return false;
+    // Decoded a block at a time, so the file's bytes are never held whole
+    // beside their text. UTF-8 never gives more 16-bit characters than bytes.
+    QString text;
+    if (!file.isSequential())
+        text.reserve(int(file.size()));
+    QByteArray bytes;
+    qint64 total = 0;
+    bool atNul = false;
+    for (;;) {
+        const int kept = bytes.size();
+        bytes.resize(kept + Hpgl::kLoadBlockBytes);
+        const qint64 n = file.read(bytes.data() + kept, Hpgl::kLoadBlockBytes);
+        bytes.resize(kept + int(std::max<qint64>(n, 0)));
+        // A stream is read on to its end: its size and read errors count even after a NUL.
+        total += std::max<qint64>(n, 0);
+        if (total > Hpgl::kMaxFileBytes) {
+            m_loadFailure = LoadTooLarge;
+            return false;
+        }
+        if (n < 0 || file.error() != QFileDevice::NoError) {
+            m_loadFailure = LoadReadError;
+            return false;
+        }
+        if (atNul) {
+            bytes.clear();
+        } else {
+            const int nul = bytes.indexOf('\0', kept);
+            if (nul >= 0) {
+                bytes.truncate(nul);
+                atNul = true;
+            }
+        }
+        const bool last = n == 0 || atNul;
+        // Cut between two ASCII bytes: no character spans the cut, so each
+        // side decodes as it would within the whole.
+        int cut = bytes.size();
+        if (!last) {
+            while (cut > 1 && (uchar(bytes[cut - 1]) >= 0x80 || uchar(bytes[cut - 2]) >= 0x80))
+                --cut;
+            if (cut <= 1)
+                cut = 0;
+            else
+                --cut;
+        }
+        if (cut > 0) {
+            text += QString::fromUtf8(bytes.constData(), cut);
+            bytes.remove(0, cut);
+        }
+        if (n == 0)
+            break;
     }
-    if (file.error() != QFileDevice::NoError) {
-        m_loadFailure = LoadReadError;
-        return false;
-    }
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    m_text = QString::fromUtf8(data);
+    m_text = text;
     m_length = m_text.size();
     m_loadFailure = LoadOk;
     return true;

@@ -26,6 +26,7 @@ constexpr long long kAreaStart = 2147483647LL; // plot units
 // Limits on outside input. Generous for real cutting-room plots, small
 // enough that no file can exhaust memory or time.
 constexpr long long kMaxFileBytes = 512LL * 1024 * 1024;  // bytes of one plot file
+constexpr int kLoadBlockBytes = 64 * 1024;     // bytes read and decoded at a time while loading a file
 constexpr int kMaxPairsPerCommand = 65536;     // a longer PU/PD/PA/PR is handed on in parts
 constexpr int kMaxStreamCommandChars = 65536; // an unfinished command kept between stream chunks
 constexpr int kMaxLabelChars = 4096;           // characters of one label kept for drawing

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace ZanSystem {
 
 namespace {
@@ -55,34 +57,55 @@ bool HpglJobImport::load(const QString& path, HpglStreamExplainer& explainer, QS
     return false;
 }
 
-bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error)
+template <typename... Job>
+bool HpglJobImport::fromFile(const QString& path, double scaleX, double scaleY, QString& error, Job&&... job)
 {
     HpglStreamExplainer explainer;
-    return load(path, explainer, error) && write(explainer, path, scaleX, scaleY, job, error);
+    return load(path, explainer, error) && write(explainer, path, scaleX, scaleY, std::forward<Job>(job)..., error);
+}
+
+template <typename... Job>
+bool HpglJobImport::fromText(const QString& text, const QString& name, double scaleX, double scaleY, QString& error,
+                             Job&&... job)
+{
+    HpglStreamExplainer explainer;
+    explainer.LoadHpglText(text);
+    return write(explainer, name, scaleX, scaleY, std::forward<Job>(job)..., error);
+}
+
+bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY, QDomDocument& job, QString& error)
+{
+    return fromFile(path, scaleX, scaleY, error, job);
 }
 
 bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
                                QDomDocument& job, QString& error)
 {
-    HpglStreamExplainer explainer;
-    explainer.LoadHpglText(text);
-    return write(explainer, name, scaleX, scaleY, job, error);
+    return fromText(text, name, scaleX, scaleY, error, job);
 }
 
+template <typename Text>
 bool HpglJobImport::importFile(const QString& path, double scaleX, double scaleY,
-                               const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
+                               const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error)
 {
-    HpglStreamExplainer explainer;
-    return load(path, explainer, error) && write(explainer, path, scaleX, scaleY, completeHeader, job, error);
+    return fromFile(path, scaleX, scaleY, error, completeHeader, job);
 }
 
+template <typename Text>
 bool HpglJobImport::importText(const QString& text, const QString& name, double scaleX, double scaleY,
-                               const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
+                               const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error)
 {
-    HpglStreamExplainer explainer;
-    explainer.LoadHpglText(text);
-    return write(explainer, name, scaleX, scaleY, completeHeader, job, error);
+    return fromText(text, name, scaleX, scaleY, error, completeHeader, job);
 }
+
+template bool HpglJobImport::importFile(const QString&, double, double, const PolyLineRuns::HeaderCompletion&,
+                                        QByteArray&, QString&);
+template bool HpglJobImport::importFile(const QString&, double, double, const PolyLineRuns::HeaderCompletion&,
+                                        QString&, QString&);
+template bool HpglJobImport::importText(const QString&, const QString&, double, double,
+                                        const PolyLineRuns::HeaderCompletion&, QByteArray&, QString&);
+template bool HpglJobImport::importText(const QString&, const QString&, double, double,
+                                        const PolyLineRuns::HeaderCompletion&, QString&, QString&);
 
 bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error)
 {
@@ -150,21 +173,22 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
     return true;
 }
 
+template <typename Text>
 bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
-                          const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error)
+                          const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error)
 {
+    job = Text();
     PlotShapeList shapes;
     if (!interpret(explainer, shapes, error))
         return false;
-    PolyLineRuns lines;
-    lines.takeShapes(shapes);
-    if (lines.count() == 0) {
+    const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+    if (plan.runs == 0) {
+        shapes.DeleteAll();
         error = nothingToPlot();
         return false;
     }
-    lines.landOnCanvas();
-    if (!lines.writeJob(name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY, Hpgl::kMaxJobPaths,
-                        Hpgl::kMaxJobPathText, completeHeader, job)) {
+    if (!PolyLineRuns::writeJob(shapes, plan, name, kCmPerPlotUnit * scaleX, kCmPerPlotUnit * scaleY,
+                                Hpgl::kMaxJobPaths, Hpgl::kMaxJobPathText, completeHeader, job)) {
         error = tooLargeJob();
         return false;
     }

@@ -28,22 +28,34 @@ public:
     static bool importText(const QString& text, const QString& name, double scaleX, double scaleY,
                            QDomDocument& job, QString& error);
 
-    // The job text (UTF-8) straight away, as the document's toByteArray()
-    // would give it, with `completeHeader` adding its elements to the header.
+    // The job text straight away, as the document's toByteArray() would
+    // give it, with `completeHeader` adding its elements to the header: in
+    // UTF-8 (QByteArray), or in UTF-16 (QString) as the plot engine takes
+    // it, without a copy in bytes.
+    template <typename Text>
     static bool importFile(const QString& path, double scaleX, double scaleY,
-                           const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
+                           const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error);
+    template <typename Text>
     static bool importText(const QString& text, const QString& name, double scaleX, double scaleY,
-                           const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
+                           const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error);
 
 private:
+    // The file or text loaded, then written into `job` (a document, or a
+    // completion and a text).
+    template <typename... Job>
+    static bool fromFile(const QString& path, double scaleX, double scaleY, QString& error, Job&&... job);
+    template <typename... Job>
+    static bool fromText(const QString& text, const QString& name, double scaleX, double scaleY, QString& error,
+                         Job&&... job);
     static bool load(const QString& path, HpglStreamExplainer& explainer, QString& error);
     // Interprets and dashes what the explainer holds; false with `error` set,
     // and `shapes` emptied, when the drawing is too large.
     static bool interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error);
     static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                       QDomDocument& job, QString& error);
+    template <typename Text>
     static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
-                      const PolyLineRuns::HeaderCompletion& completeHeader, QByteArray& job, QString& error);
+                      const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error);
 };
 
 } // namespace ZanSystem

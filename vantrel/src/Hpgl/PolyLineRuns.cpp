@@ -6,6 +6,10 @@
 
 #include <QColor>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,16 +31,56 @@ constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
 constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
 constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
+// The shapes' memory is handed back in about kHandBackSteps steps, each of at least kMinHandBackBytes.
+constexpr qint64 kHandBackSteps = 16;
+constexpr qint64 kMinHandBackBytes = 256 * 1024;
+
+// The shapes lie amid the heap, where free() keeps their pages: handed back
+// to the system while the text grows, the two never add up.
+void handBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 PolyLineRuns::Point truncated(const PlotPoint& p)
 {
     return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
 }
 
-void appendLiteral(QByteArray& out, const char* text)
+// The job text as UTF-8 bytes or as UTF-16, the two written alike.
+template <typename Text>
+struct TextKind;
+
+template <>
+struct TextKind<QByteArray>
 {
-    out.append(text, int(std::strlen(text)));
-}
+    using Unit = char;
+    static void append(QByteArray& out, const char* ascii) { out.append(ascii, int(std::strlen(ascii))); }
+    static QByteArray ascii(const QString& s) { return s.toLatin1(); }
+    static QByteArray fromUtf8(const QByteArray& utf8) { return utf8; }
+    static Unit* at(QByteArray& out, int i) { return out.data() + i; }
+    static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
+};
+
+template <>
+struct TextKind<QString>
+{
+    using Unit = char16_t;
+    static void append(QString& out, const char* ascii) { out.append(QLatin1String(ascii)); }
+    static QString ascii(const QString& s) { return s; }
+    static QString fromUtf8(const QByteArray& utf8) { return QString::fromUtf8(utf8); }
+    static Unit* at(QString& out, int i) { return reinterpret_cast<char16_t*>(out.data()) + i; }
+    static Unit* number(Unit* out, double v)
+    {
+        char digits[32];
+        const char* end = PolyLineRuns::writeNumber(digits, v);
+        for (const char* c = digits; c < end; ++c)
+            *out++ = char16_t(*c);
+        return out;
+    }
+};
 
 } // namespace
 
@@ -206,12 +250,16 @@ void PolyLineRuns::takeShapes(PlotShapeList& shapes)
 
 void PolyLineRuns::appendShape(const PlotShape& shape)
 {
-    CBinaryPolyLineList::ForEachPiece(shape, [this, &shape](const PlotPoint* pts, int count) {
-        m_piece.resize(size_t(count));
-        for (int i = 0; i < count; ++i)
-            m_piece[size_t(i)] = truncated(pts[i]);
-        append(m_piece.data(), count, shape.GetLineType());
-    });
+    CBinaryPolyLineList::ForEachPiece(
+        shape, [this, &shape](const PlotPoint* pts, int count) { appendPiece(pts, count, shape.GetLineType()); });
+}
+
+void PolyLineRuns::appendPiece(const PlotPoint* pts, int count, short lineType)
+{
+    m_piece.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        m_piece[size_t(i)] = truncated(pts[i]);
+    append(m_piece.data(), count, lineType);
 }
 
 void PolyLineRuns::append(const Point* pts, int n, short lineType)
@@ -237,6 +285,52 @@ void PolyLineRuns::append(const Point* pts, int n, short lineType)
     }
     m_runs.push_back(Run{m_points.size(), n, kImportPen, lineType});
     m_points.insert(m_points.end(), pts, pts + n);
+}
+
+PolyLineRuns::Plan PolyLineRuns::plan(const PlotShapeList& shapes)
+{
+    // The joining of append, followed on the run ends alone.
+    Plan plan;
+    Point end = {0, 0};
+    int count = 0;
+    // Truncation keeps the order: the extents are taken on the floats.
+    PlotPoint low = {0, 0};
+    PlotPoint high = {0, 0};
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s)) {
+        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int n) {
+            if (plan.points == 0)
+                low = high = pts[0];
+            for (int i = 0; i < n; ++i) {
+                low.x = std::min(low.x, pts[i].x);
+                low.y = std::min(low.y, pts[i].y);
+                high.x = std::max(high.x, pts[i].x);
+                high.y = std::max(high.y, pts[i].y);
+            }
+            const Point first = truncated(pts[0]);
+            const Point last = truncated(pts[n - 1]);
+            if (plan.runs > 0 && count + n - 1 <= CPolyLine::kMaxPoints && (end == first || end == last)) {
+                end = end == first ? last : first;
+                count += n - 1;
+                plan.points += n - 1;
+                return;
+            }
+            if (count >= 2)
+                ++plan.paths;
+            ++plan.runs;
+            count = n;
+            end = last;
+            plan.points += n;
+        });
+    }
+    if (count >= 2)
+        ++plan.paths;
+    const Point least = truncated(low);
+    const Point most = truncated(high);
+    plan.minX = least.x;
+    plan.minY = least.y;
+    plan.maxX = most.x;
+    plan.maxY = most.y;
+    return plan;
 }
 
 CArea PolyLineRuns::area() const
@@ -270,6 +364,118 @@ void PolyLineRuns::landOnCanvas()
     }
 }
 
+// The job text as it is written: the header and canvas, then one path after
+// the other, shifted by (dx, dy) before the scaling.
+template <typename Text>
+class PolyLineRuns::JobText
+{
+    using Kind = TextKind<Text>;
+    using Unit = typename Kind::Unit;
+    static constexpr qint64 kMaxReserved = kMaxReservedBytes / qint64(sizeof(Unit));
+    static constexpr qint64 kMaxUnits = kMaxBufferBytes / qint64(sizeof(Unit));
+
+public:
+    JobText(double sx, double sy, qint64 dx, qint64 dy, qint64 maxTextChars)
+        : m_sx(sx), m_sy(sy), m_dx(dx), m_dy(dy), m_textLeft(maxTextChars), m_maxTextChars(maxTextChars)
+    {
+    }
+
+    void begin(const QString& name, const HeaderCompletion& completeHeader, const CArea& a, qint64 paths,
+               qint64 points)
+    {
+        // The header is small and may get the caller's elements: the DOM
+        // writes it, with all its escaping.
+        QDomDocument head;
+        QDomElement header = CBinaryPolyLineList::startJob(head, name);
+        if (completeHeader)
+            completeHeader(head, header);
+        QByteArray headText = head.toByteArray();
+        const char rootEnd[] = "</plotJob>\n";
+        if (headText.endsWith(rootEnd))
+            headText.chop(int(sizeof(rootEnd)) - 1);
+        m_out = Kind::fromUtf8(headText);
+        const qint64 textBound = std::min<qint64>(points * kMaxPointBytes, m_maxTextChars);
+        m_out.reserve(
+            int(std::min<qint64>(m_out.size() + textBound + paths * kMaxPathMarkupBytes + 256, kMaxReserved)));
+        Kind::append(m_out, " <jobBody>\n  <canvas sizeY=\"");
+        m_out += Kind::ascii(QString::number(double(a.bottom - a.top) * m_sy, 'g', kSizeDigits));
+        Kind::append(m_out, "\" sizeX=\"");
+        m_out += Kind::ascii(QString::number(double(a.right) * m_sx, 'g', kSizeDigits));
+        Kind::append(m_out, "\"");
+        m_withPaths = paths > 0;
+        Kind::append(m_out, m_withPaths ? ">\n   <object>\n" : "/>\n");
+    }
+
+    // False when the path texts would pass their limit.
+    bool path(const Point* p, int count, short pen, short lineType)
+    {
+        const int index = CBinaryPolyLineList::penIndexOf(pen, lineType);
+        const QColor colour = index < CBinaryPolyLineList::kPenCount
+                                  ? CBinaryPolyLineList::pen(index).color()
+                                  : (m_previous.isValid() ? m_previous : QColor(0, 0, 0));
+        m_previous = colour;
+        if (count < 2)
+            return true;
+        if (m_colourName.isEmpty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
+            m_colourName = Kind::ascii(colour.isValid() ? colour.name() : QStringLiteral("#000000"));
+            m_colourIndex = index;
+        }
+        Kind::append(m_out, "    <path color=\"");
+        m_out += m_colourName;
+        Kind::append(m_out, "\">");
+        // Written in place: room for the longest text the path can take.
+        const int textStart = m_out.size();
+        const qint64 room = qint64(count) * kMaxPointBytes;
+        if (m_out.capacity() - textStart < room)
+            m_out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxUnits)));
+        m_out.resize(int(textStart + room));
+        Unit* const text = Kind::at(m_out, textStart);
+        Unit* end = text;
+        for (int i = 0; i < count; ++i) {
+            if (i == 0) {
+                *end++ = 'M';
+            } else {
+                *end++ = ' ';
+                *end++ = 'L';
+            }
+            *end++ = ' ';
+            end = Kind::number(end, double(p[i].x + m_dx) * m_sx);
+            *end++ = ' ';
+            end = Kind::number(end, double(p[i].y + m_dy) * m_sy);
+            if (end - text > m_textLeft) {
+                m_out = Text();
+                return false;
+            }
+        }
+        m_out.resize(textStart + int(end - text));
+        m_textLeft -= end - text;
+        Kind::append(m_out, "</path>\n");
+        return true;
+    }
+
+    void finish(Text& job)
+    {
+        if (m_withPaths)
+            Kind::append(m_out, "   </object>\n  </canvas>\n");
+        Kind::append(m_out, " </jobBody>\n</plotJob>\n");
+        m_out.squeeze();
+        job = std::move(m_out);
+    }
+
+private:
+    const double m_sx;
+    const double m_sy;
+    const qint64 m_dx;
+    const qint64 m_dy;
+    qint64 m_textLeft;
+    const qint64 m_maxTextChars;
+    Text m_out;
+    bool m_withPaths = false;
+    QColor m_previous;
+    int m_colourIndex = -1;
+    Text m_colourName;
+};
+
 bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
                             const HeaderCompletion& completeHeader, QByteArray& job) const
 {
@@ -279,84 +485,100 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
     for (const Run& r : m_runs)
         if (r.count >= 2 && ++paths > maxPaths)
             return false;
-
-    // The header is small and may get the caller's elements: the DOM writes
-    // it, with all its escaping.
-    QDomDocument head;
-    QDomElement header = CBinaryPolyLineList::startJob(head, name);
-    if (completeHeader)
-        completeHeader(head, header);
-    QByteArray out = head.toByteArray();
-    const char rootEnd[] = "</plotJob>\n";
-    if (out.endsWith(rootEnd))
-        out.chop(int(sizeof(rootEnd)) - 1);
-    const qint64 textBound = std::min<qint64>(qint64(m_points.size()) * kMaxPointBytes, maxTextChars);
-    out.reserve(int(std::min<qint64>(out.size() + textBound + paths * kMaxPathMarkupBytes + 256, kMaxReservedBytes)));
-
-    const CArea a = area();
-    appendLiteral(out, " <jobBody>\n  <canvas sizeY=\"");
-    out += QString::number(double(a.bottom - a.top) * sy, 'g', kSizeDigits).toLatin1();
-    appendLiteral(out, "\" sizeX=\"");
-    out += QString::number(double(a.right) * sx, 'g', kSizeDigits).toLatin1();
-    out += '"';
-    if (paths == 0) {
-        appendLiteral(out, "/>\n");
-    } else {
-        appendLiteral(out, ">\n   <object>\n");
-        QColor previous;
-        int colourIndex = -1;
-        QByteArray colourName;
-        qint64 textLeft = maxTextChars;
-        for (const Run& r : m_runs) {
-            const int index = CBinaryPolyLineList::penIndexOf(r.pen, r.lineType);
-            const QColor colour = index < CBinaryPolyLineList::kPenCount
-                                      ? CBinaryPolyLineList::pen(index).color()
-                                      : (previous.isValid() ? previous : QColor(0, 0, 0));
-            previous = colour;
-            if (r.count < 2)
-                continue;
-            if (colourName.isEmpty() || colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
-                colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toLatin1();
-                colourIndex = index;
-            }
-            appendLiteral(out, "    <path color=\"");
-            out += colourName;
-            appendLiteral(out, "\">");
-            // Written in place: room for the longest text the path can take.
-            const int textStart = out.size();
-            const qint64 room = qint64(r.count) * kMaxPointBytes;
-            if (out.capacity() - textStart < room)
-                out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxBufferBytes)));
-            out.resize(int(textStart + room));
-            char* const text = out.data() + textStart;
-            char* end = text;
-            const Point* p = points(r);
-            for (int i = 0; i < r.count; ++i) {
-                if (i == 0) {
-                    *end++ = 'M';
-                } else {
-                    *end++ = ' ';
-                    *end++ = 'L';
-                }
-                *end++ = ' ';
-                end = writeNumber(end, double(p[i].x) * sx);
-                *end++ = ' ';
-                end = writeNumber(end, double(p[i].y) * sy);
-                if (end - text > textLeft) {
-                    job.clear();
-                    return false;
-                }
-            }
-            out.resize(textStart + int(end - text));
-            textLeft -= end - text;
-            appendLiteral(out, "</path>\n");
-        }
-        appendLiteral(out, "   </object>\n  </canvas>\n");
-    }
-    appendLiteral(out, " </jobBody>\n</plotJob>\n");
-    out.squeeze();
-    job = std::move(out);
+    JobText<QByteArray> text(sx, sy, 0, 0, maxTextChars);
+    text.begin(name, completeHeader, area(), paths, qint64(m_points.size()));
+    if (!writeRuns(text, m_runs.size()))
+        return false;
+    text.finish(job);
     return true;
+}
+
+template <typename Text>
+bool PolyLineRuns::writeRuns(JobText<Text>& text, size_t n) const
+{
+    for (size_t i = 0; i < n; ++i) {
+        const Run& r = m_runs[i];
+        if (!text.path(points(r), r.count, r.pen, r.lineType))
+            return false;
+    }
+    return true;
+}
+
+bool PolyLineRuns::writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                            qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
+                            QByteArray& job)
+{
+    return writeShapes(shapes, plan, name, sx, sy, maxPaths, maxTextChars, completeHeader, job);
+}
+
+bool PolyLineRuns::writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                            qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, QString& job)
+{
+    return writeShapes(shapes, plan, name, sx, sy, maxPaths, maxTextChars, completeHeader, job);
+}
+
+template <typename Text>
+bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                               qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
+                               Text& job)
+{
+    job.clear();
+    if (plan.paths > maxPaths) {
+        shapes.DeleteAll();
+        return false;
+    }
+    // landOnCanvas and area, from the extents.
+    const qint64 dx = plan.minX < 0 ? -plan.minX : 0;
+    const qint64 dy = -plan.minY;
+    CArea a(Hpgl::kAreaStart, Hpgl::kAreaStart, 0, 0);
+    if (plan.points > 0) {
+        a.left = std::min(a.left, plan.minX + dx);
+        a.top = std::min<qint64>(a.top, 0);
+        a.right = std::max<qint64>(a.right, plan.maxX + dx);
+        a.bottom = std::max<qint64>(a.bottom, plan.maxY + dy);
+    }
+    JobText<Text> text(sx, sy, dx, dy, maxTextChars);
+    text.begin(name, completeHeader, a, plan.paths, plan.points);
+    // Only the run still open is held: a finished one is written at once.
+    PolyLineRuns open;
+    bool written = true;
+    qint64 freed = 0;
+    const qint64 handBackStep = std::max(kMinHandBackBytes, plan.points * qint64(sizeof(PlotPoint)) / kHandBackSteps);
+    while (PlotShape* s = shapes.Head()) {
+        shapes.GoOut(s);
+        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int count) {
+            if (!written)
+                return;
+            open.appendPiece(pts, count, s->GetLineType());
+            if (open.m_runs.size() > 1) {
+                written = open.writeRuns(text, open.m_runs.size() - 1);
+                open.keepLastRun();
+            }
+        });
+        freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
+        delete s;
+        if (!written)
+            break;
+        if (freed > handBackStep) {
+            handBackFreedMemory();
+            freed = 0;
+        }
+    }
+    if (!written || !open.writeRuns(text, open.m_runs.size())) {
+        shapes.DeleteAll();
+        return false;
+    }
+    handBackFreedMemory();
+    text.finish(job);
+    return true;
+}
+
+void PolyLineRuns::keepLastRun()
+{
+    Run last = m_runs.back();
+    m_points.erase(m_points.begin(), m_points.begin() + std::ptrdiff_t(last.first));
+    last.first = 0;
+    m_runs.assign(1, last);
 }
 
 } // namespace ZanSystem

@@ -39,6 +39,32 @@ public:
     // Adds elements (paper, device) to the job header before it is written.
     using HeaderCompletion = std::function<void(QDomDocument& job, QDomElement& header)>;
 
+    // What the joined polylines of a shape list come to, counted without
+    // joining them: runs (polylines), paths (runs of 2 points or more),
+    // points, and the extents of the points.
+    struct Plan
+    {
+        size_t runs = 0;
+        qint64 paths = 0;
+        qint64 points = 0;
+        qint64 minX = 0;
+        qint64 minY = 0;
+        qint64 maxX = 0;
+        qint64 maxY = 0;
+    };
+    static Plan plan(const PlotShapeList& shapes);
+
+    // The text takeShapes, landOnCanvas and writeJob give, with each shape
+    // taken out and deleted as its paths are written, so that the drawing's
+    // points are never held whole beside the text. `plan` is the one of
+    // `shapes`, which ends empty also when the job is refused.
+    static bool writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                         qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
+                         QByteArray& job);
+    // The same text as UTF-16, written so: the plot engine takes a QString.
+    static bool writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                         qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, QString& job);
+
     // Takes every shape out of `shapes` in order and deletes it.
     void takeShapes(PlotShapeList& shapes);
     // The polylines of `shape`, with pen 1, joined onto the last run where their ends meet.
@@ -63,7 +89,19 @@ public:
     static char* writeNumber(char* out, double v);
 
 private:
+    template <typename Text>
+    class JobText;
+    template <typename Text>
+    static bool writeShapes(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
+                            qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, Text& job);
+
+    void appendPiece(const PlotPoint* pts, int count, short lineType);
     void append(const Point* pts, int n, short lineType);
+    // The first `n` runs into `text`; false when it refuses one.
+    template <typename Text>
+    bool writeRuns(JobText<Text>& text, size_t n) const;
+    // Drops every run but the last, whose points move to the front.
+    void keepLastRun();
 
     std::vector<Point> m_points;
     std::vector<Run> m_runs;

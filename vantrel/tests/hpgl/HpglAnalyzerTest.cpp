@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -211,6 +214,52 @@ TEST(TokeniserLoad, DecodesUtf8UpToTheFirstNul)
     e.close();
     EXPECT_TRUE(a.LoadHpglFile(e.fileName()));
     EXPECT_EQ(a.GetFirstCode(cmd, len), -2);
+}
+
+// The text a file is decoded to, as the reader sees it.
+class LoadedText : public HpglAnalyzer
+{
+public:
+    const QString& text() const { return m_text; }
+};
+
+// A file of several read blocks decodes as one text: characters of two to
+// four bytes and broken sequences across each block's edge, line ends of
+// two characters, and a NUL some blocks in.
+TEST(TokeniserLoad, FilesOfManyBlocksDecodeAsOneText)
+{
+    const QByteArray pieces[] = {"\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n",
+                                 "\xE2\x82", "\xF0\x9F\x98", "\x80\x80", "\r\r\n"};
+    QTemporaryDir dir;
+    for (int nulBlock : {0, 11}) {
+        QByteArray bytes;
+        for (int block = 1; block <= 2 * int(std::size(pieces)); ++block) {
+            // One or two bytes of the piece before the edge.
+            const int at = block * Hpgl::kLoadBlockBytes - 1 - (block - 1) / int(std::size(pieces));
+            while (bytes.size() + 6 <= at)
+                bytes += "PD1,2;";
+            bytes += QByteArray(at - bytes.size(), ' ');
+            bytes += pieces[(block - 1) % std::size(pieces)];
+        }
+        bytes += "\r\nPU0,0;\r\nLB\xC3\xA9t\xC3\xA9\x03";
+        if (nulBlock > 0)
+            bytes.insert(nulBlock * Hpgl::kLoadBlockBytes + 7, '\0');
+        const QString path = dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QByteArray whole = f.readAll();
+        f.close();
+        if (whole.indexOf('\0') >= 0)
+            whole.truncate(whole.indexOf('\0'));
+        LoadedText a;
+        ASSERT_TRUE(a.LoadHpglFile(path));
+        EXPECT_EQ(a.text(), QString::fromUtf8(whole)) << nulBlock;
+        EXPECT_EQ(a.text().endsWith(QStringLiteral("\u00e9t\u00e9\u0003")), nulBlock == 0);
+    }
 }
 
 TEST(CommonToolsTest, MnemonicClassesRectAndPatterns)

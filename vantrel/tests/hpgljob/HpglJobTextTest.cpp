@@ -166,6 +166,37 @@ TEST(HpglJobText, WriterGivesTheRecordedText)
     }
 }
 
+// The text the engine takes is the job text decoded, character for
+// character: recorded files, the awkward name, the completed header.
+TEST(HpglJobText, Utf16TextIsTheJobTextDecoded)
+{
+    for (const JobTextCase& c : kJobTextCases) {
+        const QString text = QString::fromLatin1(readAll(ZanTest::dataFile(QString::fromLatin1(c.file))));
+        for (bool complete : {false, true}) {
+            const PolyLineRuns::HeaderCompletion completion =
+                complete ? PolyLineRuns::HeaderCompletion(addPaperAndDevice) : nullptr;
+            QByteArray bytes;
+            QString utf16;
+            QString error;
+            ASSERT_TRUE(HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, completion, bytes, error));
+            ASSERT_TRUE(HpglJobImport::importText(text, kAwkwardName, c.scaleX, c.scaleY, completion, utf16, error));
+            EXPECT_EQ(utf16, QString::fromUtf8(bytes)) << c.expected << complete;
+        }
+    }
+    const QString path = ZanTest::dataFile(QStringLiteral("hpgljob/labelled.plt"));
+    QByteArray bytes;
+    QString utf16 = QStringLiteral("old");
+    QString error;
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, addPaperAndDevice, bytes, error));
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, addPaperAndDevice, utf16, error));
+    EXPECT_EQ(utf16, QString::fromUtf8(bytes));
+    // Refused: left empty, as the bytes are.
+    EXPECT_FALSE(HpglJobImport::importText(QStringLiteral("LT2;PD0,790000000;"), QStringLiteral("big.plt"), 1, 1,
+                                           nullptr, utf16, error));
+    EXPECT_TRUE(utf16.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // Joins, reversals, the split of polylines longer than 65535 points, single
 // points, dashes, labels and pen moves: the writer and the DOM agree.
 TEST(HpglJobText, WriterAndDomAgreeOnJoinsAndSplits)
@@ -246,12 +277,16 @@ TEST(HpglJobText, NumbersAsQtWritesThem)
 TEST(HpglJobText, BoundsRefuseTheWholeJob)
 {
     // Two paths: "M 0 0 L 1 0" (11 characters) and "M 3 0 L 4 0".
+    const QString text = QStringLiteral("PU0,0;PD400,0;PU1200,0;PD1600,0;");
+    const auto interpreted = [&text](PlotShapeList& shapes) {
+        HpglStreamExplainer explainer;
+        explainer.LoadHpglText(text);
+        return explainer.Transform(shapes);
+    };
     PolyLineRuns runs;
     {
-        HpglStreamExplainer explainer;
-        explainer.LoadHpglText(QStringLiteral("PU0,0;PD400,0;PU1200,0;PD1600,0;"));
         PlotShapeList shapes;
-        ASSERT_TRUE(explainer.Transform(shapes));
+        ASSERT_TRUE(interpreted(shapes));
         runs.takeShapes(shapes);
     }
     ASSERT_EQ(runs.count(), 2u);
@@ -266,6 +301,20 @@ TEST(HpglJobText, BoundsRefuseTheWholeJob)
         EXPECT_EQ(runs.writeJob(QStringLiteral("j"), 0.0025, 0.0025, c.paths, c.chars, nullptr, job), c.written)
             << c.paths << " " << c.chars;
         EXPECT_EQ(job.isEmpty(), !c.written);
+        // Written as the shapes go: the same text or the same refusal, and
+        // no shape left behind either way.
+        PlotShapeList shapes;
+        ASSERT_TRUE(interpreted(shapes));
+        const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+        EXPECT_EQ(plan.runs, 2u);
+        EXPECT_EQ(plan.paths, 2);
+        QByteArray streamed = "old";
+        EXPECT_EQ(PolyLineRuns::writeJob(shapes, plan, QStringLiteral("j"), 0.0025, 0.0025, c.paths, c.chars,
+                                         nullptr, streamed),
+                  c.written)
+            << c.paths << " " << c.chars;
+        EXPECT_EQ(streamed, job);
+        EXPECT_EQ(shapes.Count(), 0);
     }
     QByteArray job;
     QString error;

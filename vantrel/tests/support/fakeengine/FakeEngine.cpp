@@ -33,8 +33,10 @@ public:
         , m_submitted(QDateTime::currentDateTime())
     {
         // The job name as the engine reads it: jobHeader's "name".
+        // A QString is valid UTF-16 already: checking it would cost a pass over a long job.
         const QRegularExpressionMatch header =
-            QRegularExpression(QStringLiteral("<jobHeader[^>]*\\sname=\"([^\"]*)\"")).match(xml);
+            QRegularExpression(QStringLiteral("<jobHeader[^>]*\\sname=\"([^\"]*)\""))
+                .match(xml, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
         if (header.hasMatch())
             m_name = header.captured(1);
     }
