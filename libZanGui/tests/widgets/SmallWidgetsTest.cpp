@@ -196,6 +196,24 @@ TEST(ZanSplashScreenTest, LinesLieInTheirRectangles)
     app->setApplicationShortName(QString());
 }
 
+namespace {
+
+struct ShowHideCounter : QObject
+{
+    int shown = 0;
+    int hidden = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        else if (event->type() == QEvent::Hide)
+            ++hidden;
+        return false;
+    }
+};
+
+} // namespace
+
 TEST(ZanSplashScreenTest, ClosesAfterItsDisplayTime)
 {
     ZanSplashScreen splash(nullptr);
@@ -204,7 +222,12 @@ TEST(ZanSplashScreenTest, ClosesAfterItsDisplayTime)
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(splash.pixmap().size(), QSize(504, 360));
     splash.m_displayTime = 30;
+    // Showing it paints and runs events, so on a loaded machine the display
+    // time may be over before show() returns: it is seen through its events.
+    ShowHideCounter seen;
+    splash.installEventFilter(&seen);
     splash.show();
-    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(seen.shown, 1);
     EXPECT_TRUE(ZanTest::waitFor([&] { return !splash.isVisible(); }, 3000));
+    EXPECT_EQ(seen.hidden, 1);
 }
