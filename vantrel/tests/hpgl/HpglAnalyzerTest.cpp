@@ -224,6 +224,24 @@ public:
     const QString& text() const { return m_text; }
 };
 
+// `bytes` written to `path` and loaded by `a`: empty when the text is the
+// whole file's, read at once up to its first NUL, else what went wrong.
+QString loadedAndWhole(const QString& path, const QByteArray& bytes, LoadedText& a)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QStringLiteral("not written");
+    f.close();
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("not read");
+    QByteArray whole = f.readAll();
+    if (whole.indexOf('\0') >= 0)
+        whole.truncate(whole.indexOf('\0'));
+    if (!a.LoadHpglFile(path))
+        return QStringLiteral("not loaded");
+    return a.text() == QString::fromUtf8(whole) ? QString() : QStringLiteral("another text");
+}
+
 // A file of several read blocks decodes as one text: characters of two to
 // four bytes and broken sequences across each block's edge, line ends of
 // two characters, and a NUL some blocks in.
@@ -245,20 +263,9 @@ TEST(TokeniserLoad, FilesOfManyBlocksDecodeAsOneText)
         bytes += "\r\nPU0,0;\r\nLB\xC3\xA9t\xC3\xA9\x03";
         if (nulBlock > 0)
             bytes.insert(nulBlock * Hpgl::kLoadBlockBytes + 7, '\0');
-        const QString path = dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-        QByteArray whole = f.readAll();
-        f.close();
-        if (whole.indexOf('\0') >= 0)
-            whole.truncate(whole.indexOf('\0'));
         LoadedText a;
-        ASSERT_TRUE(a.LoadHpglFile(path));
-        EXPECT_EQ(a.text(), QString::fromUtf8(whole)) << nulBlock;
+        ASSERT_EQ(loadedAndWhole(dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock)), bytes, a), QString())
+            << nulBlock;
         EXPECT_EQ(a.text().endsWith(QStringLiteral("\u00e9t\u00e9\u0003")), nulBlock == 0);
     }
 }
@@ -300,19 +307,9 @@ TEST(TokeniserLoad, GeneratedFilesDecodeAsTheWholeFileDoes)
             bytes.truncate(size);
             if (&mix == &mixes[5] && size > 10)
                 bytes[size - 7] = '\0';
-            const QString path = dir.filePath(QStringLiteral("g%1.plt").arg(files++));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            f.close();
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-            QByteArray whole = f.readAll();
-            f.close();
-            if (whole.indexOf('\0') >= 0)
-                whole.truncate(whole.indexOf('\0'));
             LoadedText a;
-            ASSERT_TRUE(a.LoadHpglFile(path));
-            EXPECT_EQ(a.text(), QString::fromUtf8(whole)) << size << " " << (&mix - mixes);
+            EXPECT_EQ(loadedAndWhole(dir.filePath(QStringLiteral("g%1.plt").arg(files++)), bytes, a), QString())
+                << size << " " << (&mix - mixes);
         }
     }
 }
