@@ -259,7 +259,8 @@ QString randomDrawing(unsigned seed)
         switch (next(12)) {
         case 0: text += QStringLiteral("SP%1;").arg(next(8)); break;
         case 1:
-            text += next(3) == 0 ? QStringLiteral("LT;") : QStringLiteral("LT%1,%2;").arg(1 + next(6)).arg(1 + next(4));
+            text += next(3) == 0 ? QStringLiteral("LT;")
+                                 : QStringLiteral("LT%1,%2;").arg(1 + next(6)).arg(1 + next(4));
             break;
         case 2: {
             // Back to a point drawn before: the next line may join, reversed or not.
@@ -278,7 +279,12 @@ QString randomDrawing(unsigned seed)
             break;
         case 4: text += QStringLiteral("PD;"); break;
         case 5: text += QStringLiteral("CI%1;").arg(1 + next(300)); break;
-        case 6: text += QStringLiteral("AA%1,%2,%3;").arg(x + next(200) - 100).arg(y + next(200) - 100).arg(next(720) - 360); break;
+        case 6:
+            text += QStringLiteral("AA%1,%2,%3;")
+                        .arg(x + next(200) - 100)
+                        .arg(y + next(200) - 100)
+                        .arg(next(720) - 360);
+            break;
         case 7:
             text += QStringLiteral("SI%1,%2;DI%3,%4;LB%5\3;")
                         .arg(0.1 + next(5) * 0.1).arg(0.1 + next(5) * 0.15).arg(next(3) - 1).arg(next(3))
@@ -295,14 +301,17 @@ QString randomDrawing(unsigned seed)
         }
         case 9:
             if (seed % 50 == 7 && next(2) == 0) {
-                // Near the split: a run just short of it, then short pieces joined to its end.
-                // A change of pen ends the shape: the pieces after it join (or not) as runs.
+                // Near the split: a long line, a change of pen that ends its
+                // shape, and a short one from its end that fills the run up
+                // to the longest polyline, one point short of it or past it.
                 const int after = 1 + next(4);
                 const int points = CPolyLine::kMaxPoints - after + next(3) - 1;
                 text += QStringLiteral("PU%1,%2;PD").arg(x).arg(y);
                 for (int i = 1; i < points + after; ++i) {
                     text += QStringLiteral("%1,%2").arg(x + i).arg(y + (i % 2) * 5);
-                    text += QLatin1String(i + 1 == points ? ";SP9;SP8;PD" : i + 1 < points + after ? "," : ";SP9;SP8;");
+                    text += QLatin1String(i + 1 == points           ? ";SP9;SP8;PD"
+                                          : i + 1 < points + after ? ","
+                                                                   : ";SP9;SP8;");
                 }
                 x += points + after - 2;
                 y += ((points + after - 2) % 2) * 5;
