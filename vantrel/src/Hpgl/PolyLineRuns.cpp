@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace ZanSystem {
 
@@ -523,10 +524,15 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
                                Text& job)
 {
     job.clear();
-    if (plan.paths > maxPaths) {
-        shapes.DeleteAll();
+    // Refused, written or failed on the way (no memory for the text), the
+    // list ends empty: the drawing's memory goes with the job.
+    struct Emptied
+    {
+        PlotShapeList& shapes;
+        ~Emptied() { shapes.DeleteAll(); }
+    } emptied{shapes};
+    if (plan.paths > maxPaths)
         return false;
-    }
     // landOnCanvas and area, from the extents.
     const qint64 dx = plan.minX < 0 ? -plan.minX : 0;
     const qint64 dy = -plan.minY;
@@ -544,8 +550,9 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
     bool written = true;
     qint64 freed = 0;
     const qint64 handBackStep = std::max(kMinHandBackBytes, plan.points * qint64(sizeof(PlotPoint)) / kHandBackSteps);
-    while (PlotShape* s = shapes.Head()) {
-        shapes.GoOut(s);
+    while (PlotShape* head = shapes.Head()) {
+        shapes.GoOut(head);
+        std::unique_ptr<PlotShape> s(head);
         CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int count) {
             if (!written)
                 return;
@@ -555,19 +562,17 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
                 open.keepLastRun();
             }
         });
-        freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
-        delete s;
         if (!written)
-            break;
+            return false;
+        freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
+        s.reset();
         if (freed > handBackStep) {
             handBackFreedMemory();
             freed = 0;
         }
     }
-    if (!written || !open.writeRuns(text, open.m_runs.size())) {
-        shapes.DeleteAll();
+    if (!open.writeRuns(text, open.m_runs.size()))
         return false;
-    }
     handBackFreedMemory();
     text.finish(job);
     return true;

@@ -57,7 +57,7 @@ public:
     // The text takeShapes, landOnCanvas and writeJob give, with each shape
     // taken out and deleted as its paths are written, so that the drawing's
     // points are never held whole beside the text. `plan` is the one of
-    // `shapes`, which ends empty also when the job is refused.
+    // `shapes`, which ends empty also when the job is refused or writing throws.
     static bool writeJob(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
                          qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader,
                          QByteArray& job);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iterator>
 
 #include <string>
@@ -223,6 +224,24 @@ public:
     const QString& text() const { return m_text; }
 };
 
+// `bytes` written to `path` and loaded by `a`: empty when the text is the
+// whole file's, read at once up to its first NUL, else what went wrong.
+QString loadedAndWhole(const QString& path, const QByteArray& bytes, LoadedText& a)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QStringLiteral("not written");
+    f.close();
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("not read");
+    QByteArray whole = f.readAll();
+    if (whole.indexOf('\0') >= 0)
+        whole.truncate(whole.indexOf('\0'));
+    if (!a.LoadHpglFile(path))
+        return QStringLiteral("not loaded");
+    return a.text() == QString::fromUtf8(whole) ? QString() : QStringLiteral("another text");
+}
+
 // A file of several read blocks decodes as one text: characters of two to
 // four bytes and broken sequences across each block's edge, line ends of
 // two characters, and a NUL some blocks in.
@@ -244,21 +263,54 @@ TEST(TokeniserLoad, FilesOfManyBlocksDecodeAsOneText)
         bytes += "\r\nPU0,0;\r\nLB\xC3\xA9t\xC3\xA9\x03";
         if (nulBlock > 0)
             bytes.insert(nulBlock * Hpgl::kLoadBlockBytes + 7, '\0');
-        const QString path = dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-        QByteArray whole = f.readAll();
-        f.close();
-        if (whole.indexOf('\0') >= 0)
-            whole.truncate(whole.indexOf('\0'));
         LoadedText a;
-        ASSERT_TRUE(a.LoadHpglFile(path));
-        EXPECT_EQ(a.text(), QString::fromUtf8(whole)) << nulBlock;
+        ASSERT_EQ(loadedAndWhole(dir.filePath(QStringLiteral("blocks%1.plt").arg(nulBlock)), bytes, a), QString())
+            << nulBlock;
         EXPECT_EQ(a.text().endsWith(QStringLiteral("\u00e9t\u00e9\u0003")), nulBlock == 0);
+    }
+}
+
+// Generated files at and around the block size: byte order marks amid the
+// text, stretches of more than a block without two ASCII bytes in a row,
+// broken and overlong sequences, lone CRs and a NUL near the end.
+TEST(TokeniserLoad, GeneratedFilesDecodeAsTheWholeFileDoes)
+{
+    const QByteArray pieces[] = {"\xEF\xBB\xBF", "\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                 "\r\n",         "\r",           "\n",           "\xE2\x82",
+                                 "\xF0\x9F\x98", "\x80",         "\xFF",         "\xC0\xAF",
+                                 "\xED\xA0\x80", "A",            "PD1,2;",       "\xF4\x90\x80\x80"};
+    const int kinds = int(std::size(pieces));
+    const int sizes[] = {1, 2, 3, Hpgl::kLoadBlockBytes - 1, Hpgl::kLoadBlockBytes, Hpgl::kLoadBlockBytes + 1,
+                         2 * Hpgl::kLoadBlockBytes, 3 * Hpgl::kLoadBlockBytes + 5};
+    unsigned state = 7;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    // The pieces each file is made of: any, mostly characters of several
+    // bytes, only those, line ends and marks, broken sequences, commands.
+    const std::function<int()> mixes[] = {
+        [&] { return next(kinds); },
+        [&] { return next(4) ? 1 + next(3) : next(kinds); },
+        [&] { return 1 + next(3); },
+        [&] { return next(2) ? 5 : 0; },
+        [&] { return next(3) ? 13 : (next(2) ? 5 : 9); },
+        [&] { return next(3) ? 14 : 7 + next(6); },
+    };
+    QTemporaryDir dir;
+    int files = 0;
+    for (int size : sizes) {
+        for (const auto& mix : mixes) {
+            QByteArray bytes;
+            while (bytes.size() < size)
+                bytes += pieces[mix()];
+            bytes.truncate(size);
+            if (&mix == &mixes[5] && size > 10)
+                bytes[size - 7] = '\0';
+            LoadedText a;
+            EXPECT_EQ(loadedAndWhole(dir.filePath(QStringLiteral("g%1.plt").arg(files++)), bytes, a), QString())
+                << size << " " << (&mix - mixes);
+        }
     }
 }
 

@@ -9,13 +9,16 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QPair>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 using namespace ZanSystem;
@@ -224,6 +227,189 @@ TEST(HpglJobText, WriterAndDomAgreeOnJoinsAndSplits)
     }
 }
 
+namespace {
+
+// A small drawing of every kind the import meets, from `seed`: pen and line
+// type changes, lines that touch (as they are and reversed), lone points,
+// fractions and negative coordinates, arcs, circles and labels; now and then
+// a line that reaches the 65535-point split, with pieces joined after it.
+QString randomDrawing(unsigned seed)
+{
+    unsigned state = seed * 2654435761u + 1u;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    const auto coordinate = [&next](int x) {
+        return next(4) == 0 ? QStringLiteral("%1.%2").arg(x).arg(next(10)) : QString::number(x);
+    };
+    // Half the drawings keep to nine points, so that lines meet end to end
+    // (and join, as they are or reversed) at every turn.
+    const bool grid = seed % 2 == 0;
+    const auto gridPoint = [&next](int& x, int& y) {
+        x = 100 * (next(3) - 1);
+        y = 100 * (next(3) - 1);
+    };
+    QString text = QStringLiteral("IN;");
+    int x = 0;
+    int y = 0;
+    QVector<QPair<int, int>> seen = {{0, 0}};
+    const int commands = 1 + next(24);
+    for (int c = 0; c < commands; ++c) {
+        switch (next(12)) {
+        case 0: text += QStringLiteral("SP%1;").arg(next(8)); break;
+        case 1:
+            text += next(3) == 0 ? QStringLiteral("LT;")
+                                 : QStringLiteral("LT%1,%2;").arg(1 + next(6)).arg(1 + next(4));
+            break;
+        case 2: {
+            // Back to a point drawn before: the next line may join, reversed or not.
+            const auto p = seen[next(seen.size())];
+            x = p.first;
+            y = p.second;
+            text += QStringLiteral("PU%1,%2;").arg(x).arg(y);
+            break;
+        }
+        case 3:
+            x = next(4000) - 2000;
+            y = next(4000) - 2000;
+            if (grid)
+                gridPoint(x, y);
+            text += QStringLiteral("PU%1,%2;").arg(coordinate(x), coordinate(y));
+            break;
+        case 4: text += QStringLiteral("PD;"); break;
+        case 5: text += QStringLiteral("CI%1;").arg(1 + next(300)); break;
+        case 6:
+            text += QStringLiteral("AA%1,%2,%3;")
+                        .arg(x + next(200) - 100)
+                        .arg(y + next(200) - 100)
+                        .arg(next(720) - 360);
+            break;
+        case 7:
+            text += QStringLiteral("SI%1,%2;DI%3,%4;LB%5\3;")
+                        .arg(0.1 + next(5) * 0.1).arg(0.1 + next(5) * 0.15).arg(next(3) - 1).arg(next(3))
+                        .arg(QStringLiteral("Ab9").left(next(4)));
+            break;
+        case 8: {
+            // Relative moves, the pen down or up.
+            text += next(2) ? QStringLiteral("PD;PR") : QStringLiteral("PU;PR");
+            const int n = 1 + next(4);
+            for (int i = 0; i < n; ++i)
+                text += QStringLiteral("%1,%2%3").arg(next(60) - 30).arg(next(60) - 30).arg(i + 1 < n ? "," : ";");
+            text += QStringLiteral("PA;");
+            break;
+        }
+        case 9:
+            if (seed % 50 == 7 && next(2) == 0) {
+                // Near the split: a long line, a change of pen that ends its
+                // shape, and a short one from its end that fills the run up
+                // to the longest polyline, one point short of it or past it.
+                const int after = 1 + next(4);
+                const int points = CPolyLine::kMaxPoints - after + next(3) - 1;
+                text += QStringLiteral("PU%1,%2;PD").arg(x).arg(y);
+                for (int i = 1; i < points + after; ++i) {
+                    text += QStringLiteral("%1,%2").arg(x + i).arg(y + (i % 2) * 5);
+                    text += QLatin1String(i + 1 == points           ? ";SP9;SP8;PD"
+                                          : i + 1 < points + after ? ","
+                                                                   : ";SP9;SP8;");
+                }
+                x += points + after - 2;
+                y += ((points + after - 2) % 2) * 5;
+                seen.append({x, y});
+                break;
+            }
+            Q_FALLTHROUGH();
+        default: {
+            const int n = 1 + next(grid ? 3 : 6);
+            text += QStringLiteral("PD");
+            for (int i = 0; i < n; ++i) {
+                if (grid) {
+                    gridPoint(x, y);
+                } else if (next(5) == 0) {
+                    const auto p = seen[next(seen.size())];
+                    x = p.first;
+                    y = p.second;
+                } else {
+                    x += next(800) - 400;
+                    y += next(800) - 400;
+                }
+                seen.append({x, y});
+                text += QStringLiteral("%1,%2%3").arg(coordinate(x), coordinate(y)).arg(i + 1 < n ? "," : ";");
+            }
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// Drawings the recorded files do not hold: the job written as the shapes
+// go is the DOM's, in bytes and in UTF-16, and the bounds refuse it at the
+// same sizes.
+TEST(HpglJobText, WriterAndDomAgreeOnRandomDrawings)
+{
+    const double scales[][2] = {{1.0, 1.0}, {1.0037, 0.9981}, {0.37, 2.9}, {3.0, 0.5}};
+    const QRegularExpression pathText(QStringLiteral("<path [^>]*>([^<]*)</path>"));
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        const QString text = randomDrawing(seed);
+        const double sx = scales[seed % 4][0];
+        const double sy = scales[seed % 4][1];
+        const bool complete = seed % 5 == 0;
+        const QByteArray written = writtenJobText(text, sx, sy, complete);
+        ASSERT_EQ(attributesSorted(written), attributesSorted(domJobText(text, sx, sy, complete)))
+            << seed << " " << qPrintable(text.left(2000));
+        QString utf16;
+        QString error;
+        const bool taken = HpglJobImport::importText(
+            text, QStringLiteral("t.plt"), sx, sy,
+            complete ? PolyLineRuns::HeaderCompletion(addPaperAndDevice) : nullptr, utf16, error);
+        EXPECT_EQ(taken ? utf16 : error, QString::fromUtf8(written)) << seed;
+        if (!taken)
+            continue;
+
+        // Refused one path or one character short, and the shapes gone either way.
+        const auto streamed = [&text, sx, sy](qint64 maxPaths, qint64 maxChars, QByteArray& job, qint64& planned) {
+            HpglStreamExplainer explainer;
+            explainer.LoadHpglText(text);
+            PlotShapeList shapes;
+            EXPECT_TRUE(explainer.Transform(shapes));
+            const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+            planned = plan.paths;
+            job = "old";
+            const bool ok = PolyLineRuns::writeJob(shapes, plan, QStringLiteral("t.plt"), sx, sy, maxPaths, maxChars,
+                                                   nullptr, job);
+            EXPECT_EQ(shapes.Count(), 0);
+            EXPECT_EQ(job.isEmpty(), !ok);
+            return ok;
+        };
+        const qint64 unbounded = std::numeric_limits<qint64>::max();
+        QByteArray whole;
+        qint64 planned = 0;
+        if (!streamed(unbounded, unbounded, whole, planned))
+            continue;
+        qint64 paths = 0;
+        qint64 chars = 0;
+        for (auto it = pathText.globalMatch(QString::fromUtf8(whole)); it.hasNext(); ++paths)
+            chars += it.next().capturedLength(1);
+        EXPECT_EQ(planned, paths) << seed;
+        const struct
+        {
+            qint64 paths;
+            qint64 chars;
+            bool written;
+        } bounds[] = {{paths, chars, true}, {paths - 1, chars, false}, {paths, chars - 1, paths == 0}};
+        for (const auto& b : bounds) {
+            QByteArray job;
+            EXPECT_EQ(streamed(b.paths, b.chars, job, planned), b.written) << seed << " " << b.paths << " " << b.chars;
+            if (b.written) {
+                EXPECT_EQ(job, whole) << seed;
+            }
+        }
+    }
+}
+
 // The program's paper and device elements land in the written header, and
 // the engine reads the job as it reads the completed document.
 TEST(HpglJobText, HeaderCompletionAddsThePaperAndDevice)
@@ -315,6 +501,20 @@ TEST(HpglJobText, BoundsRefuseTheWholeJob)
             << c.paths << " " << c.chars;
         EXPECT_EQ(streamed, job);
         EXPECT_EQ(shapes.Count(), 0);
+    }
+    // Nor when writing fails on the way (no memory for the text, here the
+    // header's completion): the drawing's memory goes with the job.
+    {
+        PlotShapeList shapes;
+        ASSERT_TRUE(interpreted(shapes));
+        const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+        const PolyLineRuns::HeaderCompletion failing = [](QDomDocument&, QDomElement&) { throw std::bad_alloc(); };
+        QByteArray streamed = "old";
+        EXPECT_THROW(PolyLineRuns::writeJob(shapes, plan, QStringLiteral("j"), 0.0025, 0.0025, 2, 22, failing,
+                                            streamed),
+                     std::bad_alloc);
+        EXPECT_EQ(shapes.Count(), 0);
+        EXPECT_TRUE(streamed.isEmpty());
     }
     QByteArray job;
     QString error;
