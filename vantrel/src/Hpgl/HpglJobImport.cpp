@@ -13,6 +13,13 @@ namespace ZanSystem {
 
 namespace {
 
+// The list does not own its shapes: these go with it, thrown out of or not.
+class OwnedShapes : public PlotShapeList
+{
+public:
+    ~OwnedShapes() override { DeleteAll(); }
+};
+
 // 3 mm dashes with 1 mm gaps, lengths measured in mm.
 const structDash kImportDash = {Hpgl::kDashGap, Hpgl::kDashLength, Hpgl::kDashCornerAngle, Hpgl::kDashScale,
                                 Hpgl::kDashScale};
@@ -134,7 +141,7 @@ bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& sha
 bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                           QDomDocument& job, QString& error)
 {
-    PlotShapeList shapes;
+    OwnedShapes shapes;
     if (!interpret(explainer, shapes, error))
         return false;
     CBinaryPolyLineList lines;
@@ -178,7 +185,7 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
                           const PolyLineRuns::HeaderCompletion& completeHeader, Text& job, QString& error)
 {
     job = Text();
-    PlotShapeList shapes;
+    OwnedShapes shapes;
     if (!interpret(explainer, shapes, error))
         return false;
     const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
