@@ -21,7 +21,12 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // True when a version of the report file not seen before says "done".
+    bool reportIsDone();
+
     Ui::CheckUpdate* m_ui;
+    QString m_reportPath;
+    QByteArray m_reportSeen;
     int m_pollTimer;
     int m_giveUpTimer;
     // The report was seen or the wait is over.

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace ZanSystem;
 
@@ -59,14 +60,21 @@ TEST_F(UpdateCheckTest, ReportEndsTheWaitAndIsRemoved)
     report.sync();
     EXPECT_FALSE(report.contains(ZanAutoUpdate::reportKey()));
 
-    // The updater reports a little later.
+    // The updater reports a little after the wait began. Started first, so
+    // that a slow start on a loaded machine does not eat the wait.
+    const QString waitBegan = m_dir.filePath(QStringLiteral("wait began"));
     qputenv("ZAN_FAKE_UPDATER_DONE_MS", "150");
+    qputenv("ZAN_FAKE_UPDATER_DONE_ON", waitBegan.toLocal8Bit());
+    qputenv("ZAN_FAKE_UPDATER_LIFE_MS", "60000"); // it ends at its report
     ASSERT_TRUE(ZanAutoUpdate::exec(QStringLiteral("1"), QStringLiteral("en"), true));
+    ASSERT_FALSE(startedWith(30000).isEmpty());
     timer.restart();
     CheckUpdateDlg later;
+    QTimer::singleShot(0, &later, [&waitBegan] { QFile(waitBegan).open(QIODevice::WriteOnly); });
     EXPECT_EQ(later.exec(), QDialog::Accepted);
     EXPECT_LT(timer.elapsed(), 4000);
-    EXPECT_TRUE(logLines().contains(QStringLiteral("done")));
+    // It logs the report once it has written it.
+    EXPECT_TRUE(ZanTest::waitFor([this] { return logLines().contains(QStringLiteral("done")); }));
     report.sync();
     EXPECT_FALSE(report.contains(ZanAutoUpdate::reportKey()));
 }

@@ -23,6 +23,7 @@ protected:
         qputenv("ZAN_FAKE_UPDATER_KEY", ZanSystem::ZanAutoUpdate::reportKey().toLocal8Bit());
         qputenv("ZAN_FAKE_UPDATER_LIFE_MS", "1000");
         qunsetenv("ZAN_FAKE_UPDATER_DONE_MS");
+        qunsetenv("ZAN_FAKE_UPDATER_DONE_ON");
         qunsetenv("ZAN_FAKE_UPDATER_CANCEL");
     }
     static QString reportFile()

@@ -109,12 +109,17 @@ TEST(HalvernSerial, RepliesWithBadSumsAreAskedForAgainWithTheSameFrame)
     ASSERT_TRUE(port.open());
     ASSERT_TRUE(port.beginProgram()) << port.lastError().toStdString();
     EXPECT_TRUE(port.linkReady());
+    // A reply later than its attempt's few looks is read by the next attempt,
+    // so on a loaded machine the frame may go out more often than once for
+    // each bad reply; it is never changed before a good reply.
     const QList<QByteArray> frames = rig.emulator.frames();
-    ASSERT_GE(frames.size(), 5);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(frames[i], frames[0]) << "attempt " << i;
-    EXPECT_EQ(quint8(frames[4][1]), 14) << "then the reset";
-    EXPECT_EQ(quint8(frames[4][14]), quint8(frames[0][14]) + 1);
+    int asked = 0;
+    while (asked < frames.size() && frames[asked] == frames[0])
+        ++asked;
+    EXPECT_GE(asked, 4) << "once, then again for each of the three bad replies";
+    ASSERT_LT(asked, frames.size());
+    EXPECT_EQ(quint8(frames[asked][1]), 14) << "then the reset";
+    EXPECT_EQ(quint8(frames[asked][14]), quint8(frames[0][14]) + 1);
     port.close();
 }
 

@@ -207,6 +207,7 @@ TEST_F(EndToEnd, CancelDuringALongJobKeepsFinishedProgramsWholeAndNothingHalfWri
     small.canvases = {canvas(20, 20, 4)};
     const AbstractPlotJobPtr blocker = holdQueue(jobXml(small));
     ASSERT_TRUE(blocker);
+    clearOutput(Plotters::Sheet); // copies that ran out before they were paused
     QString error;
     const AbstractPlotJobPtr submitted = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
     ASSERT_TRUE(submitted) << error.toStdString();
@@ -362,6 +363,7 @@ TEST_F(EndToEnd, OneDevicePerPlotterWhileItHasJobs)
     const QString xml = jobXml(job);
     const AbstractPlotJobPtr head = holdQueue(xml);
     ASSERT_TRUE(head);
+    clearOutput(Plotters::Roll); // copies that ran out before they were paused
     QString error;
     const AbstractPlotJobPtr second = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
     ASSERT_TRUE(second) << error.toStdString();

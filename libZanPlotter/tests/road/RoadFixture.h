@@ -94,7 +94,8 @@ void clearOutput(const QString& plotter);
 
 // Submits the job until one copy is paused before its plotter's worker
 // started it: that copy then holds the plotter's queue until it is
-// continued or cancelled. Null when none could be paused.
+// continued or cancelled. Null when none could be paused. Copies that ran
+// out first have left their output.
 ZanSystem::AbstractPlotJobPtr holdQueue(const QString& xml);
 
 bool waitDone(const ZanSystem::AbstractPlotJobPtr& job, int timeoutMs = 20000);

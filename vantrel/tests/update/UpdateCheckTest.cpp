@@ -98,7 +98,8 @@ TEST_F(UpdateCheck, StartsTheUpdaterAndEndsTheWaitAtItsReport)
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(startedWith(), ZanAutoUpdate::arguments(ZanCoreApplication::instance()->buildNumber(),
                                                       QStringLiteral("de"), true));
-    EXPECT_TRUE(logLines().contains(QStringLiteral("done")));
+    // It logs the report once it has written it.
+    EXPECT_TRUE(ZanTest::waitFor([this] { return logLines().contains(QStringLiteral("done")); }));
     EXPECT_FALSE(logLines().contains(QStringLiteral("message cancel")));
 }
 

@@ -5,6 +5,8 @@
 //   ZAN_FAKE_UPDATER_KEY      report key ("check_" + program name)
 //   ZAN_FAKE_UPDATER_CANCEL   single-instance key to hold for "cancel"
 //   ZAN_FAKE_UPDATER_DONE_MS  delay of the report (none when unset)
+//   ZAN_FAKE_UPDATER_DONE_ON  file whose appearance starts that delay
+//                             (else it starts at once); it ends at its report
 //   ZAN_FAKE_UPDATER_LIFE_MS  how long to stay (default 3000)
 #include "SingleApplication.h"
 
@@ -14,6 +16,8 @@
 #include <QTimer>
 
 namespace {
+constexpr int kTriggerLookMs = 10; // ms between looks for the trigger file
+
 void logLine(const QString& line)
 {
     QFile log(qEnvironmentVariable("ZAN_FAKE_UPDATER_LOG"));
@@ -39,12 +43,29 @@ int main(int argc, char** argv)
     bool ok = false;
     const int doneMs = qEnvironmentVariableIntValue("ZAN_FAKE_UPDATER_DONE_MS", &ok);
     if (ok) {
-        QTimer::singleShot(doneMs, []() {
-            QSettings report(qEnvironmentVariable("ZAN_FAKE_UPDATER_INI"), QSettings::IniFormat);
-            report.setValue(qEnvironmentVariable("ZAN_FAKE_UPDATER_KEY"), QStringLiteral("done"));
-            report.sync();
-            logLine(QStringLiteral("done"));
-        });
+        const QString trigger = qEnvironmentVariable("ZAN_FAKE_UPDATER_DONE_ON");
+        const auto reportLater = [doneMs, triggered = !trigger.isEmpty()]() {
+            QTimer::singleShot(doneMs, [triggered]() {
+                QSettings report(qEnvironmentVariable("ZAN_FAKE_UPDATER_INI"), QSettings::IniFormat);
+                report.setValue(qEnvironmentVariable("ZAN_FAKE_UPDATER_KEY"), QStringLiteral("done"));
+                report.sync();
+                logLine(QStringLiteral("done"));
+                if (triggered)
+                    QCoreApplication::quit();
+            });
+        };
+        if (trigger.isEmpty()) {
+            reportLater();
+        } else {
+            auto* look = new QTimer(&app);
+            QObject::connect(look, &QTimer::timeout, [look, trigger, reportLater]() {
+                if (!QFile::exists(trigger))
+                    return;
+                look->stop();
+                reportLater();
+            });
+            look->start(kTriggerLookMs);
+        }
     }
     const int lifeMs = qEnvironmentVariableIntValue("ZAN_FAKE_UPDATER_LIFE_MS", &ok);
     QTimer::singleShot(ok ? lifeMs : 3000, &app, &QCoreApplication::quit);
