@@ -55,7 +55,6 @@ const QByteArray& terminator()
     return bytes;
 }
 
-
 double readNumber(const QString& text)
 {
     bool ok = false;
@@ -418,7 +417,6 @@ bool PlotNetworkQueryDeviceListRet::startDocument()
 {
     result.clear();
     deviceList.clear();
-    m_element.clear();
     m_textElement = NoText;
     m_text.clear();
     return true;
@@ -427,7 +425,6 @@ bool PlotNetworkQueryDeviceListRet::startDocument()
 bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& localName, const QString&,
                                                  const QXmlAttributes& attributes)
 {
-    m_element = localName;
     m_text.clear();
     m_textElement = NoText;
     // Most frequent first: every paper has a size and margins.
@@ -522,7 +519,6 @@ bool PlotNetworkQueryDeviceListRet::endElement(const QString&, const QString& lo
 {
     if (!takeText())
         return false;
-    m_element.clear();
     m_text.clear();
     m_textElement = NoText;
     if (localName == QLatin1String(kPaperTag)) {

@@ -161,8 +161,7 @@ private:
     enum TextElement { NoText, ResultText, FrameSizeText, SizeText, MarginsText };
     bool takeText();
 
-    QString m_element;
-    TextElement m_textElement = NoText; // m_element, as read once at its start
+    TextElement m_textElement = NoText; // the open element, as read once at its start
     QString m_text;
     PlotDeviceInfo m_device;
     PlotPaperInfo m_paper;
