@@ -10,11 +10,6 @@
 
 namespace ZanSystem {
 
-namespace {
-// Numbered ticks a redraw draws at most; a sane mapping needs far fewer.
-const int kMaxTicks = 10000;
-}
-
 int DocHorzRuler::kMinPixelDist = 40;
 
 DocHorzRuler::DocHorzRuler(QWidget* parent, QGraphicsView* view)
@@ -53,7 +48,7 @@ void DocHorzRuler::update(bool invalidate)
     const int bottom = height() - 1;
     double first = ticks.first;
     double X = column(first);
-    for (int n = 0; X < m_cache.width() + stepPx && n < kMaxTicks; ++n) {
+    for (int n = 0; X < m_cache.width() + stepPx && n < RulerMetrics::kMaxTicks; ++n) {
         painter.drawLine(QPointF(X, 0), QPointF(X, kMarkLength));
         for (int k = 1; k <= 9; ++k) {
             const double x = column(first + k * ticks.step / 10);

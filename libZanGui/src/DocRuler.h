@@ -30,6 +30,8 @@ constexpr int kMiddleTick = 7; // px
 constexpr int kEvenTick = 5; // px
 constexpr int kShortTick = 3; // px
 constexpr int kNumberPixelSize = 9; // px
+// Numbered ticks a redraw draws at most; a sane mapping needs far fewer.
+constexpr int kMaxTicks = 10000;
 // Length of minor tick k (1 to 9) of a step with that subdivision.
 int minorTickLength(int k, int subdivision);
 }

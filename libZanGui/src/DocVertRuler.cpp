@@ -11,8 +11,6 @@
 namespace ZanSystem {
 
 namespace {
-// Numbered ticks a redraw draws at most; a sane mapping needs far fewer.
-const int kMaxTicks = 10000;
 const int kNumberGap = 5; // px between a number and the ruler's edge
 }
 
@@ -52,7 +50,7 @@ void DocVertRuler::update(bool invalidate)
     const int R = width() - 1;
     double first = ticks.first;
     double Y = row(first);
-    for (int n = 0; Y < m_cache.height() + stepPx && n < kMaxTicks; ++n) {
+    for (int n = 0; Y < m_cache.height() + stepPx && n < RulerMetrics::kMaxTicks; ++n) {
         painter.drawLine(QPointF(R - kMarkLength, Y), QPointF(R, Y));
         for (int k = 1; k <= 9; ++k) {
             const double y = row(first + k * ticks.step / 10);

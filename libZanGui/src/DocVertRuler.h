@@ -2,7 +2,6 @@
 
 #include "DocRuler.h"
 
-
 namespace ZanSystem {
 
 // The ruler left of a document view: ticks and numbers along its right edge,
@@ -28,8 +27,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
 };
 
 } // namespace ZanSystem

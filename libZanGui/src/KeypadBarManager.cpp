@@ -13,7 +13,6 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMainWindow>
-#include <QSettings>
 #include <QToolBar>
 
 namespace ZanSystem {
@@ -37,23 +36,16 @@ void KeypadBarManager::build(RuntimeConfig& config, QMainWindow* mainWindow)
     // The keyboard finds the key buttons through this parent.
     d->setParent(this);
     d->load(config, mainWindow);
-    const QVariantMap stored = QSettings().value(_PANELS_KEYPAD).toMap();
-    for (PrivateData::KeypadBarInfo& info : d->m_toolBarInfos) {
+    LayoutModules::restoreChoices(d->m_toolBarInfos, _PANELS_KEYPAD);
+    for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos)
         connect(info.toolBar->toggleViewAction(), &QAction::triggered, this,
                 &KeypadBarManager::onKeypadBarVisibilityChanged);
-        info.visible = stored.value(info.toolBar->objectName(), true).toBool();
-    }
     connect(d->m_actionGroup, &QActionGroup::triggered, this, &KeypadBarManager::onKeypadSelected);
 }
 
 KeypadBarManager::~KeypadBarManager()
 {
-    QVariantMap choices;
-    for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos) {
-        choices.insert(info.toolBar->objectName(), info.visible);
-        delete info.toolBar;
-    }
-    QSettings().setValue(_PANELS_KEYPAD, choices);
+    LayoutModules::storeChoicesAndDelete(d->m_toolBarInfos, _PANELS_KEYPAD);
     delete d;
 }
 
@@ -64,10 +56,7 @@ KeypadManager* KeypadBarManager::keypadManager()
 
 QList<QToolBar*> KeypadBarManager::toolBars() const
 {
-    QList<QToolBar*> bars;
-    for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos)
-        bars << info.toolBar;
-    return bars;
+    return LayoutModules::toolBars(d->m_toolBarInfos);
 }
 
 QList<QAction*> KeypadBarManager::toggleViewActions() const
@@ -85,10 +74,7 @@ QList<QAction*> KeypadBarManager::toggleViewActions() const
 void KeypadBarManager::updateVisibility(const DocumentScene* scene)
 {
     if (!scene) {
-        for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos) {
-            info.toolBar->hide();
-            info.toolBar->toggleViewAction()->setEnabled(false);
-        }
+        LayoutModules::hideBars(d->m_toolBarInfos);
         return;
     }
     bool graded = false;
@@ -98,12 +84,8 @@ void KeypadBarManager::updateVisibility(const DocumentScene* scene)
 
 void KeypadBarManager::enabledKeypadBar(const DocumentScene* scene, bool enabled)
 {
-    if (scene)
-        return;
-    for (const PrivateData::KeypadBarInfo& info : d->m_toolBarInfos) {
-        info.toolBar->setEnabled(enabled);
-        info.toolBar->toggleViewAction()->setEnabled(enabled);
-    }
+    if (!scene)
+        LayoutModules::enableBars(d->m_toolBarInfos, enabled);
 }
 
 QAbstractButton* KeypadBarManager::getButton(const std::string& id) const
@@ -118,12 +100,8 @@ void KeypadBarManager::removeAllToolbars()
 
 void KeypadBarManager::onKeypadBarVisibilityChanged(bool visible)
 {
-    auto* action = qobject_cast<QAction*>(sender());
-    if (!action)
-        return;
-    for (PrivateData::KeypadBarInfo& info : d->m_toolBarInfos)
-        if (info.toolBar->toggleViewAction() == action)
-            info.visible = visible;
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        LayoutModules::recordChoice(d->m_toolBarInfos, action, visible);
 }
 
 void KeypadBarManager::onKeypadSelected(QAction* action)

@@ -2,6 +2,7 @@
 
 #include "KeypadBarManager.h"
 #include "KeypadManager.h"
+#include "LayoutModules.h"
 
 #include <QList>
 
@@ -16,12 +17,7 @@ class ViewFilter;
 class KeypadBarManager::PrivateData : public KeypadManager
 {
 public:
-    struct KeypadBarInfo
-    {
-        QToolBar* toolBar;
-        quint32 mode;
-        bool visible;
-    };
+    using KeypadBarInfo = LayoutModules::BarInfo;
 
     explicit PrivateData(KeypadBarManager* owner);
     ~PrivateData() override;

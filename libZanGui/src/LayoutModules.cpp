@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMainWindow>
+#include <QSettings>
 #include <QToolBar>
 
 namespace ZanSystem {
@@ -117,6 +118,54 @@ QAbstractButton* LayoutModules::findButton(const QList<QToolBar*>& bars, const s
             if (!action->isSeparator() && action->data().toByteArray() == wanted)
                 return qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
     return nullptr;
+}
+
+QList<QToolBar*> LayoutModules::toolBars(const QList<BarInfo>& bars)
+{
+    QList<QToolBar*> result;
+    for (const BarInfo& info : bars)
+        result << info.toolBar;
+    return result;
+}
+
+void LayoutModules::restoreChoices(QList<BarInfo>& bars, const char* key)
+{
+    const QVariantMap stored = QSettings().value(QLatin1String(key)).toMap();
+    for (BarInfo& info : bars)
+        info.visible = stored.value(info.toolBar->objectName(), true).toBool();
+}
+
+void LayoutModules::storeChoicesAndDelete(const QList<BarInfo>& bars, const char* key)
+{
+    QVariantMap choices;
+    for (const BarInfo& info : bars) {
+        choices.insert(info.toolBar->objectName(), info.visible);
+        delete info.toolBar;
+    }
+    QSettings().setValue(QLatin1String(key), choices);
+}
+
+void LayoutModules::hideBars(const QList<BarInfo>& bars)
+{
+    for (const BarInfo& info : bars) {
+        info.toolBar->hide();
+        info.toolBar->toggleViewAction()->setEnabled(false);
+    }
+}
+
+void LayoutModules::enableBars(const QList<BarInfo>& bars, bool enabled)
+{
+    for (const BarInfo& info : bars) {
+        info.toolBar->setEnabled(enabled);
+        info.toolBar->toggleViewAction()->setEnabled(enabled);
+    }
+}
+
+void LayoutModules::recordChoice(QList<BarInfo>& bars, const QAction* toggle, bool visible)
+{
+    for (BarInfo& info : bars)
+        if (info.toolBar->toggleViewAction() == toggle)
+            info.visible = visible;
 }
 
 } // namespace ZanSystem

@@ -57,6 +57,25 @@ public:
     // The button of the first bar holding an action with that data.
     static QAbstractButton* findButton(const QList<QToolBar*>& bars, const std::string& id);
 
+    // A loaded bar: the view modes it fits and whether the user shows it.
+    struct BarInfo
+    {
+        QToolBar* toolBar;
+        quint32 mode;
+        bool visible;
+    };
+    static QList<QToolBar*> toolBars(const QList<BarInfo>& bars);
+    // The user's choices stored under the settings key; shown when absent.
+    static void restoreChoices(QList<BarInfo>& bars, const char* key);
+    // Stores the choices under the settings key and deletes the bars.
+    static void storeChoicesAndDelete(const QList<BarInfo>& bars, const char* key);
+    // Hidden with their toggles disabled: no document.
+    static void hideBars(const QList<BarInfo>& bars);
+    // Bars and toggles alike.
+    static void enableBars(const QList<BarInfo>& bars, bool enabled);
+    // The user's choice made through a bar's toggle action.
+    static void recordChoice(QList<BarInfo>& bars, const QAction* toggle, bool visible);
+
 private:
     // The factory of the element's module, kept loaded; null when none.
     template <class Factory>

@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMainWindow>
-#include <QSettings>
 #include <QToolBar>
 
 namespace ZanSystem {
@@ -35,12 +34,10 @@ ToolBarManager::ToolBarManager(const QByteArray& layout, QMainWindow* mainWindow
 void ToolBarManager::build(RuntimeConfig& config, QMainWindow* mainWindow)
 {
     d->load(config, mainWindow);
-    const QVariantMap stored = QSettings().value(_PANELS_TOOLBARS).toMap();
-    for (PrivateData::ToolBarInfo& info : d->m_toolBarInfos) {
+    LayoutModules::restoreChoices(d->m_toolBarInfos, _PANELS_TOOLBARS);
+    for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos)
         connect(info.toolBar->toggleViewAction(), &QAction::triggered, this,
                 &ToolBarManager::onToolBarVisibilityChanged);
-        info.visible = stored.value(info.toolBar->objectName(), true).toBool();
-    }
     connect(d->m_actionGroup, &QActionGroup::triggered, this, &ToolBarManager::onToolSelected);
     if (boost::shared_ptr<AbstractTool> select = d->getTool("select"))
         d->selectTool(select);
@@ -48,12 +45,7 @@ void ToolBarManager::build(RuntimeConfig& config, QMainWindow* mainWindow)
 
 ToolBarManager::~ToolBarManager()
 {
-    QVariantMap choices;
-    for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos) {
-        choices.insert(info.toolBar->objectName(), info.visible);
-        delete info.toolBar;
-    }
-    QSettings().setValue(_PANELS_TOOLBARS, choices);
+    LayoutModules::storeChoicesAndDelete(d->m_toolBarInfos, _PANELS_TOOLBARS);
     delete d;
 }
 
@@ -64,10 +56,7 @@ ToolManager* ToolBarManager::toolManager()
 
 QList<QToolBar*> ToolBarManager::toolBars() const
 {
-    QList<QToolBar*> bars;
-    for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos)
-        bars << info.toolBar;
-    return bars;
+    return LayoutModules::toolBars(d->m_toolBarInfos);
 }
 
 QList<QAction*> ToolBarManager::toggleViewActions() const
@@ -84,10 +73,7 @@ QList<QAction*> ToolBarManager::toggleViewActions() const
 void ToolBarManager::updateVisibility(const DocumentScene* scene)
 {
     if (!scene) {
-        for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos) {
-            info.toolBar->hide();
-            info.toolBar->toggleViewAction()->setEnabled(false);
-        }
+        LayoutModules::hideBars(d->m_toolBarInfos);
         return;
     }
     bool graded = false;
@@ -111,12 +97,8 @@ void ToolBarManager::updateVisibility(const DocumentScene* scene)
 
 void ToolBarManager::enabledToolBar(const DocumentScene* scene, bool enabled)
 {
-    if (scene)
-        return;
-    for (const PrivateData::ToolBarInfo& info : d->m_toolBarInfos) {
-        info.toolBar->setEnabled(enabled);
-        info.toolBar->toggleViewAction()->setEnabled(enabled);
-    }
+    if (!scene)
+        LayoutModules::enableBars(d->m_toolBarInfos, enabled);
 }
 
 QAbstractButton* ToolBarManager::getButton(const std::string& id) const
@@ -131,12 +113,8 @@ void ToolBarManager::removeAllToolbars()
 
 void ToolBarManager::onToolBarVisibilityChanged(bool visible)
 {
-    auto* action = qobject_cast<QAction*>(sender());
-    if (!action)
-        return;
-    for (PrivateData::ToolBarInfo& info : d->m_toolBarInfos)
-        if (info.toolBar->toggleViewAction() == action)
-            info.visible = visible;
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        LayoutModules::recordChoice(d->m_toolBarInfos, action, visible);
 }
 
 void ToolBarManager::onToolSelected(QAction* action)

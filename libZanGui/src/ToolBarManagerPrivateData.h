@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolBarManager.h"
+#include "LayoutModules.h"
 #include "ToolManager.h"
 
 #include <QList>
@@ -16,12 +17,7 @@ class ViewFilter;
 class ToolBarManager::PrivateData : public ToolManager
 {
 public:
-    struct ToolBarInfo
-    {
-        QToolBar* toolBar;
-        quint32 mode;
-        bool visible;
-    };
+    using ToolBarInfo = LayoutModules::BarInfo;
 
     explicit PrivateData(ToolBarManager* owner);
     ~PrivateData() override;

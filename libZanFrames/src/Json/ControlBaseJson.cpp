@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/ControlBase.h"
 
 #include "Frames/ControlSkeleton.h"
@@ -74,4 +71,3 @@ void ControlBase::fromJson(const XJsonObject& json)
 }
 
 } // namespace ZanSystem
-#endif

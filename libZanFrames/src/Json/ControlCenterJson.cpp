@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/ControlCenter.h"
 
 #include "Frames/FrameCenter.h"
@@ -50,4 +47,3 @@ void ControlCenter::fromJson(const XJsonObject& json, GestFrames* manager)
 }
 
 } // namespace ZanSystem
-#endif

@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/ControlFrame.h"
 
 #include "Frames/ControlCenter.h"
@@ -55,4 +52,3 @@ void ControlFrame::fromJson(const XJsonObject& json, GestFrames* manager)
 }
 
 } // namespace ZanSystem
-#endif

@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/ControlSegment.h"
 
 #include "Frames/FrameSegment.h"
@@ -46,4 +43,3 @@ void ControlSegment::fromJson(const XJsonObject& json, GestFrames* manager)
 }
 
 } // namespace ZanSystem
-#endif

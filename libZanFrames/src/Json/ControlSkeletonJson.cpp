@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/ControlSkeleton.h"
 
 #include "Frames/ControlCenter.h"
@@ -83,4 +80,3 @@ void ControlSkeleton::fromJson(const XJsonObject& json, GestFrames* manager)
 }
 
 } // namespace ZanSystem
-#endif

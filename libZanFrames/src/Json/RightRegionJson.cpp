@@ -1,6 +1,3 @@
-#include "ControlInterfaceReady.h"
-
-#if ZAN_CONTROLS_JSON
 #include "Frames/RightRegion.h"
 
 #include "Json/xjsonobject.h"
@@ -21,4 +18,3 @@ void RightRegion::fromJson(const XJsonObject& json)
 }
 
 } // namespace ZanSystem
-#endif

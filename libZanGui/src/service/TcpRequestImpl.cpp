@@ -168,13 +168,18 @@ QByteArray TcpRequestImpl::sendRequest(const QList<QByteArray>& packets)
     return result;
 }
 
+boost::system::error_code TcpRequestImpl::readExactly(void* data, std::size_t size)
+{
+    return runStep([&](boost::system::error_code* out) {
+        boost::asio::async_read(m_socket, boost::asio::buffer(data, size),
+                                [out](const boost::system::error_code& e, std::size_t) { *out = e; });
+    });
+}
+
 bool TcpRequestImpl::readLength(quint32* length, QByteArray* error)
 {
     uchar head[4];
-    const boost::system::error_code ec = runStep([&](boost::system::error_code* out) {
-        boost::asio::async_read(m_socket, boost::asio::buffer(head, sizeof head),
-                                [out](const boost::system::error_code& e, std::size_t) { *out = e; });
-    });
+    const boost::system::error_code ec = readExactly(head, sizeof head);
     if (ec) {
         *error = messageOf(ec);
         return false;
@@ -207,10 +212,7 @@ QByteArray TcpRequestImpl::readResponse()
             return marker + translated("reply too large");
         }
         QByteArray body(int(length), Qt::Uninitialized);
-        const boost::system::error_code ec = runStep([&](boost::system::error_code* out) {
-            boost::asio::async_read(m_socket, boost::asio::buffer(body.data(), std::size_t(body.size())),
-                                    [out](const boost::system::error_code& e, std::size_t) { *out = e; });
-        });
+        const boost::system::error_code ec = readExactly(body.data(), std::size_t(body.size()));
         if (ec)
             return marker + messageOf(ec);
         return body;

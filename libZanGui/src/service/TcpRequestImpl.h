@@ -37,6 +37,8 @@ private:
     bool readLength(quint32* length, QByteArray* error);
     // Runs one asynchronous step until it completes or the deadline closes the socket.
     boost::system::error_code runStep(const std::function<void(boost::system::error_code*)>& start);
+    // Reads exactly `size` bytes as one step.
+    boost::system::error_code readExactly(void* data, std::size_t size);
     void checkDeadline();
 
     boost::asio::io_context m_ioService;

@@ -196,12 +196,8 @@ void ShareTableServer::serve(int fd)
         if (n <= 0)
             return;
         buffer.append(chunk, int(n));
-        while (buffer.size() >= 4) {
-            const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-            if (quint32(buffer.size() - 4) < length)
-                break;
-            const QByteArray body = buffer.mid(4, int(length));
-            buffer.remove(0, int(length) + 4);
+        QByteArray body;
+        while (ShareTestServer::takeFrame(buffer, &body)) {
             if (body.startsWith("_ssn:///setup?")) {
                 sendFrame(fd, ShareTestServer::keyAnswer(body, key));
                 continue;

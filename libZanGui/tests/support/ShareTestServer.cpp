@@ -40,6 +40,18 @@ QByteArray ShareTestServer::framed(const QByteArray& body)
     return QByteArray(head, 4) + body;
 }
 
+bool ShareTestServer::takeFrame(QByteArray& buffer, QByteArray* body)
+{
+    if (buffer.size() < 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (quint32(buffer.size() - 4) < length)
+        return false;
+    *body = buffer.mid(4, int(length));
+    buffer.remove(0, int(length) + 4);
+    return true;
+}
+
 int ShareTestServer::listenOnLoopback(quint16& port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -196,12 +208,8 @@ void ShareTestServer::serve(int fd)
         if (n <= 0)
             return;
         buffer.append(chunk, int(n));
-        while (buffer.size() >= 4) {
-            const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-            if (quint32(buffer.size() - 4) < length)
-                break;
-            const QByteArray body = buffer.mid(4, int(length));
-            buffer.remove(0, int(length) + 4);
+        QByteArray body;
+        while (takeFrame(buffer, &body)) {
             if (!handleFrame(fd, body))
                 return;
         }

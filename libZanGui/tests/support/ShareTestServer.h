@@ -56,6 +56,9 @@ public:
     // Shared with the tests' table server.
     static bool writeAll(int fd, const QByteArray& data);
     static QByteArray framed(const QByteArray& body);
+    // Cuts the first whole length-prefixed frame off `buffer` into `body`;
+    // false while it is incomplete.
+    static bool takeFrame(QByteArray& buffer, QByteArray* body);
     // A listening socket on 127.0.0.1 with a port of the system's choice.
     static int listenOnLoopback(quint16& port);
     // The server's half of a key agreement: its "{Y: …, }" answer, and the key.
