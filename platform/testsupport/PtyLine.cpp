@@ -107,4 +107,28 @@ bool PtyLine::write(const QByteArray& bytes)
     return true;
 }
 
+PtyRecorder::PtyRecorder(PtyLine& line)
+{
+    m_thread = std::thread([this, &line] {
+        while (!m_stop) {
+            const QByteArray part = line.read(64 * 1024, 20);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_received += part;
+        }
+    });
+}
+
+QByteArray PtyRecorder::received() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+void PtyRecorder::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 } // namespace ZanTest

@@ -7,7 +7,9 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace ZanTest {
@@ -60,6 +62,27 @@ public:
     }
 
 private:
+    std::thread m_thread;
+};
+
+// A plotter that only listens: keeps all that arrives on the line, on its
+// own thread, until stop() (also on destruction, so an early return of a
+// failed check cannot leave it running).
+class PtyRecorder
+{
+public:
+    explicit PtyRecorder(PtyLine& line);
+    ~PtyRecorder() { stop(); }
+    PtyRecorder(const PtyRecorder&) = delete;
+    PtyRecorder& operator=(const PtyRecorder&) = delete;
+
+    QByteArray received() const;
+    void stop();
+
+private:
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
     std::thread m_thread;
 };
 

@@ -4,7 +4,6 @@
 
 #include "AppLimits.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -24,7 +23,6 @@ const char* const ConnSettingsDialog::kCheckPageKey = "conn_settings/address_che
 
 namespace {
 
-const char* const kContext = "ZanSystem::Vantrel::ConnSettingsDialog";
 // Adapters of one virtual machine maker: never the workstation's address.
 const QString kVirtualAdapterPrefix = QStringLiteral("00:50:56");
 const int kPortBase = 10;
@@ -59,7 +57,7 @@ ConnSettingsDialog::ConnSettingsDialog(QWidget* parent)
 
     const QUrl checkPage = usableUrl(readSetting(kCheckPageKey));
     if (checkPage.isValid()) {
-        const QString text = QCoreApplication::translate(kContext, "Click Here to Verify WAN IP Address");
+        const QString text = tr("Click Here to Verify WAN IP Address");
         m_ui->label_wan_ip->setTextFormat(Qt::RichText);
         m_ui->label_wan_ip->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                         .arg(checkPage.toString(QUrl::FullyEncoded).toHtmlEscaped(),

@@ -2,7 +2,6 @@
 
 #include "ui_DeviceStatusListDialog.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +10,6 @@ namespace ZanSystem {
 namespace Vantrel {
 
 namespace {
-const char* const kContext = "ZanSystem::Vantrel::DeviceStatusListDialog";
 const int kEnabledColumn = 1;
 }
 
@@ -68,9 +66,9 @@ void DeviceStatusListDialog::setDeivceStatusList(const PlotDeviceStatusList& lis
             appendEntry(m_ui->tblPrinter, status, i);
     }
     if (m_ui->tblPlotter->rowCount() == 0 && !m_ui->tblPlotter->layout())
-        showEmptyNote(m_ui->tblPlotter, QCoreApplication::translate(kContext, "No Plotter"));
+        showEmptyNote(m_ui->tblPlotter, tr("No Plotter"));
     if (m_ui->tblPrinter->rowCount() == 0 && !m_ui->tblPrinter->layout())
-        showEmptyNote(m_ui->tblPrinter, QCoreApplication::translate(kContext, "No Printer"));
+        showEmptyNote(m_ui->tblPrinter, tr("No Printer"));
 }
 
 void DeviceStatusListDialog::on_table_itemClicked(QTableWidgetItem* item)

@@ -3,7 +3,6 @@
 #include "ZanCoreApplication.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalMapper>
@@ -32,7 +31,7 @@ LanguageMenuProxy* LanguageMenuProxy::create(QMenu* menu)
     connect(mapper, QOverload<const QString&>::of(&QSignalMapper::mapped), proxy, &LanguageMenuProxy::itemSelected);
 
     const QString current = currentCode();
-    const QString autoName = QCoreApplication::translate("ZanSystem::Vantrel::LanguageMenuProxy", "<Auto>");
+    const QString autoName = tr("<Auto>");
     ZanCoreApplication* app = ZanCoreApplication::instance();
     const QList<QPair<QString, QString>> languages = app ? app->availableLanguages() : QList<QPair<QString, QString>>();
     QAction* autoAction = nullptr;

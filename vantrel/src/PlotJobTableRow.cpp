@@ -1,7 +1,6 @@
 #include "PlotJobTableRow.h"
 
 #include <QBrush>
-#include <QCoreApplication>
 #include <QFont>
 #include <QTableWidget>
 
@@ -12,16 +11,10 @@ namespace Vantrel {
 
 namespace {
 
-const char* const kContext = "ZanSystem::Vantrel::PlotJobTableRow";
 const int kBytesPerKB = 1024;
 const int kPausedWeight = 75;
 const int kNormalWeight = 50;
 const QColor kPausedColour(255, 0, 0);
-
-QString trRow(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 } // namespace
 
@@ -101,9 +94,9 @@ void PlotJobTableRow::updateItems()
     const int priority = m_job->priority();
     QString priorityText;
     if (priority == 0)
-        priorityText = trRow("Processing");
+        priorityText = tr("Processing");
     else if (isPaused())
-        priorityText = trRow("Paused");
+        priorityText = tr("Paused");
     else
         priorityText = QStringLiteral("%1 job(s) ahead").arg(priority);
     const PlotClientInfo& client = m_job->clientInfo();
@@ -123,13 +116,13 @@ QString PlotJobTableRow::deviceDisplayName() const
     const PlotDeviceInfo& device = m_job->deviceInfo();
     QString text;
     if (device.type == PlotDevicePlotterType)
-        text = QStringLiteral("%2: %3").arg(trRow("Plotter"), device.name);
+        text = QStringLiteral("%2: %3").arg(tr("Plotter"), device.name);
     else if (device.type == PlotDevicePrinterType)
-        text = QStringLiteral("%2: %3").arg(trRow("Printer"), device.name);
+        text = QStringLiteral("%2: %3").arg(tr("Printer"), device.name);
     else
         text = QStringLiteral("Unknown: %2").arg(device.name);
     if (isPaused())
-        text = trRow("Paused") + QLatin1Char('\n') + text;
+        text = tr("Paused") + QLatin1Char('\n') + text;
     return text;
 }
 
@@ -138,12 +131,12 @@ QString PlotJobTableRow::jobProgressString(const AbstractPlotJobPtr& job)
     switch (job->status()) {
     case PlotJobWaiting:
     case PlotJobPaused:
-        return trRow("Pending");
+        return tr("Pending");
     case PlotJobProcessing:
         // std::lround rounds halves away from zero.
         return QString::number(std::lround(job->progress() * 100.0)) + QLatin1Char('%');
     case PlotJobError:
-        return trRow("Error:%1").arg(job->errorMessage());
+        return tr("Error:%1").arg(job->errorMessage());
     default:
         return QString();
     }

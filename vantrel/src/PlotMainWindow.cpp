@@ -31,17 +31,6 @@ static void initVantrelResources()
 namespace ZanSystem {
 namespace Vantrel {
 
-namespace {
-
-const char* const kContext = "ZanSystem::Vantrel::PlotMainWindow";
-
-QString trWindow(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
-} // namespace
-
 PlotMainWindow::PlotMainWindow()
     : m_ui(nullptr)
     , m_folderWatchIntervalMs(AppLimits::kFolderWatchIntervalMs)
@@ -90,7 +79,7 @@ void PlotMainWindow::reInitialization()
     initFileSystemWatcher();
     initActionSignal();
     if (m_ui->actionCheckUpdates) {
-        m_ui->actionCheckUpdates->setText(trWindow("&Check Updates..."));
+        m_ui->actionCheckUpdates->setText(tr("&Check Updates..."));
         connect(m_ui->actionCheckUpdates, &QAction::triggered, this, &PlotMainWindow::onCheckUpdates,
                 Qt::UniqueConnection);
     }
@@ -220,7 +209,7 @@ void PlotMainWindow::on_pbServerStart_clicked()
     }
     QString error = server->lastError(true);
     if (error.isEmpty())
-        error = trWindow("Cannot start service.");
+        error = tr("Cannot start service.");
     MessageBoxes::show(QMessageBox::Critical, this, QStringLiteral("Error"), error);
 }
 
@@ -280,7 +269,7 @@ void PlotMainWindow::on_tblJobs_rowSelectionChanged()
          {m_ui->pbJobUp, m_ui->pbJobDown, m_ui->pbJobCancel, m_ui->pbEdit, m_ui->pbProcessControl})
         button->setEnabled(selected);
     if (row)
-        m_ui->pbProcessControl->setText(row->isPaused() ? trWindow("Continue") : trWindow("Pause"));
+        m_ui->pbProcessControl->setText(row->isPaused() ? tr("Continue") : tr("Pause"));
 }
 
 void PlotMainWindow::on_pbProcessControl_clicked()
@@ -291,10 +280,10 @@ void PlotMainWindow::on_pbProcessControl_clicked()
     const PlotJobStatus status = row->plotJob()->status();
     if (status == PlotJobPaused) {
         row->continuee();
-        m_ui->pbProcessControl->setText(trWindow("Pause"));
+        m_ui->pbProcessControl->setText(tr("Pause"));
     } else if (status == PlotJobWaiting) {
         row->pause();
-        m_ui->pbProcessControl->setText(trWindow("Continue"));
+        m_ui->pbProcessControl->setText(tr("Continue"));
     }
     if (QTableWidgetItem* device = row->item(PlotJobTableRow::DeviceColumn))
         device->setText(row->deviceDisplayName());
@@ -307,7 +296,7 @@ void PlotMainWindow::changeSelectedPriority(int delta, const QString& caution)
         return;
     const PlotJobStatus status = row->plotJob()->status();
     if (status == PlotJobProcessing) {
-        MessageBoxes::show(QMessageBox::Information, this, trWindow("Caution"), caution);
+        MessageBoxes::show(QMessageBox::Information, this, tr("Caution"), caution);
         return;
     }
     if (status == PlotJobPaused)
@@ -318,12 +307,12 @@ void PlotMainWindow::changeSelectedPriority(int delta, const QString& caution)
 
 void PlotMainWindow::on_pbJobUp_clicked()
 {
-    changeSelectedPriority(-1, trWindow("Priority of the processing jobs cannot be altered."));
+    changeSelectedPriority(-1, tr("Priority of the processing jobs cannot be altered."));
 }
 
 void PlotMainWindow::on_pbJobDown_clicked()
 {
-    changeSelectedPriority(1, trWindow("Priority of the processing jobs cannot be altered"));
+    changeSelectedPriority(1, tr("Priority of the processing jobs cannot be altered"));
 }
 
 void PlotMainWindow::on_pbJobCancel_clicked()
@@ -356,7 +345,7 @@ void PlotMainWindow::on_actConnSettings_triggered()
         const quint16 port = dialog.listeningPort(ok);
         if (!ok) {
             MessageBoxes::show(QMessageBox::Critical, this, QStringLiteral("Error"),
-                               trWindow("Please enter a port number from 1 to 65535."));
+                               tr("Please enter a port number from 1 to 65535."));
             continue;
         }
         PlotServer::ConnSettings settings;
@@ -402,8 +391,8 @@ void PlotMainWindow::closeEvent(QCloseEvent* event)
     writeSettings();
     if (m_ui->tblJobs->rowCount() > 0) {
         const QMessageBox::StandardButton answer = MessageBoxes::show(
-            QMessageBox::Question, this, trWindow("Confirmation"),
-            trWindow("There are some plot jobs not finished, are you sure to quit?"),
+            QMessageBox::Question, this, tr("Confirmation"),
+            tr("There are some plot jobs not finished, are you sure to quit?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             event->ignore();

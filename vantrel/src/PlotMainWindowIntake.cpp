@@ -24,7 +24,6 @@
 #include "Vantrel2.h"
 #include "ZanCoreApplication.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,15 +37,9 @@ namespace Vantrel {
 
 namespace {
 
-const char* const kContext = "ZanSystem::Vantrel::PlotMainWindow";
 const QString kCancelled = QStringLiteral("cancelled");
 const QString kFinishedSuffix = QStringLiteral(".fin");
 const QString kDocumentModel = QStringLiteral("VORK-2-180/205");
-
-QString trIntake(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 ZanCoreApplication* app()
 {
@@ -317,11 +310,11 @@ void PlotMainWindow::openPatternFile(const QString& path)
     bool ok = true;
     const boost::shared_ptr<DocumentPat> document = DocumentPat::load(options, &ok);
     if (!document) {
-        showError(trIntake("This document can not be open"), QStringLiteral("Error"));
+        showError(tr("This document can not be open"), QStringLiteral("Error"));
         return;
     }
     if (!ok)
-        showWarning(trIntake("Some pieces could not be read and were ignored"));
+        showWarning(tr("Some pieces could not be read and were ignored"));
 
     const boost::shared_ptr<PlotDialog> dialog(
         new PlotDialog(document, document->name(), PlotOptions::loadFromPreferences(), this));
@@ -351,7 +344,7 @@ void PlotMainWindow::openMarkerFile(const QString& path)
     bool ok = true;
     const boost::shared_ptr<DocumentMak> document = DocumentMak::load(documentOptions(path), ok);
     if (!document) {
-        showError(trIntake("This document can not be open"), QStringLiteral("Error"));
+        showError(tr("This document can not be open"), QStringLiteral("Error"));
         return;
     }
     std::unique_ptr<PlotItemDialog> dialog(new PlotItemDialog(document, document->firstPage(), this));

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     using namespace ZanSystem;
     using namespace ZanSystem::Vantrel;
 
-    // Declared in the order of their making; destroyed in the reverse.
+    // Declared in the order of their making, so destroyed in the reverse on every return.
     std::unique_ptr<ZanApplication> app(new ZanApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath())
@@ -50,11 +50,8 @@ int main(int argc, char** argv)
     const bool serve = HeadlessService::takeServeOption(*arguments);
 
     const int handled = app->processCommandLine(*arguments);
-    if (handled != -1) {
-        arguments.reset();
-        app.reset();
+    if (handled != -1)
         return handled;
-    }
 
     std::unique_ptr<PlotMainWindow> window;
     std::unique_ptr<ZanSplashScreen> splash;
@@ -70,42 +67,26 @@ int main(int argc, char** argv)
         app->advanceStartUpStage();
     } catch (const std::exception& e) {
         reportStartUpFailure(QString::fromLocal8Bit(e.what()), true);
-        splash.reset();
-        window.reset();
-        arguments.reset();
-        app.reset();
         return AppLimits::kFailureExitCode;
     } catch (...) {
         reportStartUpFailure(QString(), false);
-        splash.reset();
-        window.reset();
-        arguments.reset();
-        app.reset();
         return AppLimits::kFailureExitCode;
     }
 
-    bool loopReturned = false;
     try {
         if (serve)
             headless.reset(new HeadlessService(window.get()));
         window->show();
         window->startUp(*arguments);
         app->advanceStartUpStage();
+        // Kept when a later step throws; the failure code when the loop never returned.
         result = app->exec();
-        loopReturned = true;
         app->advanceStartUpStage();
     } catch (...) {
         // Unattended (the headless service) the box goes to the log.
         MessageBoxes::show(QMessageBox::Critical, nullptr, QCoreApplication::translate(kContext, "Unknown Error"),
                            QCoreApplication::translate(
                                kContext, "An unrecoverable error has occurred. Please contact your vendor for support."));
-        if (!loopReturned)
-            result = AppLimits::kFailureExitCode;
     }
-    headless.reset();
-    splash.reset();
-    window.reset();
-    arguments.reset();
-    app.reset();
     return result;
 }

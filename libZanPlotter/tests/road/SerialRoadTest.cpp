@@ -4,8 +4,6 @@
 
 #include <QElapsedTimer>
 
-#include <mutex>
-
 #include <atomic>
 
 using namespace ZanSystem;
@@ -51,34 +49,15 @@ TEST(SerialRoad, ProgramsReachThePlotterOverTheLine)
     ASSERT_GT(expected.size(), 2 * PlotDevicePlotter::kMaxBlockSize);
 
     // The plotter's end, read while the job runs.
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    QByteArray received;
-    ZanTest::PlotterThread plotter([&] {
-        while (!stop) {
-            const QByteArray part = line.read(64 * 1024, 20);
-            std::lock_guard<std::mutex> lock(mutex);
-            received += part;
-        }
-    });
-    // Declared after the reader: stops it before it is joined, also on an early return.
-    struct StopOnExit
-    {
-        std::atomic<bool>& flag;
-        ~StopOnExit() { flag = true; }
-    } stopOnExit{stop};
+    ZanTest::PtyRecorder plotter(line);
     QString error;
     const AbstractPlotJobPtr submitted = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
     ASSERT_TRUE(submitted) << error.toStdString();
     EXPECT_TRUE(waitDone(submitted));
     EXPECT_EQ(submitted->status(), PlotJobFinished) << submitted->errorMessage().toStdString();
-    EXPECT_TRUE(ZanTest::waitFor([&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return received.size() >= expected.size();
-    }));
-    stop = true;
-    plotter.join();
-    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(ZanTest::waitFor([&] { return plotter.received().size() >= expected.size(); }));
+    plotter.stop();
+    EXPECT_EQ(plotter.received(), expected);
     EXPECT_TRUE(manager()->removePlotterConfig(plotterName));
 }
 

@@ -200,40 +200,43 @@ int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
         } else {
             code = _GetCmdType(cmd);
         }
-        int r = 0;
-        switch (code) {
-        case CodeEnd:
+        if (code == CodeEnd)
             return CodeEnd;
-        case CodePU: case CodePD: case CodePA: case CodePR:
-            _GetPUCmd(cmd);
-            if (m_continueCode)
-                m_continueCode = code;
-            return code;
-        case CodeSP:
-            _GetSPCmd(cmd);
-            return code;
-        case CodeLT:
-            _GetLTCmd(cmd);
-            return code;
-        case CodeLB:
-            _GetLBCmd(cmd, labelLength);
-            return code;
-        case CodeDT: r = _GetDTCmd(cmd); break;
-        case CodeSI: case CodeDI: case CodeCP: r = _GetSIDICmd(cmd); break;
-        case CodeSL: case CodePW: r = _GetSLCmd(cmd); break;
-        case CodeAA: case CodeAR: r = _GetARAACmd(cmd); break;
-        case CodeCI: r = _GetCICmd(cmd); break;
-        case CodeIN: case CodePG: case CodeDF: case CodeFR:
-            cmd += QLatin1Char(';');
-            return code;
-        default:
-            continue;
-        }
+        const int r = ReadCommand(code, cmd, labelLength);
         if (r == 0)
             return code;
-        if (r == -2)
-            return CodeEnd;
+        if (r == -2) {
+            // Pen, SP, LT and LB commands cut by the end keep what they read.
+            return code >= CodePU && code <= CodeLB ? code : CodeEnd;
+        }
         // -1: drop the command and go on from where the reader stopped.
+    }
+}
+
+int HpglAnalyzer::ReadCommand(int code, QString& cmd, int& labelLength)
+{
+    switch (code) {
+    case CodePU: case CodePD: case CodePA: case CodePR: {
+        const int r = _GetPUCmd(cmd);
+        if (m_continueCode)
+            m_continueCode = code;
+        return r;
+    }
+    case CodeSP: return _GetSPCmd(cmd);
+    case CodeLT: return _GetLTCmd(cmd);
+    case CodeLB: return _GetLBCmd(cmd, labelLength);
+    case CodeDT: return _GetDTCmd(cmd);
+    case CodeSI: case CodeDI: case CodeCP: return _GetSIDICmd(cmd);
+    case CodeSL: case CodePW: return _GetSLCmd(cmd);
+    case CodeAA: case CodeAR: return _GetARAACmd(cmd);
+    case CodeCI: return _GetCICmd(cmd);
+    case CodeIN: case CodePG: case CodeDF: case CodeFR:
+        cmd += QLatin1Char(';');
+        return 0;
+    case CodeFileEnd: case CodeFileStart:
+        return 0;
+    default:
+        return -1;
     }
 }
 
@@ -372,32 +375,11 @@ int HpglAnalyzer::NextForCOM(QString& cmd, int& labelLength, bool capture)
             }
             m_cmdStart = m_matchStart;
         }
-        int r = 0;
-        switch (code) {
-        case CodePU: case CodePD: case CodePA: case CodePR:
-            r = _GetPUCmd(cmd);
-            if (m_continueCode)
-                m_continueCode = code;
-            break;
-        case CodeSP: r = _GetSPCmd(cmd); break;
-        case CodeLT: r = _GetLTCmd(cmd); break;
-        case CodeLB: r = _GetLBCmd(cmd, labelLength); break;
-        case CodeDT: r = _GetDTCmd(cmd); break;
-        case CodeSI: case CodeDI: case CodeCP: r = _GetSIDICmd(cmd); break;
-        case CodeSL: case CodePW: r = _GetSLCmd(cmd); break;
-        case CodeAA: case CodeAR: r = _GetARAACmd(cmd); break;
-        case CodeCI: r = _GetCICmd(cmd); break;
-        case CodeIN: case CodePG: case CodeDF: case CodeFR:
-            cmd += QLatin1Char(';');
-            break;
-        case CodeFileEnd: case CodeFileStart:
-            break;
-        default:
+        const int r = ReadCommand(code, cmd, labelLength);
+        if (r == -1)
             continue;
-        }
         m_lastResult = r;
-        if (r != -1)
-            return code;
+        return code;
     }
 }
 

@@ -108,6 +108,9 @@ private:
     int ReadFloats(QString& cmd, int count);
     // The code of a mnemonic starting at `i`, or 0.
     int MatchAt(long long i, QString& cmd);
+    // Reads the parameters of a command whose mnemonic is in `cmd`: 0 when
+    // read whole, -2 when the text ran out, -1 when it is dropped.
+    int ReadCommand(int code, QString& cmd, int& labelLength);
     int NextForCOM(QString& cmd, int& labelLength, bool capture);
 
 protected:

@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-
 namespace {
 
 constexpr int kFailureExit = 255;   // main's -1 as the process's status
@@ -88,21 +85,7 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
     ASSERT_NE(port, 0);
     child.setListeningPort(port);
 
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    QByteArray received;
-    ZanTest::PlotterThread plotter([&] {
-        while (!stop) {
-            const QByteArray part = line.read(64 * 1024, 20);
-            std::lock_guard<std::mutex> lock(mutex);
-            received += part;
-        }
-    });
-    struct StopOnExit
-    {
-        std::atomic<bool>& flag;
-        ~StopOnExit() { flag = true; }
-    } stopOnExit{stop};
+    ZanTest::PtyRecorder plotter(line);
 
     child.start({QStringLiteral("--serve")});
     ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
@@ -127,14 +110,10 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
 
     // The program reaches the plotter's end of the line.
     EXPECT_TRUE(ZanTest::waitFor(
-        [&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            return received.contains("PD");
-        },
+        [&] { return plotter.received().contains("PD"); },
         30000))
         << child.log().toStdString();
-    stop = true;
-    plotter.join();
+    plotter.stop();
 
     child.process().terminate();
     int exitCode = -1;
