@@ -63,10 +63,7 @@ bool boolAttr(const QDomElement& e, const QString& name)
     return e.attribute(name) == QLatin1String("true");
 }
 
-QString numbered(const char* stem, int n)
-{
-    return QString::fromLatin1(stem) + QString::number(n);
-}
+using InkjetPrefText::numbered;
 
 // The parameters both sets carry under the same attribute names.
 template <class Set>
