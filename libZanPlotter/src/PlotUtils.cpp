@@ -321,19 +321,21 @@ QDir PlotUtils::configLocation(bool* ok, QString* error)
     return dir;
 }
 
-QString PlotUtils::sharePlotterMapPath()
+QString PlotUtils::appDataLocation()
 {
     const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation()
-                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return data + QLatin1Char('/') + QLatin1String(kPlotFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder)
-        + QLatin1Char('/') + QLatin1String(kSharePlotterMapFile);
+    return app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString PlotUtils::sharePlotterMapPath()
+{
+    return appDataLocation() + QLatin1Char('/') + QLatin1String(kPlotFolder) + QLatin1Char('/')
+        + QLatin1String(kRemoteFolder) + QLatin1Char('/') + QLatin1String(kSharePlotterMapFile);
 }
 
 QString PlotUtils::sharePlotterFolder()
 {
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data = appDataLocation();
     // By name, not by QDir::cdUp(), which stays put while the data folder
     // does not exist yet.
     const QString parent = QFileInfo(QDir::cleanPath(data)).absolutePath();

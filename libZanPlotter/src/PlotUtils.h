@@ -66,6 +66,9 @@ public:
     // A data folder that cannot be made is a failure: ok false, `error` set.
     static QDir configLocation(bool* ok = nullptr, QString* error = nullptr);
 
+    // The core application's data folder; the standard one before the
+    // application exists.
+    static QString appDataLocation();
     // The one place of the shared-plotter map "deviceMap.txt": the folder
     // "plot/remote" below the application's data folder. Writers make the folder.
     static QString sharePlotterMapPath();

@@ -6,14 +6,12 @@
 #include "Device/PlotterConfigParser.h"
 #include "PlotLogger.h"
 #include "PlotUtils.h"
-#include "ZanCoreApplication.h"
 #include "ZanErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace ZanSystem {
 namespace Plot {
@@ -169,9 +167,7 @@ void setPcf(const QString& folderPath)
 
 QString jobFolder()
 {
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(data).filePath(QLatin1String(kJobFolder));
+    return QDir(PlotUtils::appDataLocation()).filePath(QLatin1String(kJobFolder));
 }
 
 } // namespace
