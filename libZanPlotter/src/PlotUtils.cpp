@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -319,6 +320,19 @@ QDir PlotUtils::configLocation(bool* ok, QString* error)
     if (error)
         error->clear();
     return dir;
+}
+
+bool PlotUtils::writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 QString PlotUtils::appDataLocation()

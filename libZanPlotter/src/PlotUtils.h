@@ -66,6 +66,8 @@ public:
     // A data folder that cannot be made is a failure: ok false, `error` set.
     static QDir configLocation(bool* ok = nullptr, QString* error = nullptr);
 
+    // Writes the bytes whole or not at all; `error` gets the reason of a failure.
+    static bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // The core application's data folder; the standard one before the
     // application exists.
     static QString appDataLocation();

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace ZanSystem {
@@ -76,15 +75,6 @@ bool hasControlCharacters(const QString& name)
         if (c.category() == QChar::Other_Control)
             return true;
     return false;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 // A received configuration, read as a document and written back: whatever
@@ -154,7 +144,7 @@ void setPcf(const QString& folderPath)
             const QByteArray xml = sharedConfiguration(QByteArray::fromBase64(unquoted(pcf.second)), folderPath,
                                                        fileName);
             if (!xml.isEmpty())
-                writeWhole(path, xml);
+                PlotUtils::writeWhole(path, xml);
         }
         map += name.second + kMapSeparator + id.second + kMapSeparator;
         qCDebug(lcSharePlotter) << "shared plotter" << name.second << "id" << id.second;
@@ -162,7 +152,7 @@ void setPcf(const QString& folderPath)
 
     const QString mapPath = PlotUtils::sharePlotterMapPath();
     QDir().mkpath(QFileInfo(mapPath).absolutePath());
-    writeWhole(mapPath, map);
+    PlotUtils::writeWhole(mapPath, map);
 }
 
 QString jobFolder()
