@@ -30,8 +30,6 @@ const char* const kPlotFolder = "plot";
 const char* const kRemoteFolder = "remote";
 const char* const kSharePlotterMapFile = "deviceMap.txt";
 const char* const kShareConfigFolder = "ZAN Plotter";
-// Separator after each name and each plotter id in the shared-plotter map.
-const char* const kMapSeparator = "::";
 
 // A backslash escape carries at most this many decimal digits.
 constexpr int kEscapeDigits = 3;
@@ -368,7 +366,7 @@ bool PlotUtils::isSharePlotter(const QString& name)
     const QString content = QString::fromUtf8(file.readAll());
     const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1String(kMapSeparator));
+        const QStringList fields = line.split(QLatin1String(kSharePlotterMapSeparator));
         for (int i = 0; i + 1 < fields.size(); i += 2) {
             if (fields.at(i) == name || unquoted(fields.at(i)) == name)
                 return true;

@@ -32,6 +32,8 @@ public:
     static constexpr double kCmPerInch = 2.5396825396825;
     // Two paper sizes match when width and height each differ by at most this. // cm
     static constexpr double kPaperSizeTolerance = 0.1;
+    // Follows each name and each plotter id in the shared-plotter map.
+    static constexpr const char* kSharePlotterMapSeparator = "::";
 
     PlotUtils() = delete;
 

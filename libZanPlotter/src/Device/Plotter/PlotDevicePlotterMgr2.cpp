@@ -21,7 +21,6 @@ const char* const _PLOT_SHARE_CONFIGS = "plot/share_configs";
 const char* const kTotalTag = "total: ";
 const char* const kDevicePcfTag = "device_pcf: ";
 const char* const kListEndTag = ", }";
-const char* const kMapSeparator = "::";
 const char* const kJobFolder = "plot/remote";
 const char* const kMicrodynamicModel = "Microdynamic";
 const char* const kCancelled = "cancelled";
@@ -146,7 +145,8 @@ void setPcf(const QString& folderPath)
             if (!xml.isEmpty())
                 PlotUtils::writeWhole(path, xml);
         }
-        map += name.second + kMapSeparator + id.second + kMapSeparator;
+        const char* const separator = PlotUtils::kSharePlotterMapSeparator;
+        map += name.second + separator + id.second + separator;
         qCDebug(lcSharePlotter) << "shared plotter" << name.second << "id" << id.second;
     }
 
