@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -29,8 +30,6 @@ const char* const kPlotFolder = "plot";
 const char* const kRemoteFolder = "remote";
 const char* const kSharePlotterMapFile = "deviceMap.txt";
 const char* const kShareConfigFolder = "ZAN Plotter";
-// Separator after each name and each plotter id in the shared-plotter map.
-const char* const kMapSeparator = "::";
 
 // A backslash escape carries at most this many decimal digits.
 constexpr int kEscapeDigits = 3;
@@ -321,19 +320,34 @@ QDir PlotUtils::configLocation(bool* ok, QString* error)
     return dir;
 }
 
-QString PlotUtils::sharePlotterMapPath()
+bool PlotUtils::writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+QString PlotUtils::appDataLocation()
 {
     const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation()
-                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return data + QLatin1Char('/') + QLatin1String(kPlotFolder) + QLatin1Char('/') + QLatin1String(kRemoteFolder)
-        + QLatin1Char('/') + QLatin1String(kSharePlotterMapFile);
+    return app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString PlotUtils::sharePlotterMapPath()
+{
+    return appDataLocation() + QLatin1Char('/') + QLatin1String(kPlotFolder) + QLatin1Char('/')
+        + QLatin1String(kRemoteFolder) + QLatin1Char('/') + QLatin1String(kSharePlotterMapFile);
 }
 
 QString PlotUtils::sharePlotterFolder()
 {
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data = appDataLocation();
     // By name, not by QDir::cdUp(), which stays put while the data folder
     // does not exist yet.
     const QString parent = QFileInfo(QDir::cleanPath(data)).absolutePath();
@@ -352,7 +366,7 @@ bool PlotUtils::isSharePlotter(const QString& name)
     const QString content = QString::fromUtf8(file.readAll());
     const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1String(kMapSeparator));
+        const QStringList fields = line.split(QLatin1String(kSharePlotterMapSeparator));
         for (int i = 0; i + 1 < fields.size(); i += 2) {
             if (fields.at(i) == name || unquoted(fields.at(i)) == name)
                 return true;

@@ -32,6 +32,8 @@ public:
     static constexpr double kCmPerInch = 2.5396825396825;
     // Two paper sizes match when width and height each differ by at most this. // cm
     static constexpr double kPaperSizeTolerance = 0.1;
+    // Follows each name and each plotter id in the shared-plotter map.
+    static constexpr const char* kSharePlotterMapSeparator = "::";
 
     PlotUtils() = delete;
 
@@ -66,6 +68,11 @@ public:
     // A data folder that cannot be made is a failure: ok false, `error` set.
     static QDir configLocation(bool* ok = nullptr, QString* error = nullptr);
 
+    // Writes the bytes whole or not at all; `error` gets the reason of a failure.
+    static bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // The core application's data folder; the standard one before the
+    // application exists.
+    static QString appDataLocation();
     // The one place of the shared-plotter map "deviceMap.txt": the folder
     // "plot/remote" below the application's data folder. Writers make the folder.
     static QString sharePlotterMapPath();

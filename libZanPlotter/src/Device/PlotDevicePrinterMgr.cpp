@@ -262,11 +262,7 @@ PlotDeviceInfo PlotDevicePrinterMgr::getDeviceInfo(const QString& name, bool& fo
 
 PlotDevicePrinterPtr PlotDevicePrinterMgr::getWorkingDevice(const QString& name) const
 {
-    for (const PlotDevicePrinterPtr& device : m_workingDevices) {
-        if (device->name() == name)
-            return device;
-    }
-    return PlotDevicePrinterPtr();
+    return workingDeviceNamed(m_workingDevices, name);
 }
 
 PlotJobImplPtr PlotDevicePrinterMgr::addPlotJob(const PlotJobInfo& job, const PlotClientInfo& client, QString& error)
@@ -281,12 +277,7 @@ PlotJobImplPtr PlotDevicePrinterMgr::addPlotJob(const PlotJobInfo& job, const Pl
             return PlotJobImplPtr();
         }
         device.reset(new PlotDevicePrinter(info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue)));
-        // Made in a service thread without an event loop, it would never
-        // hear its queue run empty.
-        if (device->thread() != thread())
-            device->moveToThread(thread());
-        connect(device.get(), &PlotDevice::allJobDone, this, &PlotDevicePrinterMgr::onDeviceAllJobDone,
-                Qt::QueuedConnection);
+        attachWorkingDevice(device, this, &PlotDevicePrinterMgr::onDeviceAllJobDone);
         m_workingDevices.append(device);
     }
     PlotJobImplPtr printJob(new PlotJobPrinter(job, client, device));

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 
 namespace ZanSystem {
@@ -42,22 +41,6 @@ bool localFolder(QDir& dir, bool create, QString& error)
     return true;
 }
 
-// Writes the text whole or not at all.
-bool writeWhole(const QString& path, const QString& text, QString& error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 // The name held by an existing configuration file, empty when unreadable.
 QString storedName(const QString& path)
 {
@@ -79,7 +62,7 @@ void movePasswordToStore(const QString& path, const PlotterConfig& config)
                             + QStringLiteral(" into the credential store:") + error);
         return;
     }
-    if (!writeWhole(path, PlotterConfigParser::toXml(config), error))
+    if (!PlotUtils::writeWhole(path, PlotterConfigParser::toXml(config).toUtf8(), &error))
         PlotLogger::logWarn(QStringLiteral("can not rewrite ") + QFileInfo(path).fileName()
                             + QStringLiteral(" without its password:") + error);
 }
@@ -236,7 +219,7 @@ bool PlotterConfig::save(const PlotterConfig& config, QString& error)
         return false;
     }
     QString writeError;
-    if (!writeWhole(path, text, writeError)) {
+    if (!PlotUtils::writeWhole(path, text.toUtf8(), &writeError)) {
         restoreSecret(key, hadOld, oldSecret);
         error = QStringLiteral("can save file ") + fileName;
         PlotLogger::logErr(error + QStringLiteral(":") + writeError);

@@ -1,14 +1,37 @@
 #pragma once
 
+#include "PlotDevice.h"
 #include "PlotJobQueue.h"
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <boost/shared_ptr.hpp>
 
 namespace ZanSystem {
 namespace Plot {
+
+// The working device of that name; null when there is none.
+template <typename DevicePtr>
+DevicePtr workingDeviceNamed(const QList<DevicePtr>& devices, const QString& name)
+{
+    for (const DevicePtr& device : devices) {
+        if (device->name() == name)
+            return device;
+    }
+    return DevicePtr();
+}
+
+// A new working device lives on its manager's thread: made in a service
+// thread without an event loop, it would never hear its queue run empty.
+template <typename DevicePtr, typename Manager>
+void attachWorkingDevice(const DevicePtr& device, Manager* manager, void (Manager::*onAllJobDone)())
+{
+    if (device->thread() != manager->thread())
+        device->moveToThread(manager->thread());
+    QObject::connect(device.get(), &PlotDevice::allJobDone, manager, onAllJobDone, Qt::QueuedConnection);
+}
 
 // A manager heard that `source`'s queue ran empty: drops it from its
 // working devices, unless a job was queued on it since. The news comes

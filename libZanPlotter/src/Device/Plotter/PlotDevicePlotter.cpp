@@ -76,10 +76,12 @@ QString sharedPlotterId(const QString& plotterName)
         const int p = line.lastIndexOf(name);
         if (p < 0)
             continue;
-        const int a = line.indexOf("::", p);
-        const int b = a < 0 ? -1 : line.indexOf("::", a + 2);
+        const char* const separator = PlotUtils::kSharePlotterMapSeparator;
+        const int width = int(qstrlen(separator));
+        const int a = line.indexOf(separator, p);
+        const int b = a < 0 ? -1 : line.indexOf(separator, a + width);
         if (b > a)
-            id = QString::fromLatin1(line.mid(a + 2, b - a - 2));
+            id = QString::fromLatin1(line.mid(a + width, b - a - width));
     }
     return id;
 }

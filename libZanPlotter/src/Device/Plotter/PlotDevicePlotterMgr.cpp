@@ -391,11 +391,7 @@ PlotDeviceInfo PlotDevicePlotterMgr::bestDeviceInfo(const QString& brand, const 
 
 PlotDevicePlotterPtr PlotDevicePlotterMgr::getWorkingDevice(const QString& name) const
 {
-    for (const PlotDevicePlotterPtr& device : m_workingDevices) {
-        if (device->name() == name)
-            return device;
-    }
-    return PlotDevicePlotterPtr();
+    return workingDeviceNamed(m_workingDevices, name);
 }
 
 bool PlotDevicePlotterMgr::filePortPath(const PlotJobInfo& job, const PlotterConfig& config, QString& path,
@@ -498,12 +494,7 @@ PlotJobImplPtr PlotDevicePlotterMgr::addPlotJob(const PlotJobInfo& job, const Pl
             return PlotJobImplPtr();
         }
         device.reset(new PlotDevicePlotter(info, boost::shared_ptr<PlotJobQueue>(new PlotJobQueue), model, current));
-        // Made in a service thread without an event loop, it would never
-        // hear its queue run empty.
-        if (device->thread() != thread())
-            device->moveToThread(thread());
-        connect(device.get(), &PlotDevice::allJobDone, this, &PlotDevicePlotterMgr::onDeviceAllJobDone,
-                Qt::QueuedConnection);
+        attachWorkingDevice(device, this, &PlotDevicePlotterMgr::onDeviceAllJobDone);
         created = true;
     }
     if (cutProgram)

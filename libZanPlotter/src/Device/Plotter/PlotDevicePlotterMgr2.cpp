@@ -6,14 +6,11 @@
 #include "Device/PlotterConfigParser.h"
 #include "PlotLogger.h"
 #include "PlotUtils.h"
-#include "ZanCoreApplication.h"
 #include "ZanErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace ZanSystem {
 namespace Plot {
@@ -24,7 +21,6 @@ const char* const _PLOT_SHARE_CONFIGS = "plot/share_configs";
 const char* const kTotalTag = "total: ";
 const char* const kDevicePcfTag = "device_pcf: ";
 const char* const kListEndTag = ", }";
-const char* const kMapSeparator = "::";
 const char* const kJobFolder = "plot/remote";
 const char* const kMicrodynamicModel = "Microdynamic";
 const char* const kCancelled = "cancelled";
@@ -78,15 +74,6 @@ bool hasControlCharacters(const QString& name)
         if (c.category() == QChar::Other_Control)
             return true;
     return false;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 // A received configuration, read as a document and written back: whatever
@@ -156,22 +143,21 @@ void setPcf(const QString& folderPath)
             const QByteArray xml = sharedConfiguration(QByteArray::fromBase64(unquoted(pcf.second)), folderPath,
                                                        fileName);
             if (!xml.isEmpty())
-                writeWhole(path, xml);
+                PlotUtils::writeWhole(path, xml);
         }
-        map += name.second + kMapSeparator + id.second + kMapSeparator;
+        const char* const separator = PlotUtils::kSharePlotterMapSeparator;
+        map += name.second + separator + id.second + separator;
         qCDebug(lcSharePlotter) << "shared plotter" << name.second << "id" << id.second;
     }
 
     const QString mapPath = PlotUtils::sharePlotterMapPath();
     QDir().mkpath(QFileInfo(mapPath).absolutePath());
-    writeWhole(mapPath, map);
+    PlotUtils::writeWhole(mapPath, map);
 }
 
 QString jobFolder()
 {
-    const ZanCoreApplication* app = ZanCoreApplication::instance();
-    const QString data = app ? app->appDataLocation() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(data).filePath(QLatin1String(kJobFolder));
+    return QDir(PlotUtils::appDataLocation()).filePath(QLatin1String(kJobFolder));
 }
 
 } // namespace

@@ -81,40 +81,6 @@ double getFloat(const quint8* p)
     return double(f);
 }
 
-int* motionFactors(CPrintParaZAN& r, int i)
-{
-    int* const fields[] = {&r.motionFactor1, &r.motionFactor2, &r.motionFactor3,
-                           &r.motionFactor4, &r.motionFactor5, &r.motionFactor6};
-    return fields[i];
-}
-
-double* xSteps(CPrintParaZAN& r, int i)
-{
-    double* const fields[] = {&r.XStep1, &r.XStep2, &r.XStep3, &r.XStep4};
-    return fields[i];
-}
-
-int* printSteps(CPrintParaZAN& r, int i)
-{
-    int* const fields[] = {&r.printStep1, &r.printStep2, &r.printStep3, &r.printStep4};
-    return fields[i];
-}
-
-int* cartridges(CPrintParaZAN& r, int i)
-{
-    int* const fields[] = {&r.Cartridge1,  &r.Cartridge2,  &r.Cartridge3,  &r.Cartridge4,
-                           &r.Cartridge5,  &r.Cartridge6,  &r.Cartridge7,  &r.Cartridge8,
-                           &r.Cartridge9,  &r.Cartridge10, &r.Cartridge11, &r.Cartridge12,
-                           &r.Cartridge13, &r.Cartridge14, &r.Cartridge15, &r.Cartridge16};
-    return fields[i];
-}
-
-bool* enabled(CPrintParaZAN& r, int i)
-{
-    bool* const fields[] = {&r.Enabled1, &r.Enabled2, &r.Enabled3, &r.Enabled4};
-    return fields[i];
-}
-
 } // namespace
 
 PlotPortHalvern::PlotPortHalvern()
@@ -375,13 +341,13 @@ bool PlotPortHalvern::GetSystemParameter(CPrintParaZAN* record)
     CPrintParaZAN& r = *record;
     r.rightMargin = int(getFloat(b + kRightMarginOffset));
     for (int i = 0; i < 6; ++i)
-        *motionFactors(r, i) = b[kMotionFactorsOffset + i];
+        motionFactorOf(r, i) = b[kMotionFactorsOffset + i];
     for (int i = 0; i < 4; ++i)
-        *xSteps(r, i) = getFloat(b + kXStepsOffset + 4 * i);
+        xStepOf(r, i) = getFloat(b + kXStepsOffset + 4 * i);
     for (int i = 0; i < 4; ++i)
-        *printSteps(r, i) = getU16(b + kPrintStepsOffset + 2 * i);
+        printStepOf(r, i) = getU16(b + kPrintStepsOffset + 2 * i);
     for (int i = 0; i < 16; ++i)
-        *cartridges(r, i) = qint16(getU16(b + kCartridgesOffset + 2 * i));
+        cartridgeOf(r, i) = qint16(getU16(b + kCartridgesOffset + 2 * i));
     r.XIntendValue = getFloat(b + kXIntendOffset);
     r.YIntendValue = getFloat(b + kYIntendOffset);
     r.XActualValue = getFloat(b + kXActualOffset);
@@ -392,7 +358,7 @@ bool PlotPortHalvern::GetSystemParameter(CPrintParaZAN* record)
     r.platenWidth = getU16(b + kPlatenWidthOffset);
     const quint16 flags = getU16(b + kFlagsOffset);
     for (int i = 0; i < 4; ++i)
-        *enabled(r, i) = flags & (1u << i);
+        enabledOf(r, i) = flags & (1u << i);
     for (int q = 0; q < 3; ++q) {
         if (flags & kQualityBits[q])
             r.lineQuality = q; // the highest set bit wins
@@ -419,13 +385,13 @@ bool PlotPortHalvern::SetPrintParameter(CPrintParaZAN* record)
     const double kFloat = double(std::numeric_limits<float>::max());
     check("rightMargin", r.rightMargin, -kFloat, kFloat);
     for (int i = 0; i < 6; ++i)
-        check(qPrintable(QStringLiteral("motionFactor%1").arg(i + 1)), *motionFactors(r, i), 0, kU8);
+        check(qPrintable(QStringLiteral("motionFactor%1").arg(i + 1)), motionFactorOf(r, i), 0, kU8);
     for (int i = 0; i < 4; ++i)
-        check(qPrintable(QStringLiteral("XStep%1").arg(i + 1)), *xSteps(r, i), -kFloat, kFloat);
+        check(qPrintable(QStringLiteral("XStep%1").arg(i + 1)), xStepOf(r, i), -kFloat, kFloat);
     for (int i = 0; i < 4; ++i)
-        check(qPrintable(QStringLiteral("printStep%1").arg(i + 1)), *printSteps(r, i), 0, kU16);
+        check(qPrintable(QStringLiteral("printStep%1").arg(i + 1)), printStepOf(r, i), 0, kU16);
     for (int i = 0; i < 16; ++i)
-        check(qPrintable(QStringLiteral("Cartridge%1").arg(i + 1)), *cartridges(r, i), kI16Low, kI16High);
+        check(qPrintable(QStringLiteral("Cartridge%1").arg(i + 1)), cartridgeOf(r, i), kI16Low, kI16High);
     check("scanningBu", r.scanningBu, -kFloat, kFloat);
     check("lineWidth", r.lineWidth, 0, kU32);
     check("paperWidth", std::trunc(r.paperWidth), 0, kU16);
@@ -440,13 +406,13 @@ bool PlotPortHalvern::SetPrintParameter(CPrintParaZAN* record)
     quint8* b = m_userBlock.data();
     putFloat(b + kRightMarginOffset, r.rightMargin);
     for (int i = 0; i < 6; ++i)
-        b[kMotionFactorsOffset + i] = quint8(*motionFactors(r, i));
+        b[kMotionFactorsOffset + i] = quint8(motionFactorOf(r, i));
     for (int i = 0; i < 4; ++i)
-        putFloat(b + kXStepsOffset + 4 * i, *xSteps(r, i));
+        putFloat(b + kXStepsOffset + 4 * i, xStepOf(r, i));
     for (int i = 0; i < 4; ++i)
-        putU16(b + kPrintStepsOffset + 2 * i, quint16(*printSteps(r, i)));
+        putU16(b + kPrintStepsOffset + 2 * i, quint16(printStepOf(r, i)));
     for (int i = 0; i < 16; ++i)
-        putU16(b + kCartridgesOffset + 2 * i, quint16(qint16(*cartridges(r, i))));
+        putU16(b + kCartridgesOffset + 2 * i, quint16(qint16(cartridgeOf(r, i))));
     for (int offset : {kXIntendOffset, kYIntendOffset, kXActualOffset, kYActualOffset})
         putFloat(b + offset, kCalibrationValue);
     putFloat(b + kScanningOffset, r.scanningBu);
@@ -455,7 +421,7 @@ bool PlotPortHalvern::SetPrintParameter(CPrintParaZAN* record)
     putU16(b + kPlatenWidthOffset, quint16(std::trunc(r.platenWidth)));
     quint16 flags = 0;
     for (int i = 0; i < 4; ++i) {
-        if (*enabled(r, i))
+        if (enabledOf(r, i))
             flags |= quint16(1u << i);
     }
     if (r.lineQuality >= 0 && r.lineQuality <= 2)

@@ -35,11 +35,6 @@ bool PlotPortHalvernSerial::beginProgram()
     return beginControllerProgram(1, 0, m_preferenceText);
 }
 
-void PlotPortHalvernSerial::endProgram()
-{
-    PlotPortSerial::endProgram();
-}
-
 qint64 PlotPortHalvernSerial::write(const char* data, qint64 offset, qint64 length)
 {
     return writeProgram(data, offset, length);

@@ -27,7 +27,6 @@ public:
     ~PlotPortHalvernSerial() override;
 
     bool beginProgram() override;
-    void endProgram() override;
     qint64 write(const char* data, qint64 offset, qint64 length) override;
     int calcBlockSize(const char* data, int& offset, int remaining, int maxBlock) override;
     bool finishProgram() override;

@@ -62,5 +62,48 @@ struct CPrintParaZAN
     double YActualValue = 1000;
 };
 
+// The numbered fields of a parameter set (this one or the print-and-cut
+// set), counted from 0: field N is at N - 1.
+template <class Set>
+auto& printStepOf(Set& s, int i)
+{
+    decltype(&s.printStep1) const fields[] = {&s.printStep1, &s.printStep2, &s.printStep3, &s.printStep4};
+    return *fields[i];
+}
+
+template <class Set>
+auto& xStepOf(Set& s, int i)
+{
+    decltype(&s.XStep1) const fields[] = {&s.XStep1, &s.XStep2, &s.XStep3, &s.XStep4};
+    return *fields[i];
+}
+
+template <class Set>
+auto& motionFactorOf(Set& s, int i)
+{
+    decltype(&s.motionFactor1) const fields[] = {&s.motionFactor1,  &s.motionFactor2,  &s.motionFactor3,
+                                                 &s.motionFactor4,  &s.motionFactor5,  &s.motionFactor6,
+                                                 &s.motionFactor7,  &s.motionFactor8,  &s.motionFactor9,
+                                                 &s.motionFactor10, &s.motionFactor11, &s.motionFactor12};
+    return *fields[i];
+}
+
+template <class Set>
+auto& cartridgeOf(Set& s, int i)
+{
+    decltype(&s.Cartridge1) const fields[] = {&s.Cartridge1,  &s.Cartridge2,  &s.Cartridge3,  &s.Cartridge4,
+                                              &s.Cartridge5,  &s.Cartridge6,  &s.Cartridge7,  &s.Cartridge8,
+                                              &s.Cartridge9,  &s.Cartridge10, &s.Cartridge11, &s.Cartridge12,
+                                              &s.Cartridge13, &s.Cartridge14, &s.Cartridge15, &s.Cartridge16};
+    return *fields[i];
+}
+
+template <class Set>
+auto& enabledOf(Set& s, int i)
+{
+    decltype(&s.Enabled1) const fields[] = {&s.Enabled1, &s.Enabled2, &s.Enabled3, &s.Enabled4};
+    return *fields[i];
+}
+
 } // namespace Plot
 } // namespace ZanSystem

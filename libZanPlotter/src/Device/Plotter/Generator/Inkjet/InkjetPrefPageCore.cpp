@@ -102,23 +102,6 @@ constexpr int kUltraHigh = 3;
 constexpr int kMediumSpeed = 1;
 constexpr int kDraft = 0;
 
-int* motionFactors(CPrintParaZAN& s, int n)
-{
-    int* const all[] = {&s.motionFactor1, &s.motionFactor2,  &s.motionFactor3,  &s.motionFactor4,
-                        &s.motionFactor5, &s.motionFactor6,  &s.motionFactor7,  &s.motionFactor8,
-                        &s.motionFactor9, &s.motionFactor10, &s.motionFactor11, &s.motionFactor12};
-    return all[n - 1];
-}
-
-int* cartridges(CPrintParaZAN& s, int n)
-{
-    int* const all[] = {&s.Cartridge1,  &s.Cartridge2,  &s.Cartridge3,  &s.Cartridge4,
-                        &s.Cartridge5,  &s.Cartridge6,  &s.Cartridge7,  &s.Cartridge8,
-                        &s.Cartridge9,  &s.Cartridge10, &s.Cartridge11, &s.Cartridge12,
-                        &s.Cartridge13, &s.Cartridge14, &s.Cartridge15, &s.Cartridge16};
-    return all[n - 1];
-}
-
 // The first of the four offsets a line quality uses.
 int firstCartridge(int quality)
 {
@@ -166,7 +149,7 @@ int InkjetPrefPageCommon::storedCarriageSpeed() const
 int& InkjetPrefPageCommon::shownMotionFactor()
 {
     CPrintParaZAN& s = m_pref.printSet;
-    return *motionFactors(s, motionFactorNumber(s.carruageSpeed, s.lineQuality));
+    return motionFactorOf(s, motionFactorNumber(s.carruageSpeed, s.lineQuality) - 1);
 }
 
 void InkjetPrefPageCommon::showMotionFactor()
@@ -179,7 +162,7 @@ void InkjetPrefPageCommon::showCartridges(const ZanLocale& locale, int options)
     CPrintParaZAN& s = m_pref.printSet;
     const int first = firstCartridge(s.lineQuality);
     for (int i = 0; i < 4; ++i)
-        setLength(m_c.cartridges[i], locale, *cartridges(s, first + i), options);
+        setLength(m_c.cartridges[i], locale, cartridgeOf(s, first + i - 1), options);
 }
 
 void InkjetPrefPageCommon::fillCommon(ZanLocale& locale)
@@ -218,9 +201,9 @@ void InkjetPrefPageCommon::writeCommon(QDomElement& e, const ZanLocale& locale) 
     const int shown = motionFactorNumber(speed, quality);
     for (int n = 1; n <= 12; ++n) {
         if (n == shown)
-            setIntAttr(e, numbered("motionFactor", n), locale, m_c.motionFactor, *motionFactors(s, n));
+            setIntAttr(e, numbered("motionFactor", n), locale, m_c.motionFactor, motionFactorOf(s, n - 1));
         else
-            e.setAttribute(numbered("motionFactor", n), *motionFactors(s, n));
+            e.setAttribute(numbered("motionFactor", n), motionFactorOf(s, n - 1));
     }
     e.setAttribute(QStringLiteral("XSpeed"), xSpeed);
     e.setAttribute(QStringLiteral("XStep1"), QString::number(s.XStep1, 'g', 6));
@@ -239,9 +222,9 @@ void InkjetPrefPageCommon::writeCommon(QDomElement& e, const ZanLocale& locale) 
     const int first = firstCartridge(quality);
     for (int n = 1; n <= 16; ++n) {
         if (n >= first && n < first + 4)
-            setIntAttr(e, numbered("Cartridge", n), locale, m_c.cartridges[n - first], *cartridges(s, n));
+            setIntAttr(e, numbered("Cartridge", n), locale, m_c.cartridges[n - first], cartridgeOf(s, n - 1));
         else
-            e.setAttribute(numbered("Cartridge", n), *cartridges(s, n));
+            e.setAttribute(numbered("Cartridge", n), cartridgeOf(s, n - 1));
     }
     for (int i = 0; i < 4; ++i)
         e.setAttribute(numbered("Enabled", i + 1), boolText(m_c.enabled[i]->isChecked()));
@@ -291,8 +274,7 @@ void InkjetPrefPageCommon::qualityChosen()
 bool* InkjetPrefPageCommon::enabledFlag(int box)
 {
     CPrintParaZAN& s = m_pref.printSet;
-    bool* const flags[] = {&s.Enabled1, &s.Enabled2, &s.Enabled3, &s.Enabled4};
-    return flags[box - 1];
+    return &enabledOf(s, box - 1);
 }
 
 void InkjetPrefPageCommon::refuse(int box)

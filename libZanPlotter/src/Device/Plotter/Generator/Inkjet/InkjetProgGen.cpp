@@ -63,10 +63,7 @@ bool boolAttr(const QDomElement& e, const QString& name)
     return e.attribute(name) == QLatin1String("true");
 }
 
-QString numbered(const char* stem, int n)
-{
-    return QString::fromLatin1(stem) + QString::number(n);
-}
+using InkjetPrefText::numbered;
 
 // The parameters both sets carry under the same attribute names.
 template <class Set>
@@ -76,34 +73,24 @@ void readCommon(Set& s, const QDomElement& e)
     s.XSpeed = intAttr(e, QStringLiteral("XSpeed"));
     s.lineQuality = intAttr(e, QStringLiteral("lineQuality"));
 
-    int* const printSteps[] = {&s.printStep1, &s.printStep2, &s.printStep3, &s.printStep4};
     for (int i = 0; i < 4; ++i)
-        *printSteps[i] = intAttr(e, numbered("printStep", i + 1));
+        printStepOf(s, i) = intAttr(e, numbered("printStep", i + 1));
 
-    double* const xSteps[] = {&s.XStep1, &s.XStep2, &s.XStep3, &s.XStep4};
     for (int i = 0; i < 4; ++i)
-        *xSteps[i] = numberAttr(e, numbered("XStep", i + 1));
+        xStepOf(s, i) = numberAttr(e, numbered("XStep", i + 1));
 
-    int* const factors[] = {&s.motionFactor1, &s.motionFactor2, &s.motionFactor3, &s.motionFactor4,
-                            &s.motionFactor5, &s.motionFactor6, &s.motionFactor7, &s.motionFactor8,
-                            &s.motionFactor9, &s.motionFactor10, &s.motionFactor11, &s.motionFactor12};
     for (int i = 0; i < 12; ++i)
-        *factors[i] = intAttr(e, numbered("motionFactor", i + 1));
+        motionFactorOf(s, i) = intAttr(e, numbered("motionFactor", i + 1));
 
     // Stored counted from 1, written counted from 0.
     const int lineWidth = intAttr(e, QStringLiteral("lineWidth"));
     s.lineWidth = lineWidth < std::numeric_limits<int>::max() ? lineWidth + 1 : lineWidth;
 
-    int* const cartridges[] = {&s.Cartridge1, &s.Cartridge2, &s.Cartridge3, &s.Cartridge4,
-                               &s.Cartridge5, &s.Cartridge6, &s.Cartridge7, &s.Cartridge8,
-                               &s.Cartridge9, &s.Cartridge10, &s.Cartridge11, &s.Cartridge12,
-                               &s.Cartridge13, &s.Cartridge14, &s.Cartridge15, &s.Cartridge16};
     for (int i = 0; i < 16; ++i)
-        *cartridges[i] = intAttr(e, numbered("Cartridge", i + 1));
+        cartridgeOf(s, i) = intAttr(e, numbered("Cartridge", i + 1));
 
-    bool* const enabled[] = {&s.Enabled1, &s.Enabled2, &s.Enabled3, &s.Enabled4};
     for (int i = 0; i < 4; ++i)
-        *enabled[i] = boolAttr(e, numbered("Enabled", i + 1));
+        enabledOf(s, i) = boolAttr(e, numbered("Enabled", i + 1));
     s.saveInk = boolAttr(e, QStringLiteral("saveInk"));
     s.cleanNozzle = boolAttr(e, QStringLiteral("cleanNozzle"));
 

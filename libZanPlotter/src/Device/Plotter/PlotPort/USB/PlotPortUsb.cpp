@@ -174,25 +174,33 @@ int PlotPortUsb::transfer(int kind, unsigned char* bytes, int size, int timeoutM
                          : m_usb->usb_interrupt_write(m_handle, endpoint.address, raw, size, timeoutMs);
 }
 
+// Opens the device when needed; one more try after a stall, with the same
+// kind of transfer; a transfer that still fails closes the handle.
+int PlotPortUsb::transferOnOpenDevice(int kind, unsigned char* bytes, int size, int timeoutMs)
+{
+    if (!m_handle && (!open() || !m_handle))
+        return -1;
+    int result = transfer(kind, bytes, size, timeoutMs);
+    if (result >= 0)
+        return result;
+    Endpoint endpoint;
+    endpointOf(kind, kind == InterruptIn || kind == BulkIn, endpoint);
+    if (m_usb->usb_clear_halt(m_handle, unsigned(endpoint.address)) == 0) {
+        result = transfer(kind, bytes, size, timeoutMs);
+        if (result >= 0)
+            return result;
+    }
+    closeHandle();
+    return -1;
+}
+
 int PlotPortUsb::Ex_WriteData(int kind, unsigned char* bytes, int size, int timeoutMs)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     try {
         Endpoint endpoint;
         ZAN_ASSERT(endpointOf(kind, false, endpoint));
-        if (!m_handle && (!open() || !m_handle))
-            return -1;
-        int result = transfer(kind, bytes, size, timeoutMs);
-        if (result >= 0)
-            return result;
-        // One more try after a stall, with the same kind of transfer.
-        if (m_usb->usb_clear_halt(m_handle, unsigned(endpoint.address)) == 0) {
-            result = transfer(kind, bytes, size, timeoutMs);
-            if (result >= 0)
-                return result;
-        }
-        closeHandle();
-        return -1;
+        return transferOnOpenDevice(kind, bytes, size, timeoutMs);
     } catch (...) {
         LibUsbAdepter::showCurrentException();
         return -1;
@@ -206,18 +214,7 @@ int PlotPortUsb::Ex_ReadData(int kind, unsigned char* bytes, int size, int timeo
     if (!endpointOf(kind, true, endpoint))
         return -1;
     try {
-        if (!m_handle && (!open() || !m_handle))
-            return -1;
-        int result = transfer(kind, bytes, size, timeoutMs);
-        if (result >= 0)
-            return result;
-        if (m_usb->usb_clear_halt(m_handle, unsigned(endpoint.address)) == 0) {
-            result = transfer(kind, bytes, size, timeoutMs);
-            if (result >= 0)
-                return result;
-        }
-        closeHandle();
-        return -1;
+        return transferOnOpenDevice(kind, bytes, size, timeoutMs);
     } catch (...) {
         LibUsbAdepter::showCurrentException();
         return -1;

@@ -67,6 +67,7 @@ private:
     bool openDevice();
     void closeHandle();
     int transfer(int kind, unsigned char* bytes, int size, int timeoutMs);
+    int transferOnOpenDevice(int kind, unsigned char* bytes, int size, int timeoutMs);
 
     QString m_lastErrorText;
     QString m_preference;
