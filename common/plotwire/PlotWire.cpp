@@ -4,6 +4,7 @@
 #include <QDomElement>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
+#include <QXmlStreamReader>
 
 #include <charconv>
 #include <cstring>
@@ -20,6 +21,7 @@ const char* const kNetworkWord = "network";
 const char* const kPlotterWord = "plotter";
 
 const char* const kParseException = "parse exception";
+const char* const kTooDeep = "elements nested too deeply";
 
 // Element and attribute names of the packets.
 const char* const kInitSessionTag = "initSession";
@@ -274,8 +276,30 @@ QString AbstractPlotNetworkPacket::toXmlString() const
     return text;
 }
 
+bool xmlDepthWithin(const QString& xml, int limit)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > limit)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 QString AbstractPlotNetworkPacket::parseXml(const QString& xml)
 {
+    if (!xmlDepthWithin(xml))
+        return m_errorString = QLatin1String(kTooDeep);
     try {
         QXmlInputSource source;
         source.setData(xml);
@@ -358,6 +382,9 @@ QString PlotNetworkInitSession::parseXml(const QString& xml)
     passwordHash.clear();
     appName.clear();
     appVersion.clear();
+    // Too deep a text reads as a malformed one: empty values.
+    if (!xmlDepthWithin(xml))
+        return m_errorString;
     try {
         QDomDocument document;
         if (!document.setContent(xml))

@@ -47,7 +47,15 @@ constexpr int kKeepAliveScan = 64;       // bytes searched for the keep-alive te
 constexpr char kKeepAlive[] = "mermzvpuedradhnrfz";
 constexpr quint32 kMaxMessageSize = 512u * 1024u * 1024u; // bytes; larger totals are refused
 constexpr qint64 kPartialLifetime = 60000; // ms a half-received message waits for its next chunk
+// Deepest element nesting any reader of outside XML accepts; the recursive
+// readers behind it would otherwise run out of stack on a hostile text.
+constexpr int kMaxXmlDepth = 256; // levels
 } // namespace PlotWire
+
+// True unless elements nest deeper than `limit` somewhere in the text. One
+// pass without recursion, so it is safe and linear on any input; a text that
+// is not well-formed is left to the real reader to refuse.
+bool xmlDepthWithin(const QString& xml, int limit = PlotWire::kMaxXmlDepth);
 
 // Value forms shared by the packets and the engine's utilities.
 QString numberToString(double value);
@@ -96,6 +104,7 @@ public:
 
     QString toXmlString() const;
     // Empty when the whole document was read, else the reason.
+    // A text nested deeper than PlotWire::kMaxXmlDepth is refused unread.
     QString parseXml(const QString& xml);
 
 protected:

@@ -207,3 +207,32 @@ TEST(PlotWirePackets, SessionAndJobReplies)
     EXPECT_EQ(job.toXmlString(),
               QStringLiteral("<addPlotJobRet><result>OK</result><serverJobRID>42</serverJobRID></addPlotJobRet>"));
 }
+
+TEST(PlotWirePackets, DeepNestingRefusedUnread)
+{
+    const auto nested = [](const QString& root, int depth) {
+        return QStringLiteral("<%1>").arg(root) + QStringLiteral("<a>").repeated(depth)
+            + QStringLiteral("</a>").repeated(depth) + QStringLiteral("</%1>").arg(root);
+    };
+    EXPECT_TRUE(xmlDepthWithin(nested(QStringLiteral("r"), PlotWire::kMaxXmlDepth - 1)));
+    EXPECT_FALSE(xmlDepthWithin(nested(QStringLiteral("r"), PlotWire::kMaxXmlDepth)));
+    // Unclosed elements count as they open.
+    EXPECT_FALSE(xmlDepthWithin(QStringLiteral("<a>").repeated(40000)));
+    EXPECT_TRUE(xmlDepthWithin(QStringLiteral("not xml")));
+
+    const int deep = 40000;
+    PlotNetworkQueryDeviceListRet list;
+    EXPECT_FALSE(list.parseXml(nested(QStringLiteral("queryDeviceListRet"), deep)).isEmpty());
+    EXPECT_TRUE(list.deviceList.isEmpty());
+    PlotNetworkAddPlotJobRet job;
+    EXPECT_FALSE(job.parseXml(nested(QStringLiteral("addPlotJobRet"), deep)).isEmpty());
+    PlotNetworkInitSessionRet ret;
+    EXPECT_FALSE(ret.parseXml(nested(QStringLiteral("initSessionRet"), deep)).isEmpty());
+
+    // The service's session reader takes it as malformed: empty values.
+    PlotNetworkInitSession session;
+    const QString deepSession = QStringLiteral("<initSession><username>u</username>")
+        + QStringLiteral("<a>").repeated(deep) + QStringLiteral("</a>").repeated(deep) + QStringLiteral("</initSession>");
+    EXPECT_EQ(session.parseXml(deepSession), QString());
+    EXPECT_EQ(session.userName, QString());
+}
