@@ -59,7 +59,8 @@ endfunction()
 # A folder may add to its target with an extra.cmake of its own (it sees
 # ZAN_TEST_TARGET); there it may also append CTest property and value pairs
 # with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
-# for the folder's tests.
+# for the folder's tests, and set ZAN_TEST_FILTER (a --gtest_filter
+# expression) to leave out of discovery the tests it registers itself.
 function(zan_add_test_folders prefix)
   if(NOT VANTREL_TESTS)
     return()
@@ -92,10 +93,15 @@ function(zan_add_test_folders prefix)
         ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
       set(ZAN_TEST_TARGET ${target})
       set(ZAN_TEST_PROPERTIES)
+      set(ZAN_TEST_FILTER)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      set(filter)
+      if(ZAN_TEST_FILTER)
+        set(filter TEST_FILTER ${ZAN_TEST_FILTER})
+      endif()
+      gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
         # Last: discovery splits this list, so only its first entry is set.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")

@@ -345,9 +345,9 @@ void AutoRecoveryWidget::removeAutoSave(const QString& copyPathRef)
     if (ok)
         ok = QFile::remove(folder.filePath(name + QLatin1String(kInfoSuffix)));
     if (ok) {
+        // Hidden copies too: the scan lists them, so the delete must take them.
         for (const QFileInfo& file : copiesOf(folder, std::get<1>(entry)))
-            if (file.isFile() && file.exists() && file.isReadable() && file.isAbsolute() && !file.isSymLink()
-                && !file.isHidden())
+            if (file.isFile() && file.exists() && file.isReadable() && file.isAbsolute() && !file.isSymLink())
                 QFile::remove(file.absoluteFilePath());
         ok = QDir().rmdir(folder.absolutePath());
     }

@@ -1,7 +1,14 @@
 #include "ConsoleWindow.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTextBlock>
+
+#include <memory>
 
 namespace ZanSystem {
 
@@ -58,6 +65,13 @@ ConsoleWindow::TextAreaWidget::TextAreaWidget(ConsoleWindow* console)
 int ConsoleWindow::TextAreaWidget::inputStart() const
 {
     return m_promptCursor.position() + 1;
+}
+
+// Whether the cursor or its selection reaches into earlier output or the prompt.
+bool ConsoleWindow::TextAreaWidget::reachesEarlierText() const
+{
+    const QTextCursor cursor = textCursor();
+    return qMin(cursor.position(), cursor.anchor()) < inputStart();
 }
 
 void ConsoleWindow::TextAreaWidget::prompt()
@@ -200,6 +214,52 @@ void ConsoleWindow::TextAreaWidget::keyPressEvent(QKeyEvent* event)
         break;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void ConsoleWindow::TextAreaWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (reachesEarlierText()) {
+        for (QAction* action : menu->actions()) {
+            const QString name = action->objectName();
+            if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste")
+                || name == QLatin1String("edit-delete"))
+                action->setEnabled(false);
+        }
+    }
+    menu->exec(event->globalPos());
+}
+
+void ConsoleWindow::TextAreaWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    if (cursorForPosition(event->pos()).position() < inputStart())
+        event->ignore();
+}
+
+void ConsoleWindow::TextAreaWidget::dropEvent(QDropEvent* event)
+{
+    if (cursorForPosition(event->pos()).position() < inputStart()) {
+        event->ignore();
+        return;
+    }
+    // A move out of earlier output would delete it: it is copied instead.
+    if (reachesEarlierText() && (event->source() == this || event->source() == viewport()))
+        event->setDropAction(Qt::CopyAction);
+    QPlainTextEdit::dropEvent(event);
+}
+
+// Pasted and dropped text lands in the input only, as one line: a line
+// break would start blocks that the block limit drops from the top, prompt
+// first, and the command would be read from its middle.
+void ConsoleWindow::TextAreaWidget::insertFromMimeData(const QMimeData* source)
+{
+    if (reachesEarlierText() || !source->hasText())
+        return;
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    QMimeData line;
+    line.setText(source->text().replace(lineBreak, QStringLiteral(" ")));
+    QPlainTextEdit::insertFromMimeData(&line);
 }
 
 } // namespace ZanSystem

@@ -36,9 +36,15 @@ public:
 
     protected:
         void keyPressEvent(QKeyEvent* event) override;
+        // The editor's own ways to change text, held to the input as keys are.
+        void contextMenuEvent(QContextMenuEvent* event) override;
+        void dragMoveEvent(QDragMoveEvent* event) override;
+        void dropEvent(QDropEvent* event) override;
+        void insertFromMimeData(const QMimeData* source) override;
 
     private:
         int inputStart() const;
+        bool reachesEarlierText() const;
         void replaceInput(const QString& text);
 
         ConsoleWindow* m_console;

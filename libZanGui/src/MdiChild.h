@@ -39,7 +39,6 @@ public:
     // Whether the action with this number may be used.
     virtual bool actionFlag(ushort action) const;
     virtual void removeAutoSaveCopies();
-    virtual void updateDocTitle();
 
 signals:
     void docTitleChanged(const QString& title);
@@ -50,6 +49,11 @@ protected slots:
     // core auto-saves; true when the service took it.
     virtual bool saveServerFile(QString id, QByteArray content, QByteArray thumbnail, QString title, QString author,
                                 QString company, QString keywords, QString comments, QString gallery);
+
+public:
+    // After saveServerFile: the programs' windows call both through this
+    // slot order.
+    virtual void updateDocTitle();
 
 public slots:
     void setDocumentModified(bool s);

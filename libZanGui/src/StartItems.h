@@ -8,8 +8,9 @@
 namespace ZanSystem {
 
 // The items of a program's start arguments: one per argument, split at its
-// first "=" (an argument without one is a key with an empty value). An
-// argument's value never yields further items, so "x&user=y" names no user.
+// first "=" (an argument without one is a key with an empty value), then
+// key and value percent-decoded as a URL query's items are. An argument's
+// value never yields further items, so "x&user=y" names no user.
 class StartItems
 {
 public:

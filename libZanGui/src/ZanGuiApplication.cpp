@@ -81,6 +81,22 @@ QString filterExtension(const QString& filter)
     return extension;
 }
 
+// Whether the file name of `name` already fits one of the filter's
+// patterns that name an extension ("piece.bas" fits "*.sty *.bas").
+bool fitsFilter(const QString& filter, const QString& name)
+{
+    const QString fileName = QFileInfo(name).fileName();
+    for (const QString& pattern : extract_filter(filter).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!pattern.contains(QLatin1Char('.')))
+            continue;
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 bool boxAllowed(const char* key, const QObject* app)
 {
     return QSettings().value(QLatin1String(key), true).toBool() && QThread::currentThread() == app->thread()
@@ -159,10 +175,13 @@ QString ZanApplication::getSaveFileName(const QStringList& filters, const QStrin
         answer = QFileDialog::getSaveFileName(owner, caption, start, filters.join(QStringLiteral(";;")), &selected);
     } while (!validateFileName(answer));
     if (!answer.isEmpty() && !filters.isEmpty()) {
-        QString extension = filterExtension(selected);
-        if (!filters.contains(selected) || extract_filter(selected).indexOf(QLatin1Char('.')) < 0)
-            extension = filterExtension(filters.first());
-        if (!extension.isEmpty() && QFileInfo(answer).suffix().toLower() != extension)
+        // The filter that gives the extension: the selected one, or the first
+        // when the selected one names none.
+        const QString source = filters.contains(selected) && extract_filter(selected).contains(QLatin1Char('.'))
+                                    ? selected
+                                    : filters.first();
+        const QString extension = filterExtension(source);
+        if (!extension.isEmpty() && !fitsFilter(source, answer))
             answer += QLatin1Char('.') + extension;
     }
     if (!absolute && !answer.isEmpty())

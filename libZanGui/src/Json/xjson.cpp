@@ -516,7 +516,7 @@ bool Data::valid() const
     const Base* r = root();
     if (r->size < kBaseSize || kHeaderSize + quint64(r->size) > quint64(alloc))
         return false;
-    qint64 budget = kMaxValidationWalk;
+    qint64 budget = kValidationWalkFactor * qint64(r->size);
     return r->isObject() ? static_cast<const Object*>(r)->isValid(0, &budget)
                          : static_cast<const Array*>(r)->isValid(0, &budget);
 }

@@ -27,9 +27,10 @@ constexpr int kMaxPacked = 33554431; // largest magnitude of an integer the pars
 constexpr qint64 kMaxBlock = 0x7FFFFFFC; // bytes, the largest block a record can describe
 constexpr int kHeaderSize = 8; // bytes
 // Bytes a validation may cover, counting data that table words share once
-// per word: as much as the largest block holds, whatever its padding, yet
-// no exponential walk over shared words.
-constexpr qint64 kMaxValidationWalk = kMaxSize; // bytes
+// per word, as a multiple of the root container's own size: a block that
+// shares nothing covers at most that size, while words sharing sub-arrays
+// would make a small block cost as much to read as the largest one.
+constexpr qint64 kValidationWalkFactor = 4;
 constexpr int kBaseSize = 12; // bytes
 
 inline quint32 alignedSize(quint32 size) { return (size + 3) & ~3u; }

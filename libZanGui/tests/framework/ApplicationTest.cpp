@@ -170,18 +170,22 @@ struct SaveCase
 {
     const char* typed;
     const char* expected;
+    int filter; // the filter the user selects
 };
 
 // Answers a file dialog with `name` inside the dialog's start folder (or
-// as given when absolute) and records that start folder.
-ModalAnswer* answerFile(const QString& name, QString* startFolder = nullptr)
+// as given when absolute), after selecting `filter` when one is given, and
+// records that start folder.
+ModalAnswer* answerFile(const QString& name, QString* startFolder = nullptr, const QString& filter = QString())
 {
-    return new ModalAnswer([name, startFolder](QWidget* w) {
+    return new ModalAnswer([name, startFolder, filter](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog)
             return;
         if (startFolder)
             *startFolder = dialog->directory().absolutePath();
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
         ZanTest::acceptFileDialog(dialog,
                                   QDir::isAbsolutePath(name) ? name : dialog->directory().absoluteFilePath(name));
     }, true);
@@ -193,30 +197,28 @@ TEST_F(ApplicationTest, SaveNamesGetTheFilterExtension)
 {
     QTemporaryDir dir;
     app()->setCurrentDocPath(dir.path());
-    const QStringList filters{QStringLiteral("DXF files (*.dxf)"), QStringLiteral("All files (*)")};
+    const QStringList filters{QStringLiteral("DXF files (*.dxf)"), QStringLiteral("Patterns (*.sty *.bas)"),
+                              QStringLiteral("All files (*)")};
     const SaveCase cases[] = {
-        {"piece", "piece.dxf"},
-        {"piece.DXF", "piece.DXF"},
-        {"piece.txt", "piece.txt.dxf"},
+        {"piece", "piece.dxf", 0},
+        {"piece.DXF", "piece.DXF", 0},
+        {"piece.txt", "piece.txt.dxf", 0},
+        // A name that fits any of the filter's patterns keeps its extension;
+        // otherwise the first pattern's is appended.
+        {"piece.bas", "piece.bas", 1},
+        {"piece.STY", "piece.STY", 1},
+        {"piece", "piece.sty", 1},
+        {"piece.dxf", "piece.dxf.sty", 1},
+        // The catch-all filter names no extension: nothing is appended.
+        {"notes", "notes", 2},
     };
     for (const SaveCase& c : cases) {
-        std::unique_ptr<ModalAnswer> answer(answerFile(QString::fromLatin1(c.typed)));
+        std::unique_ptr<ModalAnswer> answer(answerFile(QString::fromLatin1(c.typed), nullptr, filters.at(c.filter)));
         int selected = -2;
         const QString name = app()->getSaveFileName(filters, QStringLiteral("Save"), QString(), &selected, nullptr);
         EXPECT_EQ(QFileInfo(name).fileName(), QString::fromLatin1(c.expected)) << c.typed;
-        EXPECT_EQ(selected, 0);
+        EXPECT_EQ(selected, c.filter) << c.typed;
     }
-    // The catch-all filter names no extension: nothing is appended.
-    std::unique_ptr<ModalAnswer> answer(new ModalAnswer([&](QWidget* w) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            dialog->selectNameFilter(filters.at(1));
-            ZanTest::acceptFileDialog(dialog, dialog->directory().absoluteFilePath(QStringLiteral("notes")));
-        }
-    }, true));
-    int selected = -2;
-    EXPECT_EQ(QFileInfo(app()->getSaveFileName(filters, QString(), QString(), &selected, nullptr)).fileName(),
-              QStringLiteral("notes"));
-    EXPECT_EQ(selected, 1);
 }
 
 TEST_F(ApplicationTest, RefusedSaveNameAsksAgain)

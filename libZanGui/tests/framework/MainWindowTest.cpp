@@ -20,6 +20,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstddef>
+#include <cstring>
+
 using namespace ZanSystem;
 using ZanTest::TestMainWindow;
 using ZanTest::TestMdiChild;
@@ -38,7 +41,47 @@ protected:
     }
 };
 
+// The vtable slot a pointer to a virtual member names, read from its
+// Itanium C++ ABI form (one plus the slot's byte offset); -1 when not virtual.
+template <typename F>
+std::ptrdiff_t vtableSlot(F member)
+{
+    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t), "Itanium member pointer");
+    std::ptrdiff_t words[2];
+    std::memcpy(words, &member, sizeof member);
+    return (words[0] & 1) ? (words[0] - 1) / std::ptrdiff_t(sizeof(void*)) : -1;
+}
+
+// Reaches the protected operations and marks the first slot after QWidget's.
+struct SlotProbe : public MdiChild
+{
+    static auto saveServerFileMember() { return &SlotProbe::saveServerFile; }
+};
+struct AfterWidget : public QWidget
+{
+    virtual void first() {}
+};
+
 } // namespace
+
+// Programs' document windows built elsewhere call through the documented
+// slot order, so each operation must sit in its place.
+TEST(MdiChildLayout, VirtualOperationsFollowTheDocumentedOrder)
+{
+    const std::ptrdiff_t order[] = {
+        vtableSlot(&MdiChild::document), vtableSlot(&MdiChild::setDocument), vtableSlot(&MdiChild::documentId),
+        vtableSlot(&MdiChild::documentView), vtableSlot(&MdiChild::getViewVisibleRect),
+        vtableSlot(&MdiChild::stateBit20), vtableSlot(&MdiChild::stateBit17), vtableSlot(&MdiChild::toolEnabled),
+        vtableSlot(&MdiChild::stateBit18), vtableSlot(&MdiChild::reservedOperation), vtableSlot(&MdiChild::docTitle),
+        vtableSlot(&MdiChild::documentModified), vtableSlot(&MdiChild::forceClose), vtableSlot(&MdiChild::actionFlag),
+        vtableSlot(&MdiChild::removeAutoSaveCopies), vtableSlot(SlotProbe::saveServerFileMember()),
+        vtableSlot(&MdiChild::updateDocTitle),
+    };
+    const std::ptrdiff_t first = vtableSlot(&AfterWidget::first);
+    ASSERT_GT(first, 0);
+    for (std::size_t i = 0; i < sizeof order / sizeof *order; ++i)
+        EXPECT_EQ(order[i], first + std::ptrdiff_t(i)) << "operation " << i << " of the table";
+}
 
 TEST_F(MainWindowTest, WindowStateFromSettings)
 {

@@ -14,8 +14,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 using namespace ZanSystem;
 using ZanTest::ModalAnswer;
 
@@ -81,6 +79,21 @@ protected:
     {
         QTreeWidgetItem* top = panel.treeWidget()->topLevelItem(0);
         return top ? top->child(0) : nullptr;
+    }
+    // Presses the accept button of the confirmation box.
+    static void acceptBox(QWidget* w)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::AcceptRole)
+                    b->click();
+    }
+    // Selects the panel's first copy row and deletes it, confirmed.
+    static void deleteFirstRow(AutoRecoveryWidget& panel)
+    {
+        ModalAnswer yes(acceptBox);
+        firstChildRow(panel)->setSelected(true);
+        QMetaObject::invokeMethod(&panel, "on_buttonDelete_clicked");
     }
 
     QTemporaryDir m_dir;
@@ -219,25 +232,58 @@ TEST_F(RecoveryTest, LeftoverFilesKeepTheFolderWithAWarning)
 
 TEST_F(RecoveryTest, ReadOnlyFolderWarnsAndTheRowGoes)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     const QString d = folder(QStringLiteral("ro"), info(kApp, QStringLiteral("/p/a.sty")), {QStringLiteral("1.a.sty")});
     QFile::setPermissions(d, QFile::ReadOwner | QFile::ExeOwner);
+    // Permissions do not bind a privileged user; as root the build runs
+    // this test as an unprivileged one.
+    QFile probe(d + QStringLiteral("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        GTEST_SKIP() << "the folder stays writable for this user";
+    }
     AutoRecoveryWidget panel;
     panel.updateContent();
     ZanTest::LogCapture log;
-    ModalAnswer yes([](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w))
-            for (QAbstractButton* b : box->buttons())
-                if (box->buttonRole(b) == QMessageBox::AcceptRole)
-                    b->click();
-    });
-    firstChildRow(panel)->setSelected(true);
-    QMetaObject::invokeMethod(&panel, "on_buttonDelete_clicked");
+    deleteFirstRow(panel);
     QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(panel.treeWidget()->topLevelItemCount(), 0);
     EXPECT_EQ(log.lines(LogWarning).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(d));
+}
+
+// The scan lists hidden copies, so deleting takes them and the folder.
+TEST_F(RecoveryTest, ListedHiddenCopiesGoWithTheirFolder)
+{
+    const QString d = folder(QStringLiteral("hidden"), info(kApp, QStringLiteral("/p/skirt.sty")),
+                             {QStringLiteral(".1.skirt.sty"), QStringLiteral(".skirt.sty")});
+    AutoRecoveryWidget panel;
+    panel.updateContent();
+    ASSERT_EQ(copies(panel), QStringList{QStringLiteral(".skirt.sty")});
+    EXPECT_EQ(panel.treeWidget()->topLevelItem(0)->text(0), QStringLiteral("skirt"));
+    ZanTest::LogCapture log;
+    deleteFirstRow(panel);
+    EXPECT_EQ(panel.treeWidget()->topLevelItemCount(), 0);
+    EXPECT_TRUE(log.lines(LogWarning).isEmpty()) << log.lines(LogWarning).join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(d));
+}
+
+// A linked copy is no regular file of the folder: neither it nor what it
+// points at is deleted, so the folder stays.
+TEST_F(RecoveryTest, LinkedCopiesAreNotFollowed)
+{
+    const QString outside = m_dir.filePath(QStringLiteral("target.sty"));
+    writeFile(outside, "keep");
+    const QString d = folder(QStringLiteral("links"), info(kApp, QStringLiteral("/p/skirt.sty")),
+                             {QStringLiteral("1.skirt.sty")});
+    ASSERT_TRUE(QFile::link(outside, d + QStringLiteral("/.2.skirt.sty")));
+    AutoRecoveryWidget panel;
+    ASSERT_EQ(copies(panel), QStringList{QStringLiteral("1.skirt.sty")});
+    ZanTest::LogCapture log;
+    panel.removeAutoSave(std::get<0>(panel.infos().first()));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFileInfo(d + QStringLiteral("/.2.skirt.sty")).isSymLink());
+    EXPECT_FALSE(QFile::exists(d + QStringLiteral("/1.skirt.sty")));
+    EXPECT_EQ(log.lines(LogWarning).size(), 1);
 }
 
 TEST_F(RecoveryTest, NothingOutsideTheRootIsDeleted)

@@ -5,6 +5,7 @@
 #include "ZanErrors.h"
 
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 using namespace ZanSystem;
 using ZanTest::TestMainWindow;
@@ -53,6 +54,29 @@ TEST(ZanApplicationConnector, ABaseConnectorIsThereAndAnswersNothing)
     EXPECT_TRUE(base->get(QStringLiteral("w")).second.isEmpty());
     EXPECT_FALSE(base->put(QStringLiteral("w"), "x", {}, {}, {}, {}, {}, {}, {}));
     EXPECT_TRUE(base->authInfo().user.isEmpty());
+}
+
+// Each argument is one item, its key and value decoded as a URL query's
+// item of that argument alone reads them.
+TEST(StartItems, KeysAndValuesAreDecodedAsAQueryDoes)
+{
+    const char* const args[] = {
+        "work=w%201", "user%20name=a%2Bb+c", "name=%C3%A9t%C3%A9", "a%3Db=c%3Dd", "flag%21", "x=%FF",
+        // a stray "%" leaves the whole text as it is
+        "bad=%zz%41", "p=100%", "q=%4", "nul=%00x",
+    };
+    for (const char* arg : args) {
+        const QString text = QString::fromUtf8(arg);
+        const StartItems items({text});
+        ASSERT_EQ(items.items().size(), 1) << arg;
+        EXPECT_EQ(items.items().first(), QUrlQuery(text).queryItems(QUrl::FullyDecoded).value(0)) << arg;
+    }
+    EXPECT_EQ(StartItems({QStringLiteral("work=w%201")}).value(QStringLiteral("work")), QStringLiteral("w 1"));
+    // Decoded after the split: an escaped "&" or "=" makes no further item.
+    const StartItems escaped({QStringLiteral("a=b%26user%3Dy"), QStringLiteral("work%3Dz")});
+    EXPECT_EQ(escaped.items(), (QList<QPair<QString, QString>>{{QStringLiteral("a"), QStringLiteral("b&user=y")},
+                                                              {QStringLiteral("work=z"), QString()}}));
+    EXPECT_FALSE(escaped.hasItem(QStringLiteral("user")));
 }
 
 TEST_F(StartUpTest, LocalStartChecksUpdatesSilentlyAndOpensExistingFiles)
@@ -119,6 +143,15 @@ TEST_F(StartUpTest, ShareStartOpensOrCreatesTheWork)
     EXPECT_EQ(m_signIns.size(), 3);
     EXPECT_EQ(m_signIns.first(), kShareArgs.join(' '));
     EXPECT_EQ(m_settingsLoads, 3);
+}
+
+TEST_F(StartUpTest, ShareStartAsksForTheDecodedWork)
+{
+    signInAnswers(true);
+    connector.reply = "{workname:\"Coat\",workdata:\"d\",}";
+    TestMainWindow window;
+    window.startUp({QStringLiteral("user=ann"), QStringLiteral("work=w%201"), QStringLiteral("sharename=c")});
+    EXPECT_EQ(connector.calls, QStringList{QStringLiteral("get w 1")});
 }
 
 TEST_F(StartUpTest, FailedSignInLeavesStartUpOpenForARetry)

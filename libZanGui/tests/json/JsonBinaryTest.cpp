@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 
 #include <vector>
@@ -170,22 +173,45 @@ TEST(JsonBinary, RefusedBlobs)
     EXPECT_FALSE(XJsonDocument::fromBinaryData(badTable, XJsonDocument::BypassValidation).isNull());
 }
 
+// `levels` nested arrays, innermost an empty one, each holding `width`
+// words that all point at the one array below it: a blob of a few hundred
+// bytes that reads as width^levels arrays.
+QByteArray sharedArrays(int levels, int width)
+{
+    QByteArray inner = words({12, 0, 0});
+    const quint32 word = (12u << 5) | 4u;
+    for (int i = 0; i < levels; ++i) {
+        const quint32 table = 12 + quint32(inner.size());
+        inner = words({table + 4 * quint32(width), quint32(width) << 1, table}) + inner;
+        for (int j = 0; j < width; ++j)
+            inner += words({word});
+    }
+    return QByteArray("qbjs") + words({1}) + inner;
+}
+
 // Data two table words share is read twice: a blob of a few hundred bytes
 // could otherwise ask for an exponential walk.
 TEST(JsonBinary, SharedReferencesAreRefused)
 {
     // [[x, x]] where both words point at the same nested array, 40 levels deep
-    const int depth = 40;
-    std::vector<quint32> w;
-    // innermost first: an empty array
-    QByteArray inner = words({12, 0, 0});
-    for (int i = 0; i < depth; ++i) {
-        const quint32 size = 12 + quint32(inner.size()) + 8;
-        const quint32 word = (12u << 5) | 4u;
-        inner = words({size, 2u << 1, 12 + quint32(inner.size())}) + inner + words({word, word});
+    EXPECT_TRUE(XJsonDocument::fromBinaryData(sharedArrays(40, 2)).isNull());
+}
+
+// The walk is bounded by the block's own size, not by the largest block:
+// a small block whose shared sub-arrays would read as tens of megabytes is
+// refused as well, whichever way it is taken.
+TEST(JsonBinary, SharedSubArraysOfASmallBlockAreRefused)
+{
+    struct Case { int levels; int width; };
+    for (const Case c : {Case{20, 2}, Case{8, 6}}) {
+        const QByteArray blob = sharedArrays(c.levels, c.width);
+        ASSERT_LT(blob.size(), 1400);
+        EXPECT_TRUE(XJsonDocument::fromBinaryData(blob).isNull()) << c.levels << "x" << c.width;
+        const std::vector<quint32> aligned(reinterpret_cast<const quint32*>(blob.constData()),
+                                           reinterpret_cast<const quint32*>(blob.constData() + blob.size()));
+        EXPECT_TRUE(XJsonDocument::fromRawData(reinterpret_cast<const char*>(aligned.data()), blob.size()).isNull())
+            << c.levels << "x" << c.width;
     }
-    const QByteArray blob = QByteArray("qbjs") + words({1}) + inner;
-    EXPECT_TRUE(XJsonDocument::fromBinaryData(blob).isNull());
 }
 
 // A few shared words are no hostile walk: whether such a block is accepted
@@ -194,13 +220,7 @@ TEST(JsonBinary, SharedReferencesAreRefused)
 TEST(JsonBinary, SharedWordsAreAcceptedWithOrWithoutPadding)
 {
     // [[[], []], [[], []]] where each level's two words share one array
-    QByteArray inner = words({12, 0, 0});
-    for (int i = 0; i < 2; ++i) {
-        const quint32 size = 12 + quint32(inner.size()) + 8;
-        const quint32 word = (12u << 5) | 4u;
-        inner = words({size, 2u << 1, 12 + quint32(inner.size())}) + inner + words({word, word});
-    }
-    const QByteArray tight = QByteArray("qbjs") + words({1}) + inner;
+    const QByteArray tight = sharedArrays(2, 2);
     const QByteArray padded = tight + QByteArray(64, '\0');
     for (const QByteArray& blob : {tight, padded}) {
         const XJsonDocument doc = XJsonDocument::fromBinaryData(blob);
@@ -212,6 +232,38 @@ TEST(JsonBinary, SharedWordsAreAcceptedWithOrWithoutPadding)
         const XJsonDocument back = XJsonDocument::fromBinaryData(written);
         ASSERT_FALSE(back.isNull()) << blob.size();
         EXPECT_EQ(back.array(), edited);
+    }
+}
+
+// Whatever Qt 5.15 itself writes in this form reads, whatever its shape,
+// and comes back to Qt unchanged.
+TEST(JsonBinary, BlocksThatQtWritesRead)
+{
+    QJsonArray many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(i % 3 ? QJsonValue(i * 0.5) : QJsonValue(QStringLiteral("item %1").arg(i)));
+    QJsonObject deep{{QStringLiteral("leaf"), true}};
+    for (int i = 0; i < 200; ++i)
+        deep = QJsonObject{{QStringLiteral("k%1").arg(i % 7), deep}, {QStringLiteral("n"), i}};
+    QJsonObject keys;
+    for (int i = 0; i < 300; ++i)
+        keys.insert(QString(QChar(0x20AC)) + QString::number(i), QJsonArray{QJsonObject(), QJsonArray(), i});
+    const QJsonObject samples[] = {
+        QJsonObject{{QStringLiteral("e"), QJsonObject()}, {QStringLiteral("a"), QJsonArray()}},
+        QJsonObject{{QStringLiteral("many"), many}},
+        deep,
+        keys,
+        QJsonObject{{QStringLiteral("text"), QString(40000, QChar(0x416))},
+                    {QStringLiteral("all"), QJsonArray{many, deep, keys, QJsonValue::Null, -1e300}}},
+    };
+    for (const QJsonObject& sample : samples) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QByteArray bin = QJsonDocument(sample).toBinaryData();
+        const XJsonDocument doc = XJsonDocument::fromBinaryData(bin);
+        ASSERT_FALSE(doc.isNull()) << bin.size();
+        EXPECT_EQ(QJsonDocument::fromBinaryData(doc.toBinaryData()), QJsonDocument(sample)) << bin.size();
+        QT_WARNING_POP
     }
 }
 

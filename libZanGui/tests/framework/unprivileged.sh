@@ -1,0 +1,36 @@
+#!/bin/sh
+# Runs one test of a test program where permissions bind: as root, through
+# the unprivileged user 65534 with a home and temporary folder of its own,
+# and then it must run, not skip; otherwise as the caller, where a skip
+# (a privileged user) exits with 77.
+set -eu
+program=$1
+filter=$2
+root=false
+[ "$(id -u)" = 0 ] && root=true
+work=$(mktemp -d)
+log=$(mktemp)
+trap 'rm -rf "$work" "$log"' EXIT
+status=0
+if $root; then
+    chown 65534:65534 "$work"
+    as_nobody() {
+        setpriv --reuid=65534 --regid=65534 --clear-groups \
+            env HOME="$work" TMPDIR="$work" XDG_RUNTIME_DIR="$work" "$@"
+    }
+    if ! as_nobody test -x "$program"; then
+        echo "user 65534 cannot run $program: the build folder must be readable and searchable by all" >&2
+        exit 1
+    fi
+    as_nobody "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+else
+    "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+fi
+cat "$log"
+[ "$status" -eq 0 ] || exit "$status"
+grep -q '^\[  PASSED  \] 1 test' "$log" && exit 0
+if ! $root && grep -q '^\[  SKIPPED \]' "$log"; then
+    exit 77
+fi
+echo "$filter did not run" >&2
+exit 1
