@@ -44,6 +44,13 @@ private:
     QLocale m_saved;
 };
 
+// A short number text of C form (no group separator) as the default locale
+// shows it: its decimal point in place of '.'.
+inline QString localDecimals(const char* cForm)
+{
+    return QString::fromLatin1(cForm).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 // Makes the test program's application object. The harness makes a bare
 // core application; a test folder that needs another one links a source
 // defining this function (added in its extra.cmake), which takes the place

@@ -71,8 +71,9 @@ TEST_F(LocaleRoundTrip, WhatItFormatsReadsBackToTheSameValue)
         }
         // The table holds grouped texts wherever the locale groups digits.
         const ZanLocale locale;
-        if (qstrcmp(name, "C") != 0)
+        if (qstrcmp(name, "C") != 0) {
             EXPECT_TRUE(locale.formatLength(1500.0, ZanLocale::TrimZeros).contains(locale.groupSeparator())) << name;
+        }
     }
 }
 
@@ -136,8 +137,9 @@ TEST_F(LocaleRoundTrip, TypedTextsInTheLocalesForm)
         const QString text = QString::fromUtf8(c.text);
         const ZanParseResult r = ZanLocale().parseExpression(text);
         EXPECT_EQ(r.succeeded(), c.ok) << where(c.locale, text);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(r.value, c.value) << where(c.locale, text);
+        }
     }
     // A locale that refuses group separators reads no groups.
     QLocale strict(QLocale::German, QLocale::Germany);
