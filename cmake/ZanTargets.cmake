@@ -53,14 +53,29 @@ function(zan_add_test_support prefix)
     ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
+# The locale of the second pass of the widget and page tests: a decimal
+# comma and "." grouping digits, so that numbers a page shows and reads back
+# are tried outside the C form. Where the system lacks it
+# (scripts/install-deps.sh makes it as root) the pass runs under C.UTF-8.
+set(ZAN_SECOND_LOCALE de_DE.UTF-8)
+execute_process(COMMAND locale -a OUTPUT_VARIABLE zan_locales ERROR_QUIET RESULT_VARIABLE zan_locale_result)
+string(TOLOWER "${zan_locales}" zan_locales)
+if(NOT zan_locales MATCHES "(^|\n)de_de\\.utf-?8(\n|$)")
+  message(STATUS "The locale de_DE.UTF-8 is missing (scripts/install-deps.sh makes it as root): "
+                 "the second locale pass of the tests runs under C.UTF-8.")
+  set(ZAN_SECOND_LOCALE C.UTF-8)
+endif()
+
 # Every sub-folder of <deliverable>/tests that holds .cpp files becomes one
 # test executable <prefix>_<folder>_tests linked to the given libraries and
 # to the deliverable's tests/support/ library, if it has one.
 # A folder may add to its target with an extra.cmake of its own (it sees
 # ZAN_TEST_TARGET); there it may also append CTest property and value pairs
 # with single values (such as FIXTURES_REQUIRED <name>) to ZAN_TEST_PROPERTIES
-# for the folder's tests, and set ZAN_TEST_FILTER (a --gtest_filter
-# expression) to leave out of discovery the tests it registers itself.
+# for the folder's tests, set ZAN_TEST_FILTER (a --gtest_filter
+# expression) to leave out of discovery the tests it registers itself, and
+# set ZAN_TEST_LOCALE_PASS to have its tests registered a second time, named
+# "<locale>/<test>", under LC_ALL set to ZAN_SECOND_LOCALE.
 function(zan_add_test_folders prefix)
   if(NOT VANTREL_TESTS)
     return()
@@ -94,6 +109,7 @@ function(zan_add_test_folders prefix)
       set(ZAN_TEST_TARGET ${target})
       set(ZAN_TEST_PROPERTIES)
       set(ZAN_TEST_FILTER)
+      set(ZAN_TEST_LOCALE_PASS OFF)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
@@ -105,6 +121,12 @@ function(zan_add_test_folders prefix)
         PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
         # Last: discovery splits this list, so only its first entry is set.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+      if(ZAN_TEST_LOCALE_PASS)
+        gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+          TEST_PREFIX "${ZAN_SECOND_LOCALE}/"
+          PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
+          ENVIRONMENT "LC_ALL=${ZAN_SECOND_LOCALE}")
+      endif()
     endif()
   endforeach()
 endfunction()

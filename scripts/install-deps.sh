@@ -11,6 +11,8 @@ PACKAGES=(
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
   xvfb xauth
+  # the widget and page tests run a second time under de_DE.UTF-8
+  locales
   # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
   hp2xx libssl-dev
 )
@@ -31,6 +33,26 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   needs_debian "dpkg-query not found" "${PACKAGES[@]}"
 fi
 
+# The tests' second locale pass wants de_DE.UTF-8 (en_US.UTF-8 beside it):
+# made with localedef where missing; without root or localedef the pass
+# runs under C.UTF-8, and this says so.
+make_locales() {
+  local name wanted=()
+  for name in de_DE en_US; do
+    locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || wanted+=("$name")
+  done
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ] || ! command -v localedef >/dev/null 2>&1; then
+    echo "Locales ${wanted[*]/%/.UTF-8} are missing; as root with Debian's locales package this script makes them." >&2
+    echo "Until then the tests' second locale pass runs under C.UTF-8." >&2
+    return 0
+  fi
+  for name in "${wanted[@]}"; do
+    localedef -i "$name" -c -f UTF-8 -A /usr/share/locale/locale.alias "$name.UTF-8" \
+      || echo "Could not make $name.UTF-8: the tests' second locale pass runs under C.UTF-8." >&2
+  done
+}
+
 # A package removed but not purged is still known to dpkg (and "dpkg -s"
 # answers 0 for it): only a status ending in "ok installed" counts.
 missing=()
@@ -42,6 +64,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  make_locales
   exit 0
 fi
 
@@ -64,3 +87,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_locales

@@ -5,11 +5,13 @@
 #include "ZanDialog.h"
 #include "MdiChild.h"
 #include "SettingsKeys.h"
+#include "GuardedCall.h"
 #include "ui_TextConversion.h"
 #include "service/ShareConnector.h"
 
 #include "ConnectorImpl.h"
 #include "Console.h"
+#include "KeyboardMonitor.h"
 #include "Performance.h"
 #include "ZanErrors.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -108,6 +111,30 @@ MainWindow* guiMainWindow(const ZanCoreApplication* app)
     return qobject_cast<MainWindow*>(app->mainWindow());
 }
 
+// Installed on the application, it sees every key event of the program and
+// tells the core's keyboard monitor which keys go down and up. An event
+// seen again on its way up the widget tree changes nothing.
+class KeyboardMonitorFeed : public QObject
+{
+public:
+    explicit KeyboardMonitorFeed(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            // A repeat changes nothing held; key 0 names no key.
+            if (!key->isAutoRepeat() && key->key() != 0) {
+                const bool pressed = type == QEvent::KeyPress;
+                const unsigned code = unsigned(key->key());
+                guardedCall([pressed, code] { KeyboardMonitor::instance()->setKeyState(code, pressed); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 ZanApplication::ZanApplication(int& argc, char** argv)
@@ -122,6 +149,7 @@ ZanApplication::ZanApplication(int& argc, char** argv)
     }
     connect(this, &ZanCoreApplication::selectLanguage, this, &ZanApplication::onSelectLanguage);
     setAttribute(Qt::AA_DontUseNativeMenuBar);
+    installEventFilter(new KeyboardMonitorFeed(this));
 }
 
 ZanApplication::~ZanApplication() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,27 @@ inline QString dataFile(const QString& name)
 QString sandboxDir();
 // Runs the event loop until `done` holds or the time-out (ms) has passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The default locale (what QLocale() and a default ZanLocale follow) is the
+// named one while this lives; no system locale is needed.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_saved;
+};
+
+// A short number text of C form (no group separator) as the default locale
+// shows it: its decimal point in place of '.'.
+inline QString localDecimals(const char* cForm)
+{
+    return QString::fromLatin1(cForm).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
 
 // Makes the test program's application object. The harness makes a bare
 // core application; a test folder that needs another one links a source

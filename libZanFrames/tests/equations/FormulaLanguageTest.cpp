@@ -93,27 +93,27 @@ struct TextCase
 TEST_F(FormulaTest, TextsGiveTreesValuesAndTextBack)
 {
     const TextCase cases[] = {
-        {"2 + 3 * 4", false, 14.0, "2.00 + 3.00 * 4.00"},
-        {"(2 + 3) * 4", false, 20.0, "(2.00 + 3.00) * 4.00"},
-        {"8/4/2", false, 1.0, "8.00 / 4.00 / 2.00"},
-        {"8 - 4 - 2", false, 2.0, "8.00 - 4.00 - 2.00"},
-        {"8 - (4 - 2)", true, 6.0, "8,00 - (4,00 - 2,00)"},
-        {"-2", false, -2.0, "-2.00"},
-        {"-(2)", false, -2.0, "0.00 - 2.00"},
-        {"+(2)", false, 2.0, "2.00"},
-        {"1e3", false, 1000.0, "1,000.00"},
-        {"1e3", true, 1000.0, "1.000,00"},
-        {"2 3", false, 23.0, "23.00"},
-        {"1,234.5", false, 1234.5, "1,234.50"},
-        {"1,5", true, 1.5, "1,50"},
-        {"1.234,5", true, 1234.5, "1.234,50"},
-        {"Measure(a) * 2 + 1,5", true, 21.5, "Measure(a) * 2,00 + 1,50"},
+        {"2 + 3 * 4", false, 14.0, "2 + 3 * 4"},
+        {"(2 + 3) * 4", false, 20.0, "(2 + 3) * 4"},
+        {"8/4/2", false, 1.0, "8 / 4 / 2"},
+        {"8 - 4 - 2", false, 2.0, "8 - 4 - 2"},
+        {"8 - (4 - 2)", true, 6.0, "8 - (4 - 2)"},
+        {"-2", false, -2.0, "-2"},
+        {"-(2)", false, -2.0, "0 - 2"},
+        {"+(2)", false, 2.0, "2"},
+        {"1e3", false, 1000.0, "1000"},
+        {"1e3", true, 1000.0, "1000"},
+        {"2 3", false, 23.0, "23"},
+        {"1,234.5", false, 1234.5, "1234.5"},
+        {"1,5", true, 1.5, "1,5"},
+        {"1.234,5", true, 1234.5, "1234,5"},
+        {"Measure(a) * 2 + 1,5", true, 21.5, "Measure(a) * 2 + 1,5"},
         {"MEASURE(A) / 0.00002", false, 500000.0, nullptr},
-        {"Measure(a) / 0", false, 0.0, "Measure(a) / 0.00"},
-        {"Measure(a) / (1 - 1)", false, 0.0, "Measure(a) / (1.00 - 1.00)"},
-        {"-Measure(a) * 2", false, -20.0, "(0.00 - Measure(a)) * 2.00"},
+        {"Measure(a) / 0", false, 0.0, "Measure(a) / 0"},
+        {"Measure(a) / (1 - 1)", false, 0.0, "Measure(a) / (1 - 1)"},
+        {"-Measure(a) * 2", false, -20.0, "(0 - Measure(a)) * 2"},
         {"Measure( my  frame ) - Measure(b)", false, 2.0, "Measure(my frame) - Measure(b)"},
-        {"measure(unknown) + 1", false, 1.0, "Measure() + 1.00"},
+        {"measure(unknown) + 1", false, 1.0, "Measure() + 1"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -213,7 +213,7 @@ TEST_F(FormulaTest, LengthConstantsAreSettledFromTheDisplayUnit)
     auto sum = parse(QStringLiteral("Measure(a) + 1"));
     ASSERT_NE(sum, nullptr);
     EXPECT_DOUBLE_EQ(sum->evaluate(0), 10.0 + 2.54);
-    EXPECT_EQ(sum->toString(), QStringLiteral("Measure(a) + 1.00"));
+    EXPECT_EQ(sum->toString(), QStringLiteral("Measure(a) + 1"));
     // A factor is no length and keeps its value.
     auto product = parse(QStringLiteral("Measure(a) * 2"));
     ASSERT_NE(product, nullptr);

@@ -209,8 +209,8 @@ TEST(CopyFrameSets, CopyMakesANewSetAndMergeJoinsTheSameName)
         named.clear();
         receiving->specs().at(0)->formulaSpec()->addReferencesInList(named);
         EXPECT_EQ(named, QListEx<BaseFrame*>{waist});
-        EXPECT_EQ(formulaText(receiving->segments().at(0)->measurementFormula()), "Measure(Chest) / 8.00");
-        EXPECT_EQ(formulaText(receiving->links().at(0)->formulaLevel()), "5.00");
+        EXPECT_EQ(formulaText(receiving->segments().at(0)->measurementFormula()), "Measure(Chest) / 8");
+        EXPECT_EQ(formulaText(receiving->links().at(0)->formulaLevel()), "5");
         EXPECT_NE(waist->measurementFormula(), s.waist->measurementFormula());
 
         // The source is as it was.

@@ -286,8 +286,8 @@ TEST(FrameSetElements, RemovingAFormulaOfAnElementAndOfItsLink)
     EXPECT_EQ(link->measurementFormula(), nullptr);
     const QList<FrameSet::RemovedFormula> removed = set->removedFormulas();
     ASSERT_EQ(removed.size(), 2);
-    EXPECT_EQ(removed.at(0), FrameSet::RemovedFormula(QStringLiteral("C:F"), false, QStringLiteral("3.00")));
-    EXPECT_EQ(removed.at(1), FrameSet::RemovedFormula(QStringLiteral("L"), true, QStringLiteral("7.00")));
+    EXPECT_EQ(removed.at(0), FrameSet::RemovedFormula(QStringLiteral("C:F"), false, QStringLiteral("3")));
+    EXPECT_EQ(removed.at(1), FrameSet::RemovedFormula(QStringLiteral("L"), true, QStringLiteral("7")));
     EXPECT_EQ(shown.errors,
               (QStringList{QStringLiteral("Cannot apply formula for element 'C:F'. The formula has been deleted."),
                            QStringLiteral("Cannot apply formula for element 'L'. The formula has been deleted.")}));

@@ -16,6 +16,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QLocale>
+
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,59 @@ TEST(FramesJsonRoundTrip, ExampleSetReadsBackToTheSameText)
     EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
 }
 
+// Constants that two decimals cannot hold, typed in the user's locale, come
+// back from the set's JSON bit for bit: size by size, each formula read
+// gives what the formula built gives.
+TEST(FramesJsonRoundTrip, FormulaConstantsKeepEveryDigit)
+{
+    const struct {
+        const char* text; // %1: the constant as the locale writes it
+        double constant;
+        double (*value)(double chest, double constant);
+    } cases[] = {
+        {"Measure(Chest) * %1", 0.125, [](double m, double c) { return m * c; }},
+        {"Measure(Chest) / 3 * %1", 1.005, [](double m, double c) { return m / 3 * c; }},
+        {"Measure(Chest) + %1", 1e-7, [](double m, double c) { return m + c; }},
+        {"%1 - Measure(Chest)", 123456.789, [](double m, double c) { return c - m; }},
+        {"Measure(Chest) * %1", 0.3333333333333333, [](double m, double c) { return m * c; }}, // a typed third
+    };
+    const QListEx<double> chest{90.0, 94.0, 98.0};
+    for (const char* locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        TestDocument doc(1, 1);
+        TestDocument other(1, 1);
+        const ZanTest::DefaultLocale scope(locale);
+        DisplayRecorder shown;
+        *doc.set()->newMeasurementChart(QStringLiteral("Chest"))->getMeasureBySizes() = FramesTest::sizes(chest, 1);
+        for (const auto& c : cases) {
+            const QString typed = QString::fromLatin1(c.text).arg(
+                QLocale().toString(c.constant, 'f', QLocale::FloatingPointShortest));
+            FrameSegment* segment = doc.set()->newSegment(QStringLiteral("S%1").arg(&c - cases));
+            segment->setFormulaMeasurement(FramesTest::formula(typed, doc.set()));
+            ASSERT_NE(segment->measurementFormula(), nullptr);
+            for (short size = 0; size < 3; ++size)
+                EXPECT_EQ(segment->measurementFormula()->evaluate(size), c.value(chest.at(size), c.constant))
+                    << typed.toStdString();
+        }
+
+        const QByteArray text = textOf(doc.manager()->toJson());
+        other.manager()->removeFrameSet(other.set());
+        delete other.set();
+        other.manager()->fromJson(objectOf(text), true);
+        ASSERT_EQ(other.manager()->frameSets().size(), 1);
+        const QListEx<FrameSegment*>& read = other.manager()->frameSets().at(0)->segments();
+        ASSERT_EQ(read.size(), int(std::size(cases)));
+        for (int i = 0; i < read.size(); ++i) {
+            TreeEquations* f = read.at(i)->measurementFormula();
+            ASSERT_NE(f, nullptr) << read.at(i)->name().toStdString();
+            for (short size = 0; size < 3; ++size)
+                EXPECT_EQ(f->evaluate(size), cases[i].value(chest.at(size), cases[i].constant))
+                    << formulaText(f) << " size " << size;
+        }
+        EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
+    }
+}
+
 TEST(FramesJsonReading, MissingMembersTakeTheConversionsDefaultsNotTheConstructors)
 {
     ReadResult r("{frames:[{set_name:\"S\",centers:[{name:\"C\",},],"
@@ -310,15 +366,15 @@ TEST(FramesJsonReading, FormulaEntriesGoToTheirElements)
         const char* level;
     } cases[] = {
         {"own name of a frame that no other kind bears", "{name:\"Only\",formular_measure:\"Measure(K) * 2\",}",
-         "C:Only", "Measure(K) * 2.00", "(none)"},
-        {"empty level, set measure", "{name:\"L\",formular_level:\"\",formular_measure:\"3\",}", "L", "3.00", "(none)"},
+         "C:Only", "Measure(K) * 2", "(none)"},
+        {"empty level, set measure", "{name:\"L\",formular_level:\"\",formular_measure:\"3\",}", "L", "3", "(none)"},
         {"measure for a centre changes nothing", "{name:\"C\",formular_measure:\"3\",}", "C", "(none)", "(none)"},
         {"a text that does not parse", "{name:\"F\",formular_measure:\"3 +\",formular_level:\"4\",}", "C:F", "(none)",
-         "4.00"},
+         "4"},
         {"an unknown name is skipped", "{name:\"Q\",formular_measure:\"3\",},{name:\"F\",formular_level:\"1\",}",
-         "C:F", "(none)", "1.00"},
+         "C:F", "(none)", "1"},
         {"a bare name could not be written back", "{name:\"F\",formular_measure:\"K / 4\",formular_level:\"2\",}",
-         "C:F", "(none)", "2.00"},
+         "C:F", "(none)", "2"},
         {"a name that is no string", "{name:5,formular_measure:\"3\",}", "C:F", "(none)", "(none)"},
     };
     for (const Case& c : cases) {
@@ -345,10 +401,10 @@ TEST(FramesJsonReading, SameNamedElementsKeepTheirOwnFormulas)
         const char* measure;
         const char* level;
     } cases[] = {
-        {"json/formulas_same_named_frames.json", "frames", 0, "Measure(Chest) * 2.00", "1.00"},
-        {"json/formulas_same_named_frames.json", "frames", 1, "Measure(Chest) * 3.00", "2.00"},
-        {"json/formulas_segment_and_link_same_name.json", "segments", 0, "Measure(Chest) / 4.00", "(none)"},
-        {"json/formulas_segment_and_link_same_name.json", "links", 0, "Measure(Chest) / 2.00", "5.00"},
+        {"json/formulas_same_named_frames.json", "frames", 0, "Measure(Chest) * 2", "1"},
+        {"json/formulas_same_named_frames.json", "frames", 1, "Measure(Chest) * 3", "2"},
+        {"json/formulas_segment_and_link_same_name.json", "segments", 0, "Measure(Chest) / 4", "(none)"},
+        {"json/formulas_segment_and_link_same_name.json", "links", 0, "Measure(Chest) / 2", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.list);

@@ -9,6 +9,7 @@
 #include "KeyboardMonitor.h"
 
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,32 @@ TEST_F(ToolManagerTest, SelectionUnderATemporaryToolIsSilent)
     manager.removeTool(q);
     EXPECT_EQ(take(), QStringList({"changed B"}));
     EXPECT_EQ(manager.activeTool(false), b);
+}
+
+// Keys typed on a window reach the monitor through the application, with no
+// test code in between: the hold-key tool takes over and Escape restarts it.
+TEST_F(ToolManagerTest, RealKeysOnAWindowReachTheHoldKeyTools)
+{
+    ToolPtr s = add("S");
+    ToolPtr p = add("P", {kSpace});
+    take();
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::keyPress(&window, Qt::Key_Space);
+    EXPECT_TRUE(KeyboardMonitor::instance()->pressedKeys().count(kSpace));
+    EXPECT_EQ(take(), QStringList({"S key 1 20", "changed P", "P activate"}));
+    QTest::keyPress(&window, Qt::Key_Space);
+    EXPECT_TRUE(take().isEmpty()) << "a key held stays one press";
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(take(), QStringList({"P deactivate", "P activate", "state P", "P key 0 1000000"}));
+
+    QTest::keyRelease(&window, Qt::Key_Space);
+    EXPECT_FALSE(KeyboardMonitor::instance()->pressedKeys().count(kSpace));
+    EXPECT_EQ(take(), QStringList({"P key 0 20", "P deactivate", "changed S"}));
+    EXPECT_EQ(manager.activeTool(false), s);
 }
 
 TEST_F(ToolManagerTest, EqualHoldCountsKeepTheOrderOfRegistration)

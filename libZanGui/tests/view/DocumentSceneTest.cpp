@@ -6,7 +6,9 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -169,6 +171,27 @@ TEST_F(DocumentSceneTest, GridOfTheExposedRectangle)
         EXPECT_NEAR(line.y1(), std::round(line.y1()), 1e-9);
     }
     EXPECT_EQ(mm.first(), QLineF(-2, -3, -2, 3));
+}
+
+// No "view/background_color" (the default): the view is white and its grid
+// must be drawn in a colour that shows on it.
+TEST_F(DocumentSceneTest, GridShowsOnTheDefaultBackground)
+{
+    DocumentView::setViewGrid(true);
+    DocumentView* shown = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const QImage image = shown->viewport()->grab().toImage();
+    int white = 0;
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            white += grey > 250 ? 1 : 0;
+            marked += grey < 220 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, image.width()) << "the default background is white and shows between the lines";
+    EXPECT_GT(marked, image.width()) << "the grid lines cross the view";
 }
 
 TEST_F(DocumentSceneTest, DefaultsOfTheInterface)

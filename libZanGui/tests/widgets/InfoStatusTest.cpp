@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "InfoStatus.h"
 
 #include "ZanLocale.h"
@@ -45,7 +47,7 @@ TEST(InfoStatusTest, DecimalsFollowThePrecision)
     for (const auto& c : cases) {
         ZanLocale::setUserPrecision(c.precision);
         info.setMousePos(GeoPoint2D(3.14159265, 1.0));
-        EXPECT_EQ(info.label(4)->text(), QString::fromLatin1(c.text)) << c.precision;
+        EXPECT_EQ(info.label(4)->text(), ZanTest::localDecimals(c.text)) << c.precision;
     }
     ZanLocale::setUserPrecision(saved);
 }

@@ -94,6 +94,51 @@ TEST(ZanDoubleSpinBoxTest, SuffixPercentSwitchesTheMode)
     EXPECT_DOUBLE_EQ(box.value(), 0.0);
 }
 
+// What the box shows in the user's locale it reads back on Enter, and a
+// value typed in that locale's form is taken; in both modes.
+TEST(ZanDoubleSpinBoxTest, KeepsItsValueInTheUsersLocale)
+{
+    const struct {
+        const char* locale;
+        const char* lengthShown;
+        const char* lengthTyped;
+        const char* percentShown;
+        const char* percentTyped;
+    } cases[] = {
+        {"de_DE", "1.500", "2.000,5", "1.250", "37,5"},
+        {"en_US", "1,500", "2,000.5", "1,250", "37.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ZanTest::DefaultLocale locale(c.locale);
+        ZanDoubleSpinBox box;
+        box.setRange(-100000, 100000);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QLineEdit* edit = box.findChild<QLineEdit*>();
+        const auto enter = [&](const char* typed) {
+            if (typed)
+                edit->setText(QString::fromUtf8(typed) + box.suffix());
+            QTest::keyClick(&box, Qt::Key_Return);
+        };
+
+        box.setValue(1500.0);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.lengthShown));
+        enter(nullptr);
+        EXPECT_EQ(box.value(), 1500.0) << "saved unchanged";
+        enter(c.lengthTyped);
+        EXPECT_EQ(box.value(), 2000.5);
+
+        box.setSuffix(QStringLiteral("%"));
+        box.setValue(12.5);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.percentShown) + QStringLiteral("%"));
+        enter(nullptr);
+        EXPECT_EQ(box.value(), 12.5) << "saved unchanged";
+        enter(c.percentTyped);
+        EXPECT_EQ(box.value(), 0.375);
+    }
+}
+
 TEST(DockTitleWidgetTest, MinimiseRestoreAndSavedState)
 {
     QMainWindow window;

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "TestSupport.h"
 #include "Device/PlotterConfig.h"
 #include "Device/Plotter/Generator/PlotterCutter/PlotterCutterPrefWidgetImpl.h"
 #include "Device/Plotter/Generator/PlotterCutter/PlotterCutterProgGen.h"
@@ -165,7 +166,7 @@ TEST(PressureCutterPage, LengthsAreShownInTheUsersUnitAndStoredInCentimetres)
     PlotterCutterPrefWidgetImpl page(PlotterModel(), nullptr);
     page.show();
     EXPECT_EQ(child<QLineEdit>(page, "editSolidLength")->text(), QStringLiteral("25"));
-    EXPECT_EQ(child<QLineEdit>(page, "editGapLength")->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(child<QLineEdit>(page, "editGapLength")->text(), ZanTest::localDecimals("0.8"));
     type(page, "editSolidLength", QStringLiteral("30"));
     EXPECT_EQ(root(page.toXml()).attribute(QStringLiteral("solidLength")), QStringLiteral("3"));
 }

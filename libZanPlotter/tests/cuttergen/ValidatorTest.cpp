@@ -1,4 +1,5 @@
 #include "Dialog/ZanValidator.h"
+#include "TestSupport.h"
 
 #include <QLineEdit>
 
@@ -85,7 +86,7 @@ TEST(ZanValidator, FixupKeepsTheLongestBeginningThatReads)
         { "   ", "   " },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fixedUp(v, QString::fromLatin1(c.text)), QString::fromLatin1(c.fixed)) << c.text;
+        EXPECT_EQ(fixedUp(v, QString::fromLatin1(c.text)), ZanTest::localDecimals(c.fixed)) << c.text;
 }
 
 TEST(ZanValidator, RangeTextsAndValues)
@@ -110,7 +111,7 @@ TEST(ZanValidator, RangeTextsAndValues)
         EXPECT_EQ(gap.validAndInRange(QStringLiteral("10")), Pair(true, true));
         EXPECT_EQ(gap.validAndInRange(QStringLiteral("10.1")), Pair(true, false));
         EXPECT_EQ(gap.validAndInRange(QStringLiteral("0.5cm")), Pair(true, true));
-        EXPECT_EQ(fixedUp(gap, QStringLiteral("7.50x")), QStringLiteral("7.5"));
+        EXPECT_EQ(fixedUp(gap, QStringLiteral("7.50x")), ZanTest::localDecimals("7.5"));
     }
 }
 

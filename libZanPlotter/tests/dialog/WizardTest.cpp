@@ -49,16 +49,25 @@ struct Wizard
         get<QTableWidget>("tableDeviceType")->setCurrentCell(row, 0);
         next();
     }
-    void chooseModel(const QString& model)
+    void chooseModel(const QString& model, const QString& brand = kBrand)
     {
         auto* brands = get<QTableWidget>("listPlotterVender");
         for (int i = 0; i < brands->rowCount(); ++i)
-            if (brands->item(i, 0)->text() == kBrand)
+            if (brands->item(i, 0)->text() == brand)
                 brands->setCurrentCell(i, 0);
         auto* models = get<QTableWidget>("listPlotterName");
         for (int i = 0; i < models->rowCount(); ++i)
             if (models->item(i, 0)->text() == model)
                 models->setCurrentCell(i, 0);
+    }
+    // A new plotter of the default inkjet model with a custom paper of this width.
+    void customInkjetPaper(double width)
+    {
+        chooseType(0);
+        next();
+        chooseModel(QStringLiteral("Inkjet Plotter 180"), QStringLiteral("Inkjet"));
+        get<QGroupBox>("groupCustom")->setChecked(true);
+        get<QLineEdit>("editWidth")->setText(length(width));
     }
     PlotterConfigurationDialog dialog;
 };
@@ -225,18 +234,7 @@ TEST_F(WizardCase, AtFinishTheInkjetPageRefusesAPaperWiderThanItsMachine)
     } cases[] = {{214.0, false}, {214.1, true}};
     for (const auto& c : cases) {
         Wizard w;
-        w.chooseType(0);
-        w.next();
-        auto* brands = w.get<QTableWidget>("listPlotterVender");
-        for (int i = 0; i < brands->rowCount(); ++i)
-            if (brands->item(i, 0)->text() == QLatin1String("Inkjet"))
-                brands->setCurrentCell(i, 0);
-        auto* models = w.get<QTableWidget>("listPlotterName");
-        for (int i = 0; i < models->rowCount(); ++i)
-            if (models->item(i, 0)->text() == QLatin1String("Inkjet Plotter 180"))
-                models->setCurrentCell(i, 0);
-        w.get<QGroupBox>("groupCustom")->setChecked(true);
-        w.get<QLineEdit>("editWidth")->setText(length(c.width));
+        w.customInkjetPaper(c.width);
         QString message;
         EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << "not checked before Finish";
         w.next();
@@ -294,6 +292,67 @@ TEST_F(WizardCase, EditingAStoredPlotterOpensOnItsPortAndKeepsItsMargins)
     EXPECT_EQ(w.get<QListWidget>("listPlotArea")->currentRow(), 0);
     EXPECT_EQ(w.get<QLineEdit>("editTop")->text(), length(3.5));
     EXPECT_EQ(w.dialog.generateUserConfig().paper.marginTop, 3.5);
+}
+
+// In the user's locale the fields show its number form and give back what
+// was stored; what the user types in that form is read, the inkjet page
+// included, so that Finish passes.
+TEST_F(WizardCase, LengthsAndMarginsKeepTheirValuesInTheUsersLocale)
+{
+    const struct {
+        const char* locale;
+        const char* shownLength;
+        const char* typedLength;
+        const char* typedMargin;
+    } cases[] = {
+        {"de_DE", "1.250", "1.500,5", "0,75 cm"},
+        {"en_US", "1,250", "1,500.5", "0.75 cm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ZanTest::DefaultLocale locale(c.locale);
+        clearPlotters();
+        PlotterConfig config = plotterConfig(QStringLiteral("Stored"), kSheetModel);
+        config.paper.symbol = QStringLiteral("Custom");
+        config.paper.sizeX = 1250.0;
+        config.paper.sizeY = 183.5;
+        config.paper.marginLeft = 1.25;
+        config.paper.marginTop = 0.5;
+        config.paper.marginRight = 1000.0;
+        config.paper.marginBottom = 2.0;
+        ASSERT_TRUE(plotters()->savePlotterConfig(config));
+        PlotDeviceInfo device;
+        device.name = config.name;
+        device.type = PlotDevicePlotterType;
+        Wizard w(device);
+        EXPECT_EQ(w.get<QLineEdit>("editLength")->text(), QString::fromUtf8(c.shownLength));
+        PlotPaperInfo paper = w.dialog.generateUserConfig().paper;
+        EXPECT_EQ(paper.sizeX, 1250.0);
+        EXPECT_EQ(paper.sizeY, 183.5);
+        EXPECT_EQ(paper.marginLeft, 1.25);
+        EXPECT_EQ(paper.marginTop, 0.5);
+        EXPECT_EQ(paper.marginRight, 1000.0);
+        EXPECT_EQ(paper.marginBottom, 2.0);
+        QString message;
+        EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << message.toStdString();
+
+        w.get<QLineEdit>("editLength")->setText(QString::fromUtf8(c.typedLength));
+        w.get<QLineEdit>("editTop")->setText(QString::fromUtf8(c.typedMargin));
+        paper = w.dialog.generateUserConfig().paper;
+        EXPECT_EQ(paper.sizeX, 1500.5);
+        EXPECT_EQ(paper.marginTop, 0.75);
+        EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << message.toStdString();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("inkjet ") + c.locale);
+        const ZanTest::DefaultLocale locale(c.locale);
+        Wizard w;
+        w.customInkjetPaper(183.0);
+        w.next();
+        ASSERT_EQ(w.page(), PlotterConfigurationDialog::PagePreference);
+        QString message;
+        EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << message.toStdString();
+    }
 }
 
 namespace {

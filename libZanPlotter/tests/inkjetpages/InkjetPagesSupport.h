@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,10 +31,10 @@ T* child(QWidget* page, const char* name)
     return w;
 }
 
-// The number an edit shows, with or without its unit.
+// The number an edit shows, with or without its unit, in the user's locale.
 inline double shown(const QLineEdit* edit)
 {
-    return edit->text().section(QLatin1Char(' '), 0, 0).toDouble();
+    return QLocale().toDouble(edit->text().section(QLatin1Char(' '), 0, 0));
 }
 
 inline QDomElement root(const QString& xml)

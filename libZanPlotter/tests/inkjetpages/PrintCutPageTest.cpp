@@ -1,4 +1,5 @@
 #include "InkjetPagesSupport.h"
+#include "TestSupport.h"
 
 #include "Device/Plotter/Generator/Inkjet/InkjetCutConfigPrefWidgetImpel.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
@@ -130,4 +131,41 @@ TEST(InkjetPrintCutPage, PrintParametersLiveInThePrintSet)
     EXPECT_TRUE(error.isEmpty());
     page.doValidateInputs(error, 214.1);
     EXPECT_EQ(error, QStringLiteral("Invalid Right Margin"));
+}
+
+// Shown in the user's locale, written in C form: saved unchanged the cut and
+// calibration values are written as they were given, and typed entries in
+// the locale's form are read.
+TEST(InkjetPrintCutPage, UsersLocaleChangesOnlyWhatIsShown)
+{
+    const struct {
+        const char* locale;
+        const char* cutEndShown;
+        const char* cutEndTyped;
+        const char* offsetTyped;
+    } cases[] = {
+        {"de_DE", "1.210 mm", "1.250,5", "-62,25 mm"},
+        {"en_US", "1,210 mm", "1,250.5", "-62.25 mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ZanTest::DefaultLocale locale(c.locale);
+        InkjetCutConfigPrefWidgetImpel page(model(QStringLiteral("Inkjet Print and cut 160")), PlotterConfig());
+        const QString stored = cutPreference();
+        page.setPlotterpreferences(stored);
+        QLineEdit* cutEnd = child<QLineEdit>(&page, "editCutEnd");
+        EXPECT_EQ(cutEnd->text(), QString::fromUtf8(c.cutEndShown));
+
+        const QString saved = page.toXml();
+        for (const char* name : kCutAttributes)
+            EXPECT_EQ(attr(saved, name), attr(stored, name)) << name;
+        for (const char* name : {"XIntendValue", "XActualValue", "YIntendValue", "YActualValue"})
+            EXPECT_EQ(attr(saved, name), attr(stored, name)) << name;
+
+        cutEnd->setText(QString::fromUtf8(c.cutEndTyped));
+        child<QLineEdit>(&page, "editOffsetX")->setText(QString::fromUtf8(c.offsetTyped));
+        const QString edited = page.toXml();
+        EXPECT_EQ(attr(edited, "CutEnd"), QStringLiteral("1250.5"));
+        EXPECT_EQ(attr(edited, "NozzelOffsetX"), QStringLiteral("-62.25"));
+    }
 }

@@ -1,4 +1,5 @@
 #include "InkjetPagesSupport.h"
+#include "TestSupport.h"
 
 #include "Device/Plotter/Generator/Inkjet/InkjetConfigPrefWidgetImpel.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
@@ -281,6 +282,57 @@ TEST(InkjetPrintPage, RightMarginMustFitThePlaten)
             EXPECT_EQ(field, p.edit("right_margin_edit"));
             EXPECT_EQ(error, QStringLiteral("Invalid Right Margin"));
         }
+    }
+}
+
+// The page shows numbers in the user's locale and writes them in C form:
+// saved unchanged it writes what it was given, and entries typed in that
+// locale's form are read, so the margin check sees the real platen.
+TEST(InkjetPrintPage, UsersLocaleChangesOnlyWhatIsShown)
+{
+    const struct {
+        const char* locale;
+        const char* paperShown;
+        const char* actualShown;
+        const char* paperTyped;
+        const char* platenTyped;
+        const char* actualTyped;
+    } cases[] = {
+        {"de_DE", "1.500 mm", "998,5 mm", "1.830", "2.200 mm", "999,25"},
+        {"en_US", "1,500 mm", "998.5 mm", "1,830", "2,200 mm", "999.25"},
+    };
+    const char* const kept[] = {"paperWidth", "platenWidth", "rightMargin", "XIntendValue", "XActualValue",
+                                "YIntendValue", "YActualValue", "XStep2", "Cartridge5", "motionFactor6"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ZanTest::DefaultLocale locale(c.locale);
+        PrintPage p;
+        const QString stored = printPreference();
+        p.page.setPlotterpreferences(stored);
+        EXPECT_EQ(p.edit("paper_width_edit")->text(), QString::fromUtf8(c.paperShown));
+        EXPECT_EQ(p.edit("actual_value_x")->text(), QString::fromUtf8(c.actualShown));
+        QString text = p.edit("paper_width_edit")->text();
+        int pos = 0;
+        EXPECT_EQ(p.edit("paper_width_edit")->validator()->validate(text, pos), QValidator::Acceptable);
+
+        const QString saved = p.page.toXml();
+        for (const char* name : kept)
+            EXPECT_EQ(attr(saved, name), attr(stored, name)) << name;
+        EXPECT_EQ(fields(p.written()), fields(InkjetProgGen::getMachineParamter(stored).printSet));
+
+        p.edit("paper_width_edit")->setText(QString::fromUtf8(c.paperTyped));
+        p.edit("platen_width_edit")->setText(QString::fromUtf8(c.platenTyped));
+        p.edit("actual_value_x")->setText(QString::fromUtf8(c.actualTyped));
+        const QString edited = p.page.toXml();
+        EXPECT_EQ(attr(edited, "paperWidth"), QStringLiteral("1830"));
+        EXPECT_EQ(attr(edited, "platenWidth"), QStringLiteral("2200"));
+        EXPECT_EQ(attr(edited, "XActualValue"), QStringLiteral("999.25"));
+        QString error;
+        EXPECT_EQ(p.page.doValidateInputs(error, 214.0), nullptr) << error.toStdString();
+
+        PrintPage fresh; // the defaults: a 2200 mm platen
+        EXPECT_EQ(attr(fresh.page.toXml(), "platenWidth"), QStringLiteral("2200"));
+        EXPECT_EQ(fresh.page.doValidateInputs(error, 183.0), nullptr) << error.toStdString();
     }
 }
 

@@ -67,7 +67,9 @@ public:
     int precision() const { return m_precision; }
     void setPrecision(int digits) { m_precision = digits; }
 
-    // An arithmetic expression (+ - * / and parentheses) in this locale's numbers.
+    // An arithmetic expression (+ - * / and parentheses) in this locale's
+    // numbers: its decimal point or a plain '.', its group separator where it
+    // groups digits. What the format functions write reads back.
     ZanParseResult parseExpression(const QString& text) const;
     // An expression in the user's unit, optionally followed by a unit symbol; value in cm.
     ZanParseResult parseLength(const QString& text) const;
@@ -75,6 +77,8 @@ public:
     // An expression in per cent, "%" optional; value as a factor (100 % is 1).
     ZanParseResult parsePercentage(const QString& text) const;
 
+    // Without options: the fewest digits that read back to the same double
+    // (no group separator); with options: the precision's digits, for display.
     QString formatNumber(double value, int options = NoOption) const;
     QString formatLength(double cm, int options = NoOption) const;
     // A factor as per cent, always with its "%" sign (1 is "100%").
@@ -82,6 +86,9 @@ public:
     QString formatValue(double value, const LengthUnit& unit, int options = NoOption) const;
 
 private:
+    // The precision's digits in this locale's form, trailing zeros dropped on TrimZeros.
+    QString formatDisplayed(double value, int options) const;
+
     bool m_unitInlined = false;
     int m_precision;
 };

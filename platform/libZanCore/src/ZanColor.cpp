@@ -12,6 +12,9 @@ constexpr int kDarkLightness = 128;
 
 QColor ZanColor::chooseForegroundColor(const QColor& background)
 {
+    // No colour set: the view's default white background.
+    if (!background.isValid())
+        return QColor(Qt::black);
     // Rec. 601 luma weights.
     const int luma = (background.red() * 299 + background.green() * 587 + background.blue() * 114) / 1000;
     return luma < kDarkLightness ? QColor(Qt::white) : QColor(Qt::black);

@@ -98,11 +98,12 @@ private:
         if (m_pos >= m_text.size() || ++m_depth > kMaxDepth)
             return false;
         const QChar c = m_text.at(m_pos);
+        const bool minus = c == QLatin1Char('-') || c == m_locale.negativeSign();
         bool ok = false;
-        if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
+        if (minus || c == QLatin1Char('+') || c == m_locale.positiveSign()) {
             ++m_pos;
             ok = factor(v);
-            if (ok && c == QLatin1Char('-'))
+            if (ok && minus)
                 v = -v;
         } else if (c == QLatin1Char('(')) {
             ++m_pos;
@@ -119,24 +120,62 @@ private:
         return ok;
     }
 
-    bool number(double& v)
+    bool digitAt(int i) const { return i < m_text.size() && m_text.at(i).isDigit(); }
+
+    // Appends the run of digits at the reading position, as ASCII digits.
+    int digits(QString& out)
     {
         const int start = m_pos;
-        const QChar dec = m_locale.decimalPoint();
-        while (m_pos < m_text.size()) {
-            const QChar c = m_text.at(m_pos);
-            if (c.isDigit() || c == dec || c == QLatin1Char('.'))
-                ++m_pos;
-            else
-                break;
-        }
-        if (m_pos == start)
+        for (; digitAt(m_pos); ++m_pos)
+            out += QLatin1Char(char('0' + m_text.at(m_pos).digitValue()));
+        return m_pos - start;
+    }
+
+    // A group separator at i where the locale puts one: three digits follow, then no digit.
+    bool groupAt(int i) const
+    {
+        if (i >= m_text.size())
             return false;
-        QString digits = m_text.mid(start, m_pos - start);
-        if (dec != QLatin1Char('.'))
-            digits.replace(dec, QLatin1Char('.'));
+        const QChar c = m_text.at(i);
+        const QChar group = m_locale.groupSeparator();
+        // A space-like separator may come back typed as a plain blank.
+        if (c != group && !(group.isSpace() && c.isSpace()))
+            return false;
+        return digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4);
+    }
+
+    // A number as this locale writes it: digits grouped as it groups them
+    // (1 to 3 leading digits, then groups of 3), its decimal point, and a
+    // plain '.' as decimal point too unless '.' groups the digits here.
+    bool number(double& v)
+    {
+        const QChar dec = m_locale.decimalPoint();
+        const QChar group = m_locale.groupSeparator();
+        QString plain;
+        const int lead = digits(plain);
+        bool grouped = false;
+        if (lead >= 1 && lead <= 3 && plain.at(0) != QLatin1Char('0')
+            && !(m_locale.numberOptions() & QLocale::RejectGroupSeparator)) {
+            while (groupAt(m_pos)) {
+                ++m_pos;
+                digits(plain);
+                grouped = true;
+            }
+        }
+        int fraction = 0;
+        if (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            const bool dotDecimal = c == QLatin1Char('.') && !(grouped && group == QLatin1Char('.'));
+            if (c == dec || dotDecimal) {
+                ++m_pos;
+                plain += QLatin1Char('.');
+                fraction = digits(plain);
+            }
+        }
+        if (lead + fraction == 0)
+            return false;
         bool ok = false;
-        v = digits.toDouble(&ok);
+        v = plain.toDouble(&ok);
         return ok;
     }
 
@@ -215,6 +254,16 @@ ZanParseResult ZanLocale::parsePercentage(const QString& text) const
 
 QString ZanLocale::formatNumber(double value, int options) const
 {
+    if (options != NoOption)
+        return formatDisplayed(value, options);
+    // The shortest digits that read back to the same double, ungrouped.
+    QLocale ungrouped(*this);
+    ungrouped.setNumberOptions(numberOptions() | QLocale::OmitGroupSeparator);
+    return ungrouped.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString ZanLocale::formatDisplayed(double value, int options) const
+{
     QString s = toString(value, 'f', m_precision);
     if (options & TrimZeros) {
         const QChar dec = decimalPoint();
@@ -235,12 +284,12 @@ QString ZanLocale::formatLength(double cm, int options) const
 
 QString ZanLocale::formatPercentage(double factor, int options) const
 {
-    return formatNumber(factor * kPerCent, options & TrimZeros) + QLatin1Char('%');
+    return formatDisplayed(factor * kPerCent, options & TrimZeros) + QLatin1Char('%');
 }
 
 QString ZanLocale::formatValue(double value, const LengthUnit& unit, int options) const
 {
-    QString s = formatNumber(value / unit.cmPerUnit, options);
+    QString s = formatDisplayed(value / unit.cmPerUnit, options);
     if ((options & WithUnit) || m_unitInlined)
         s += QLatin1Char(' ') + QLatin1String(unit.symbol);
     return s;

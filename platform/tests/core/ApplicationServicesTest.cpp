@@ -26,6 +26,7 @@ TEST(ZanColor, ForegroundContrastsWithTheBackground)
     EXPECT_EQ(ZanColor::chooseForegroundColor(QColor(Qt::black)), QColor(Qt::white));
     EXPECT_EQ(ZanColor::chooseForegroundColor(QColor(0x3C, 0x3C, 0x3C)), QColor(Qt::white));
     EXPECT_EQ(ZanColor::chooseForegroundColor(QColor(Qt::white)), QColor(Qt::black));
+    EXPECT_EQ(ZanColor::chooseForegroundColor(QColor()), QColor(Qt::black)) << "absent means the white default";
 }
 
 TEST(ZanCoreApplication, CoreServicesOfTheGuiFramework)
