@@ -243,8 +243,8 @@ DocumentView::~DocumentView()
     for (QGraphicsItem* item : items)
         if (item && !item->scene())
             delete item;
-    // Leave the scene while the view is whole: its end, if this was the
-    // last share, then calls back nothing of the view.
+    // Leave the scene while the view is whole, so that its end (if this
+    // was the last share) scrolls no ruler and calls into no part of the view.
     QGraphicsView::setScene(nullptr);
     m_scene.reset();
 }
