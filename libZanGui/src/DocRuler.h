@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QGraphicsView>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
-class QGraphicsView;
 class QPainter;
 
 namespace ZanSystem {
@@ -65,7 +66,8 @@ protected:
     // Clears the cache and sets the pen and font the ticks are drawn with.
     void beginCachePaint(QPainter& painter);
 
-    QGraphicsView* m_view;
+    // Null once the view is gone, whichever of the two goes first.
+    QPointer<QGraphicsView> m_view;
     QPixmap m_cache;
     int m_offset = RulerMetrics::kCacheMargin;
     int m_mark = -1;

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace ZanSystem {
 
@@ -97,6 +98,30 @@ public:
     }
 };
 
+// A feedback item that clears the view's pointer to it when it goes,
+// whoever deletes it: the view, its scene, or the scene's clear().
+template <class Item, class Slot = Item>
+class FeedbackItem : public Item
+{
+public:
+    template <class... Args>
+    FeedbackItem(QObject* view, Slot*& slot, Args&&... args)
+        : Item(std::forward<Args>(args)...), m_view(view), m_slot(&slot)
+    {
+        slot = this;
+    }
+    ~FeedbackItem() override
+    {
+        if (m_view && *m_slot == this)
+            *m_slot = nullptr;
+    }
+
+private:
+    // The slot is the view's: touched only while the view is there.
+    QPointer<QObject> m_view;
+    Slot** m_slot;
+};
+
 // The translated snap-kind names, by kind.
 class InfoTexts
 {
@@ -159,6 +184,13 @@ InfoBox* applicationInfoBox()
     return app ? app->infobox() : nullptr;
 }
 
+// A feedback item its scene may have cleared away.
+void hideItem(QGraphicsItem* item)
+{
+    if (item)
+        item->hide();
+}
+
 double marginOf(const GeoRectangle& rect)
 {
     const double w = rect.width() > 0.0 ? kFitMargin * rect.width() : 0.0;
@@ -203,8 +235,18 @@ DocumentView::DocumentView(QWidget* parent)
 
 DocumentView::~DocumentView()
 {
-    if (m_scene)
-        m_scene->disconnect(this);
+    m_rulers.clear();
+    if (DocumentScene* shown = scene())
+        shown->disconnect(this);
+    // Items made for an empty scene are the view's own.
+    const QList<QGraphicsItem*> items{m_snapMarker, m_centerMarker, m_infoText};
+    for (QGraphicsItem* item : items)
+        if (item && !item->scene())
+            delete item;
+    // Leave the scene while the view is whole, so that its end (if this
+    // was the last share) scrolls no ruler and calls into no part of the view.
+    QGraphicsView::setScene(nullptr);
+    m_scene.reset();
 }
 
 // Zoom and position.
@@ -260,12 +302,26 @@ void DocumentView::scale(double sx, double sy, const QPoint& p)
         const QPointF s = mapToScene(p);
         QGraphicsView::scale(sx, sy);
         emit scaleSignals(sx, sy);
-        const QPoint q = mapFromScene(s);
-        const QPoint k(q.x() - p.x() + (width() - 1) / 2, q.y() - p.y() + (height() - 1) / 2);
-        QGraphicsView::centerOn(mapToScene(k));
+        QGraphicsView::centerOn(centreKeeping(s, p));
         updateRules(true);
         emit zoomChanged(zoomLevel());
     });
+}
+
+QPointF DocumentView::centreKeeping(const QPointF& s, const QPoint& p) const
+{
+    // centerOn scrolls to the centre less half the viewport (not the
+    // widget: frame and scroll bars are no part of it), cut towards zero to
+    // a whole pixel. Half a pixel past the wanted scroll value, away from
+    // zero, that cut lands on it whatever the rounding noise.
+    const QPointF content = transform().map(s);
+    const QSize port = viewport()->size();
+    auto centre = [](double at, int target, int extent) {
+        const double scroll = std::round(at - target);
+        return scroll + (scroll < 0.0 ? -0.5 : 0.5) + extent / 2.0;
+    };
+    return transform().inverted().map(
+        QPointF(centre(content.x(), p.x(), port.width()), centre(content.y(), p.y(), port.height())));
 }
 
 void DocumentView::scaleSlot(double sx, double sy)
@@ -309,9 +365,9 @@ void DocumentView::zoomWithMargin(const GeoRectangle& rect)
 
 void DocumentView::zoomGlobal()
 {
-    if (!m_scene)
+    if (!scene())
         return;
-    const GeoRectangle r = m_scene->contentBounds();
+    const GeoRectangle r = scene()->contentBounds();
     if (r.isValid())
         zoomWithMargin(r);
     else
@@ -320,9 +376,9 @@ void DocumentView::zoomGlobal()
 
 void DocumentView::zoomSelection()
 {
-    if (!m_scene)
+    if (!scene())
         return;
-    m_selectionRect = m_scene->selectionBounds();
+    m_selectionRect = scene()->selectionBounds();
     if (m_selectionRect.isValid())
         zoomWithMargin(m_selectionRect);
 }
@@ -341,9 +397,9 @@ bool DocumentView::fitsInView(const GeoRectangle& rect) const
 
 void DocumentView::ensurePiecesVisible()
 {
-    if (!m_scene)
+    if (!scene())
         return;
-    const GeoRectangle r = m_scene->contentBounds();
+    const GeoRectangle r = scene()->contentBounds();
     if (!r.isValid() || fitsInView(r))
         return;
     centerOn(r.center());
@@ -378,11 +434,20 @@ void DocumentView::addRuler(DocRuler* ruler)
     ruler->setView(this);
 }
 
+QList<DocRuler*> DocumentView::rulers() const
+{
+    QList<DocRuler*> live;
+    for (DocRuler* ruler : m_rulers)
+        if (ruler)
+            live.append(ruler);
+    return live;
+}
+
 void DocumentView::updateRules(bool invalidate)
 {
     const QRectF sceneRect = this->sceneRect();
     if (rect().isValid() && sceneRect.width() > 0.0 && sceneRect.height() > 0.0) {
-        for (DocRuler* ruler : m_rulers)
+        for (DocRuler* ruler : rulers())
             ruler->update(invalidate);
         return;
     }
@@ -392,10 +457,10 @@ void DocumentView::updateRules(bool invalidate)
 void DocumentView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
-    for (DocRuler* ruler : m_rulers)
+    for (DocRuler* ruler : rulers())
         ruler->scroll(dx, dy);
-    if (m_scene)
-        m_scene->updateBackGround();
+    if (DocumentScene* shown = scene())
+        shown->updateBackGround();
 }
 
 void DocumentView::resizeEvent(QResizeEvent* event)
@@ -408,39 +473,38 @@ void DocumentView::resizeEvent(QResizeEvent* event)
 
 DocumentScene* DocumentView::scene() const
 {
-    return m_scene.get();
+    // A scene deleted through a handle that does not own it has already
+    // left the base view (in its destructor, before its items go).
+    return QGraphicsView::scene() == m_scene.get() ? m_scene.get() : nullptr;
 }
 
 DocumentPtr DocumentView::document() const
 {
-    return m_scene ? m_scene->document() : DocumentPtr();
+    return scene() ? scene()->document() : DocumentPtr();
 }
 
 const ViewFilter* DocumentView::filter() const
 {
-    return m_scene ? m_scene->filter() : nullptr;
+    return scene() ? scene()->filter() : nullptr;
 }
 
 bool DocumentView::hasSelection() const
 {
-    return m_scene && m_scene->hasSelection();
+    return scene() && scene()->hasSelection();
 }
 
 void DocumentView::setScene(DocumentScenePtr scene)
 {
-    if (scene && scene == m_scene)
+    if (scene && scene.get() == this->scene())
         return;
     if (!scene && !m_scene && m_snapMarker)
         return;
-    if (m_scene)
-        m_scene->disconnect(this);
+    if (DocumentScene* shown = this->scene())
+        shown->disconnect(this);
     delete m_snapMarker;
-    m_snapMarker = nullptr;
     delete m_infoText;
-    m_infoText = nullptr;
     // Before the old scene can go with its items.
     delete m_centerMarker;
-    m_centerMarker = nullptr;
     m_scene = scene;
     QGraphicsView::setScene(scene.get());
 
@@ -455,16 +519,16 @@ void DocumentView::setScene(DocumentScenePtr scene)
         if (scene)
             scene->addItem(item);
     };
-    m_snapMarker = new RectItem(square);
+    new FeedbackItem<RectItem, QGraphicsRectItem>(this, m_snapMarker, square);
     m_snapMarker->setPen(QPen(snapColor));
     place(m_snapMarker);
 
-    m_centerMarker = new QGraphicsEllipseItem(square);
+    new FeedbackItem<QGraphicsEllipseItem>(this, m_centerMarker, square);
     m_centerMarker->setPen(QPen(snapColor));
     m_centerMarker->setBrush(QBrush(snapColor, Qt::SolidPattern));
     place(m_centerMarker);
 
-    m_infoText = new TextInfoItem;
+    new FeedbackItem<TextInfoItem>(this, m_infoText);
     m_infoText->setBrush(QBrush(snapColor, Qt::SolidPattern));
     QFont font;
     font.setPixelSize(kInfoTextPixelSize);
@@ -481,10 +545,10 @@ void DocumentView::refreshAll()
 {
     setRenderHint(QPainter::Antialiasing, antialiasing());
     invalidateScene(QRectF(), QGraphicsScene::AllLayers);
-    for (DocRuler* ruler : m_rulers)
+    for (DocRuler* ruler : rulers())
         ruler->update(true);
-    if (m_scene)
-        m_scene->invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
+    if (DocumentScene* shown = scene())
+        shown->invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
     reportGradingStatus();
 }
 
@@ -493,8 +557,8 @@ void DocumentView::reportGradingStatus()
     int a = 0;
     int b = 0;
     bool g = false;
-    if (m_scene)
-        m_scene->getGradingStatus(nullptr, &a, &b, &g);
+    if (DocumentScene* shown = scene())
+        shown->getGradingStatus(nullptr, &a, &b, &g);
     InfoBox* box = applicationInfoBox();
     if (!box)
         return;
@@ -585,25 +649,29 @@ void DocumentView::palymovies()
 
 // Input and tool dispatch.
 
+void DocumentView::showToolCursor(const AbstractTool& tool)
+{
+    QCursor shape(Qt::ArrowCursor);
+    tool.cursor(shape);
+    setCursor(shape);
+    if (DocumentScene* shown = scene())
+        shown->updateBackGround();
+    ToolManager* manager = applicationToolManager();
+    if (boost::shared_ptr<AbstractTool> found = manager ? manager->getTool(tool.id())
+                                                        : boost::shared_ptr<AbstractTool>())
+        found->showInstructions(this);
+}
+
 void DocumentView::updateCursor(const AbstractTool& tool)
 {
-    guardedCall([&] {
-        QCursor shape(Qt::ArrowCursor);
-        tool.cursor(shape);
-        setCursor(shape);
-        if (m_scene)
-            m_scene->updateBackGround();
-        ToolManager* manager = applicationToolManager();
-        if (boost::shared_ptr<AbstractTool> found = manager ? manager->getTool(tool.id())
-                                                            : boost::shared_ptr<AbstractTool>())
-            found->showInstructions(this);
-    });
+    // A slot of the tool manager's signals: nothing may escape.
+    guardedCall([&] { showToolCursor(tool); });
 }
 
 void DocumentView::updateCursor()
 {
     if (boost::shared_ptr<AbstractTool> tool = currentTool())
-        updateCursor(*tool);
+        showToolCursor(*tool);
 }
 
 void DocumentView::dispatchMouse(QMouseEvent* event, void (AbstractTool::*call)(DocumentView*, QMouseEvent*),
@@ -643,8 +711,8 @@ void DocumentView::mouseMoveEvent(QMouseEvent* event)
     dispatchMouse(event, &AbstractTool::mouseMoveEvent, true);
     if (!event->isAccepted())
         QGraphicsView::mouseMoveEvent(event);
-    if (m_scene)
-        m_scene->updateBackGround();
+    if (DocumentScene* shown = scene())
+        shown->updateBackGround();
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent* event)
@@ -654,8 +722,8 @@ void DocumentView::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
     if (ToolManager* manager = applicationToolManager())
         guardedCall([manager] { manager->updateActiveTool(); });
-    if (m_scene)
-        m_scene->updateBackGround();
+    if (DocumentScene* shown = scene())
+        shown->updateBackGround();
 }
 
 void DocumentView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -684,7 +752,7 @@ void DocumentView::enterEvent(QEvent* event)
 {
     updateToolManager();
     QWidget::enterEvent(event);
-    for (DocRuler* ruler : m_rulers)
+    for (DocRuler* ruler : rulers())
         QCoreApplication::sendEvent(ruler, event);
     reportGradingStatus();
 }
@@ -692,7 +760,7 @@ void DocumentView::enterEvent(QEvent* event)
 void DocumentView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    for (DocRuler* ruler : m_rulers)
+    for (DocRuler* ruler : rulers())
         QCoreApplication::sendEvent(ruler, event);
     if (InfoBox* box = applicationInfoBox())
         box->clearItems(InfoBox::ItemX | InfoBox::ItemY);
@@ -701,7 +769,7 @@ void DocumentView::leaveEvent(QEvent* event)
 void DocumentView::postMouseEventToRulers(QMouseEvent* event)
 {
     const QPoint global = event->screenPos().toPoint();
-    for (DocRuler* ruler : m_rulers)
+    for (DocRuler* ruler : rulers())
         QCoreApplication::postEvent(ruler, new QMouseEvent(event->type(), ruler->mapFromGlobal(global), global,
                                                            event->button(), event->buttons(),
                                                            event->modifiers()));
@@ -711,16 +779,16 @@ void DocumentView::postMouseEventToRulers(QMouseEvent* event)
 
 PickResult DocumentView::pick(const QPoint& p) const
 {
-    if (!m_scene)
+    if (!scene())
         return PickResult();
     const double tolerance = snapZoneSize() / getScale().first;
     const QPointF q = mapToScene(p);
-    return m_scene->pick(GeoPoint2D(q.x(), q.y()), tolerance);
+    return scene()->pick(GeoPoint2D(q.x(), q.y()), tolerance);
 }
 
 PickResult DocumentView::pick(const QPolygonF& polygon) const
 {
-    return m_scene ? m_scene->pick(polygon) : PickResult();
+    return scene() ? scene()->pick(polygon) : PickResult();
 }
 
 double DocumentView::roundAngle(double a)
@@ -732,15 +800,15 @@ double DocumentView::roundAngle(double a)
 void DocumentView::showInstantInfo(const GeoPoint2D& pos, const QString& text, bool showMarker)
 {
     const double h = getScale().first;
-    if (!text.isEmpty() && showAttribute()) {
+    if (m_infoText && !text.isEmpty() && showAttribute()) {
         m_infoText->setPos(QPointF(pos.x(), pos.y()) + QPointF(kInfoTextOffset / h, 0));
         m_infoText->update();
         m_infoText->setText(text);
         m_infoText->show();
     } else {
-        m_infoText->hide();
+        hideItem(m_infoText);
     }
-    if (showMarker) {
+    if (showMarker && m_snapMarker) {
         m_snapMarker->setPos(pos.x(), pos.y());
         m_snapMarker->show();
     }
@@ -749,26 +817,28 @@ void DocumentView::showInstantInfo(const GeoPoint2D& pos, const QString& text, b
 
 void DocumentView::onTimeout()
 {
-    m_snapMarker->hide();
-    m_infoText->hide();
+    hideItem(m_snapMarker);
+    hideItem(m_infoText);
 }
 
 void DocumentView::hideInstantInfo()
 {
     m_infoTimer->stop();
     onTimeout();
-    m_centerMarker->hide();
+    hideItem(m_centerMarker);
 }
 
 void DocumentView::showCenterPoint(const GeoPoint2D& pos)
 {
+    if (!m_centerMarker)
+        return;
     m_centerMarker->setPos(pos.x(), pos.y());
     m_centerMarker->show();
 }
 
 void DocumentView::hideCenterPoint()
 {
-    m_centerMarker->hide();
+    hideItem(m_centerMarker);
 }
 
 const std::vector<QString>& DocumentView::snapInfoTexts()

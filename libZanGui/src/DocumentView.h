@@ -51,6 +51,7 @@ public:
     virtual void centerOn(const GeoPoint2D& p);
     virtual void setScene(DocumentScenePtr scene);
 
+    // Null when there is none, and once a scene deleted elsewhere has left the view.
     DocumentScene* scene() const;
     DocumentPtr document() const;
     const ViewFilter* filter() const;
@@ -64,7 +65,8 @@ public:
     void ensureSelectedPiecesVisible(const GeoRectangle& rect);
 
     void addRuler(DocRuler* ruler);
-    const QList<DocRuler*>& rulers() const { return m_rulers; }
+    // The rulers still there, in the order added.
+    QList<DocRuler*> rulers() const;
 
     // Redraws the view, its scene and its rulers.
     virtual void refreshAll();
@@ -98,7 +100,7 @@ public:
     static void setShowAttribute(bool on);
     static void reloadPreferences();
 
-    // The feedback items in the current scene.
+    // The feedback items in the current scene; null once their scene deleted them.
     QGraphicsRectItem* snapMarker() const { return m_snapMarker; }
     QGraphicsEllipseItem* centerMarker() const { return m_centerMarker; }
     TextInfoItem* infoText() const { return m_infoText; }
@@ -112,6 +114,8 @@ signals:
 
 public slots:
     void updateSceneRect(const QRectF& rect);
+    // Lets a failure of the tool's cursor through: the input handlers
+    // deactivate the tool for it.
     virtual void updateCursor();
     void updateCursor(const ZanSystem::AbstractTool& tool);
     void palymovies();
@@ -149,13 +153,17 @@ private slots:
 
 private:
     void zoomWithMargin(const GeoRectangle& rect);
+    void showToolCursor(const AbstractTool& tool);
     void reportGradingStatus();
     void limitFactors(double& sx, double& sy) const;
+    // The scene point to centre on for the scene point s to lie at the
+    // viewport point p, to the nearest pixel.
+    QPointF centreKeeping(const QPointF& s, const QPoint& p) const;
     bool fitsInView(const GeoRectangle& rect) const;
     void dispatchMouse(QMouseEvent* event, void (AbstractTool::*call)(DocumentView*, QMouseEvent*),
                        bool cursorAfter);
 
-    QList<DocRuler*> m_rulers;
+    QList<QPointer<DocRuler>> m_rulers;
     DocumentScenePtr m_scene;
     QGraphicsRectItem* m_snapMarker = nullptr;
     QGraphicsEllipseItem* m_centerMarker = nullptr;

@@ -57,8 +57,7 @@ QIcon KeypadBarManager::PrivateData::keyIcon(const QString& path)
         down = "_down32X32.";
         hover = "_hover32X32.";
     }
-    if (icon.isNull())
-        return icon;
+    // A missing large image still leaves its siblings to make the button.
     if (QFileInfo::exists(sibling(info, down)))
         icon.addFile(sibling(info, down), image.size(), QIcon::Normal, QIcon::On);
     if (QFileInfo::exists(sibling(info, hover)))

@@ -1,5 +1,5 @@
+#include "LayoutFixture.h"
 #include "support/TestScene.h"
-#include "TestSupport.h"
 
 #include "KeyBoardFill.h"
 #include "KeypadBarManager.h"
@@ -22,39 +22,20 @@ using namespace ZanSystem;
 
 namespace {
 
-class KeypadBarManagerTest : public ::testing::Test
+class KeypadBarManagerTest : public ZanTest::LayoutTest
 {
 protected:
     void SetUp() override
     {
-        QSettings().clear();
-        ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_FAKE_PLUGINS));
-        m_previous = QDir::currentPath();
-        QDir(m_dir.path()).mkdir(QStringLiteral("icons"));
+        LayoutTest::SetUp();
         image("icons/rot.png", 22, Qt::red);
         image("icons/big.png", 24, Qt::red);
         image("icons/big32X32.png", 32, Qt::blue);
         image("icons/A.png", 22, Qt::green);
         image("icons/odd.png", 24, Qt::red);
-        QDir::setCurrent(m_dir.path());
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_previous);
-        ZanCoreApplication::setPluginsDirectory(QString());
-        QSettings().clear();
-    }
-    void image(const char* name, int side, const QColor& colour)
-    {
-        QImage picture(side, side, QImage::Format_ARGB32);
-        picture.fill(colour);
-        picture.save(m_dir.filePath(QString::fromLatin1(name)));
     }
     static QByteArray layout(const QString& bars) { return ("<layout>" + bars + "</layout>").toUtf8(); }
     static QString key(const char* id) { return QStringLiteral("<key id='%1' module='fakeKeys'/>").arg(id); }
-
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 TEST_F(KeypadBarManagerTest, BarsTitlesAndIcons)
@@ -93,6 +74,39 @@ TEST_F(KeypadBarManagerTest, BarsTitlesAndIcons)
     bars.updateVisibility(nullptr);
     EXPECT_FALSE(list[1]->isVisible());
     EXPECT_FALSE(list[1]->toggleViewAction()->isEnabled());
+}
+
+TEST_F(KeypadBarManagerTest, SiblingsMakeAButtonWithoutTheLargeImage)
+{
+    const struct {
+        const char* id;
+        const char* sibling; // beside icons/<id>.png, which is 24 x 24 unless "missing"
+        bool missing;
+        QIcon::Mode mode;
+        QIcon::State state;
+    } rows[] = {
+        {"down", "_down32X32.png", false, QIcon::Normal, QIcon::On},
+        {"hover", "_hover32X32.png", false, QIcon::Active, QIcon::Off},
+        {"missing", "_down32X32.png", true, QIcon::Normal, QIcon::On},
+    };
+    QString keys;
+    for (const auto& row : rows) {
+        if (!row.missing)
+            image(QStringLiteral("icons/%1.png").arg(row.id), 24, Qt::red);
+        image(QStringLiteral("icons/%1%2").arg(row.id, row.sibling), 32, Qt::yellow);
+        keys += key(row.id);
+    }
+    QMainWindow window;
+    KeypadBarManager bars(layout("<keypad>" + keys + key("odd") + "</keypad>"), &window);
+    const QList<QAction*> actions = bars.toolBars().at(0)->actions();
+    ASSERT_EQ(actions.size(), 3) << "odd has no siblings either: no button";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(actions[i]->data().toByteArray(), QByteArray(rows[i].id));
+        const QImage shown = actions[i]->icon().pixmap(32, 32, rows[i].mode, rows[i].state).toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(Qt::yellow));
+    }
 }
 
 TEST_F(KeypadBarManagerTest, TriggeredAndKeyboardFiredKeysAreSelected)

@@ -1,5 +1,5 @@
+#include "LayoutFixture.h"
 #include "support/RecordingTools.h"
-#include "TestSupport.h"
 
 #include "KeyBoardFill.h"
 #include "Keypad.h"
@@ -28,33 +28,22 @@ struct Cell
     int row, column, rowSpan, columnSpan;
 };
 
-class KeypadTest : public ::testing::Test
+class KeypadTest : public ZanTest::LayoutTest
 {
 protected:
     void SetUp() override
     {
-        QSettings().clear();
-        ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_FAKE_PLUGINS));
-        m_previous = QDir::currentPath();
-        QDir(m_dir.path()).mkdir(QStringLiteral("icons"));
+        LayoutTest::SetUp();
         for (const char* name : {"rot", "mir", "A", "B", "g1", "g2", "span", "same1", "same2"})
             image(name);
-        QDir::setCurrent(m_dir.path());
     }
     void TearDown() override
     {
         for (unsigned int key : KeyBoardFill::instance()->pressedKeys())
             KeyBoardFill::instance()->setKeyState(key, false);
-        QDir::setCurrent(m_previous);
-        ZanCoreApplication::setPluginsDirectory(QString());
-        QSettings().clear();
+        LayoutTest::TearDown();
     }
-    void image(const char* id)
-    {
-        QImage picture(20, 20, QImage::Format_ARGB32);
-        picture.fill(Qt::red);
-        picture.save(m_dir.filePath(QStringLiteral("icons/%1.png").arg(QLatin1String(id))));
-    }
+    void image(const char* id) { LayoutTest::image(QStringLiteral("icons/%1.png").arg(QLatin1String(id)), 20, Qt::red); }
     static QByteArray layout(const QString& pads) { return ("<layout>" + pads + "</layout>").toUtf8(); }
     static QString key(const char* id, const QString& attributes = QString())
     {
@@ -69,9 +58,6 @@ protected:
             grid->getItemPosition(index, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
         return cell;
     }
-
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 TEST_F(KeypadTest, CellsComeFromTheFirstKeypadOnly)

@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "support/RecordingTools.h"
+#include "LayoutFixture.h"
 #include "support/TestScene.h"
-#include "TestSupport.h"
 
 #include "AbstractTool.h"
 #include "ToolBarManager.h"
@@ -27,36 +27,21 @@ namespace {
 using ZanTest::MaskFilter;
 
 // The fake module's tools find their icons in "icons/" of the working folder.
-class ToolBarManagerTest : public ::testing::Test
+class ToolBarManagerTest : public ZanTest::LayoutTest
 {
 protected:
     void SetUp() override
     {
-        QSettings().clear();
-        ZanCoreApplication::setPluginsDirectory(QStringLiteral(ZAN_FAKE_PLUGINS));
-        m_previous = QDir::currentPath();
-        QDir(m_dir.path()).mkdir(QStringLiteral("icons"));
-        for (const char* id : {"a", "b", "c", "select"}) {
-            QImage image(8, 8, QImage::Format_ARGB32);
-            image.fill(Qt::darkGreen);
-            image.save(m_dir.filePath(QStringLiteral("icons/%1.png").arg(id)));
-        }
-        QDir::setCurrent(m_dir.path());
+        LayoutTest::SetUp();
+        for (const char* id : {"a", "b", "c", "select"})
+            image(QStringLiteral("icons/%1.png").arg(id), 8, Qt::darkGreen);
         scene.viewFilter = &filter;
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_previous);
-        ZanCoreApplication::setPluginsDirectory(QString());
-        QSettings().clear();
     }
     static QString tool(const char* id)
     {
         return QStringLiteral("<tool id='%1' module='fakeTools'/>").arg(id);
     }
 
-    QTemporaryDir m_dir;
-    QString m_previous;
     MaskFilter filter;
     ZanTest::TestScene scene;
 };

@@ -44,7 +44,14 @@ public:
     {
         mouse("double", event);
     }
-    void cursor(QCursor& cursor) const override { cursor = QCursor(cursorShape); }
+    void cursor(QCursor& cursor) const override
+    {
+        if (cursorFailures > 0) {
+            --cursorFailures;
+            throw std::runtime_error("cursor failed");
+        }
+        cursor = QCursor(cursorShape);
+    }
     bool handleKey(bool pressed, unsigned key) override
     {
         record(QStringLiteral("key %1 %2").arg(pressed).arg(key, 0, 16));
@@ -77,6 +84,7 @@ public:
     bool wheelHandled = false;
     bool acceptMouse = true;
     bool throwing = false;
+    mutable int cursorFailures = 0; // the next cursor() calls that throw
 
 private:
     void record(const QString& call)

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace ZanSystem;
 using ZanTest::ViewTest;
 
@@ -90,21 +92,43 @@ TEST_F(DocumentViewTest, MirroredScalingIsUnlimitedUntilTheNextStep)
 
 TEST_F(DocumentViewTest, ScalingAboutAPointKeepsItInPlace)
 {
-    makeView();
-    // The centring counts in widget pixels: without bars and frame they are the viewport's.
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFrameShape(QFrame::NoFrame);
-    QCoreApplication::processEvents();
-    view->setZoomLevel(1.0);
-    const QPoint p(300, 100);
-    const QPointF before = view->mapToScene(p);
-    view->scale(2.0, 2.0, p);
-    EXPECT_NEAR(view->zoomLevel(), 2.0, 1e-9);
-    const QPointF after = view->mapToScene(p);
-    const double pixel = 1.0 / view->getScale().first;
-    EXPECT_NEAR(after.x(), before.x(), 2 * pixel);
-    EXPECT_NEAR(after.y(), before.y(), 2 * pixel);
+    const struct {
+        const char* what;
+        Qt::ScrollBarPolicy bars;
+        QFrame::Shape frame;
+        Qt::LayoutDirection direction;
+    } rows[] = {
+        {"scroll bars and frame", Qt::ScrollBarAlwaysOn, QFrame::StyledPanel, Qt::LeftToRight},
+        {"frame only", Qt::ScrollBarAlwaysOff, QFrame::StyledPanel, Qt::LeftToRight},
+        {"neither", Qt::ScrollBarAlwaysOff, QFrame::NoFrame, Qt::LeftToRight},
+        {"right to left", Qt::ScrollBarAlwaysOn, QFrame::StyledPanel, Qt::RightToLeft},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        makeView();
+        view->setHorizontalScrollBarPolicy(row.bars);
+        view->setVerticalScrollBarPolicy(row.bars);
+        view->setFrameShape(row.frame);
+        view->setLayoutDirection(row.direction);
+        QCoreApplication::processEvents();
+        view->setZoomLevel(1.0);
+        view->centerOn(GeoPoint2D(100, 100));
+        const QPoint p(150, 120);
+        const QPointF start = view->mapToScene(p);
+        for (int step = 0; step < 20; ++step) {
+            const double f = step < 10 ? 1.25 : 0.8;
+            const QPointF s = view->mapToScene(p);
+            view->scale(f, f, p);
+            const QPoint at = view->mapFromScene(s);
+            EXPECT_LE(std::abs(at.x() - p.x()), 1) << step;
+            EXPECT_LE(std::abs(at.y() - p.y()), 1) << step;
+        }
+        // Back at the first level, the first point is where it was.
+        const QPoint back = view->mapFromScene(start);
+        EXPECT_LE(std::abs(back.x() - p.x()), 1);
+        EXPECT_LE(std::abs(back.y() - p.y()), 1);
+        EXPECT_NEAR(view->zoomLevel(), 1.0, 1e-9);
+    }
 }
 
 TEST_F(DocumentViewTest, FittingRectangles)

@@ -72,22 +72,37 @@ protected:
 
 TEST_F(ViewInputTest, DispatchTable)
 {
-    enum ToolKind { NoTool, Accepting, Ignoring, Throwing };
+    enum ToolKind { NoTool, Accepting, Ignoring, Throwing, CursorThrowing };
     const struct {
         ToolKind tool;
         const char* event;
         bool baseRuns;
         const char* toolCall; // "" for no call
+        const char* failure;  // the error shown, the tool deactivated; "" for none
     } rows[] = {
-        {NoTool, "press", true, ""},       {NoTool, "move", false, ""},
-        {NoTool, "release", false, ""},    {NoTool, "double", false, ""},
-        {NoTool, "wheel", true, ""},       {Accepting, "press", false, "press"},
-        {Accepting, "move", false, "move"}, {Accepting, "release", false, "release"},
-        {Accepting, "double", false, "double"}, {Accepting, "wheel", false, "wheel"},
-        {Ignoring, "press", true, "press"}, {Ignoring, "move", true, "move"},
-        {Ignoring, "release", true, "release"}, {Ignoring, "double", true, "double"},
-        {Ignoring, "wheel", true, "wheel"}, {Throwing, "press", false, "press"},
-        {Throwing, "release", false, "release"}, {Throwing, "wheel", true, "wheel"},
+        {NoTool, "press", true, "", ""},
+        {NoTool, "move", false, "", ""},
+        {NoTool, "release", false, "", ""},
+        {NoTool, "double", false, "", ""},
+        {NoTool, "wheel", true, "", ""},
+        {Accepting, "press", false, "press", ""},
+        {Accepting, "move", false, "move", ""},
+        {Accepting, "release", false, "release", ""},
+        {Accepting, "double", false, "double", ""},
+        {Accepting, "wheel", false, "wheel", ""},
+        {Ignoring, "press", true, "press", ""},
+        {Ignoring, "move", true, "move", ""},
+        {Ignoring, "release", true, "release", ""},
+        {Ignoring, "double", true, "double", ""},
+        {Ignoring, "wheel", true, "wheel", ""},
+        {Throwing, "press", false, "press", "tool failed"},
+        {Throwing, "release", false, "release", "tool failed"},
+        {Throwing, "wheel", true, "wheel", "tool failed"},
+        // The cursor update after the handler fails as the handler would.
+        {CursorThrowing, "press", false, "press", "cursor failed"},
+        {CursorThrowing, "move", false, "move", "cursor failed"},
+        {CursorThrowing, "release", false, "release", "cursor failed"},
+        {CursorThrowing, "double", false, "double", ""},
     };
     for (const auto& row : rows) {
         SetUp();
@@ -99,6 +114,8 @@ TEST_F(ViewInputTest, DispatchTable)
             tool->throwing = row.tool == Throwing;
         }
         makeView();
+        if (tool)
+            tool->cursorFailures = row.tool == CursorThrowing ? 1 : 0;
         log.clear();
         const QString what = QStringLiteral("%1 %2").arg(int(row.tool)).arg(row.event);
         const QStringList base = send(row.event);
@@ -107,12 +124,9 @@ TEST_F(ViewInputTest, DispatchTable)
         if (!call.isEmpty()) {
             EXPECT_TRUE(log.contains("t " + call)) << qPrintable(what);
         }
-        if (row.tool == Throwing) {
-            EXPECT_EQ(log.filter("deactivate").size(), 1) << qPrintable(what);
-            EXPECT_EQ(errors, QStringList({"tool failed"})) << qPrintable(what);
-        } else {
-            EXPECT_TRUE(errors.isEmpty()) << qPrintable(what);
-        }
+        const QString failure = QString::fromLatin1(row.failure);
+        EXPECT_EQ(log.filter("deactivate").size(), failure.isEmpty() ? 0 : 1) << qPrintable(what);
+        EXPECT_EQ(errors, failure.isEmpty() ? QStringList() : QStringList({failure})) << qPrintable(what);
         TearDown();
     }
 }
