@@ -25,6 +25,9 @@ using namespace DialogTest;
 
 namespace {
 
+const QString kInkjetBrand = QStringLiteral("Inkjet");
+const QString kInkjetModel = QStringLiteral("Inkjet Plotter 180");
+
 QString length(double cm)
 {
     return ZanLocale().formatLength(cm, ZanLocale::TrimZeros);
@@ -49,11 +52,11 @@ struct Wizard
         get<QTableWidget>("tableDeviceType")->setCurrentCell(row, 0);
         next();
     }
-    void chooseModel(const QString& model)
+    void chooseModel(const QString& model, const QString& brand = kBrand)
     {
         auto* brands = get<QTableWidget>("listPlotterVender");
         for (int i = 0; i < brands->rowCount(); ++i)
-            if (brands->item(i, 0)->text() == kBrand)
+            if (brands->item(i, 0)->text() == brand)
                 brands->setCurrentCell(i, 0);
         auto* models = get<QTableWidget>("listPlotterName");
         for (int i = 0; i < models->rowCount(); ++i)
@@ -227,14 +230,7 @@ TEST_F(WizardCase, AtFinishTheInkjetPageRefusesAPaperWiderThanItsMachine)
         Wizard w;
         w.chooseType(0);
         w.next();
-        auto* brands = w.get<QTableWidget>("listPlotterVender");
-        for (int i = 0; i < brands->rowCount(); ++i)
-            if (brands->item(i, 0)->text() == QLatin1String("Inkjet"))
-                brands->setCurrentCell(i, 0);
-        auto* models = w.get<QTableWidget>("listPlotterName");
-        for (int i = 0; i < models->rowCount(); ++i)
-            if (models->item(i, 0)->text() == QLatin1String("Inkjet Plotter 180"))
-                models->setCurrentCell(i, 0);
+        w.chooseModel(kInkjetModel, kInkjetBrand);
         w.get<QGroupBox>("groupCustom")->setChecked(true);
         w.get<QLineEdit>("editWidth")->setText(length(c.width));
         QString message;
@@ -251,6 +247,31 @@ TEST_F(WizardCase, AtFinishTheInkjetPageRefusesAPaperWiderThanItsMachine)
             EXPECT_EQ(marked, nullptr) << c.width << " " << message.toStdString();
         }
     }
+}
+
+TEST_F(WizardCase, AModelChosenAfterTheInkjetsPageLeavesThatPageBehind)
+{
+    Wizard w;
+    w.chooseType(0);
+    w.next();
+    w.chooseModel(kInkjetModel, kInkjetBrand);
+    w.next();
+    ASSERT_EQ(w.page(), PlotterConfigurationDialog::PagePreference);
+    ASSERT_TRUE(w.dialog.findChild<QWidget*>(QStringLiteral("PlotterPref")));
+    w.back();
+    // A model without a preference page, and a paper far wider than the
+    // inkjet machine takes.
+    w.chooseModel(kRollModel);
+    w.get<QGroupBox>("groupCustom")->setChecked(true);
+    w.get<QLineEdit>("editWidth")->setText(length(250.0));
+    ASSERT_EQ(w.page(), PlotterConfigurationDialog::PageSelectPlotter);
+    EXPECT_EQ(w.nextText(), QStringLiteral("Finish"));
+    EXPECT_FALSE(w.dialog.findChild<QWidget*>(QStringLiteral("PlotterPref")));
+    QString message;
+    EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << message.toStdString();
+    const PlotterConfig config = w.dialog.generateUserConfig();
+    EXPECT_EQ(config.model, kRollModel);
+    EXPECT_EQ(config.preference, QString());
 }
 
 TEST_F(WizardCase, ServicePortOutsideTheRangeIsRefusedBeforeSearchAndAtFinish)
