@@ -74,8 +74,7 @@ TEST_F(ServicePrinter, AJobForTheOfferedPrinterIsPrinted)
 {
     // The engine lists printers before plotters, and this machine has no plotter.
     const QList<PlotDeviceInfo> local = Vantrel2::instance()->localDeviceInfos();
-    ASSERT_FALSE(local.isEmpty());
-    EXPECT_EQ(local.first().type, PlotDevicePrinterType);
+    EXPECT_TRUE(!local.isEmpty() && local.first().type == PlotDevicePrinterType);
 
     const QStringList before = ZanTest::cupsSpoolDocuments();
     const ZanTest::ServiceSession session = ZanTest::runServiceSession(m_server->serverPort(), QString(), printerJob());
