@@ -29,8 +29,8 @@ PlotPortSerialInfo withoutSoftwareFlowControl(PlotPortSerialInfo info)
 
 PlotPortHalvernSerial::PlotPortHalvernSerial(const PlotPortSerialInfo& info, bool manualFeedSheet,
                                              const QString& name, const QString& preference)
-    : PlotPortSerial(withoutSoftwareFlowControl(info), manualFeedSheet, name), m_openedPortName(kNoPortName), m_preferenceText(preference),
-      m_lineName(info.name)
+    : PlotPortSerial(withoutSoftwareFlowControl(info), manualFeedSheet, name), m_openedPortName(kNoPortName),
+      m_preferenceText(preference), m_lineName(info.name)
 {
 }
 
