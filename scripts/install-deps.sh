@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qtbase5-dev libqt5serialport5-dev
   libboost-dev libboost-system-dev
-  libzmq3-dev libusb-dev
+  libzmq3-dev libusb-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data
   cups-daemon cups-client poppler-utils

@@ -356,23 +356,40 @@ QString PlotUtils::sharePlotterFolder()
 
 bool PlotUtils::isSharePlotter(const QString& name)
 {
+    bool found = false;
+    sharePlotterId(name, &found);
+    return found;
+}
+
+QString PlotUtils::sharePlotterId(const QString& name, bool* found)
+{
+    if (found)
+        *found = false;
     if (name.isEmpty())
-        return false;
+        return QString();
     QFile file(sharePlotterMapPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCDebug(lcSharePlotter) << "Can't open the file!";
+        return QString();
+    }
     // The map is "name::id::" for each shared plotter; names are kept as the
-    // share service sent them, possibly in double quotes.
+    // share service sent them, possibly in double quotes. Whole fields only:
+    // "Cut" is not a part of "Cutter".
+    QString id;
     const QString content = QString::fromUtf8(file.readAll());
     const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
+        qCDebug(lcSharePlotter) << line;
         const QStringList fields = line.split(QLatin1String(kSharePlotterMapSeparator));
         for (int i = 0; i + 1 < fields.size(); i += 2) {
-            if (fields.at(i) == name || unquoted(fields.at(i)) == name)
-                return true;
+            if (fields.at(i) == name || unquoted(fields.at(i)) == name) {
+                id = fields.at(i + 1);
+                if (found)
+                    *found = true;
+            }
         }
     }
-    return false;
+    return id;
 }
 
 QString PlotUtils::doubleListToString(const QList<double>& values)

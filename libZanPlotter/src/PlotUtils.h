@@ -78,6 +78,9 @@ public:
     static QString sharePlotterMapPath();
     // True when the map lists a plotter of exactly that name.
     static bool isSharePlotter(const QString& name);
+    // The plotter id the map gives that name, the last entry deciding;
+    // empty when it lists no plotter of exactly that name.
+    static QString sharePlotterId(const QString& name, bool* found = nullptr);
     // The folder of the shared plotters' configurations: "ZAN Plotter/remote"
     // beside the application's data folder. A plot-file folder equal to it
     // marks a configuration as a shared plotter's.

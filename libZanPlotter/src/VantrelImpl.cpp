@@ -274,7 +274,8 @@ PlotJobListWidget* VantrelImpl::jobListWidget()
 
 QList<PlotDeviceInfo> VantrelImpl::localDeviceInfos()
 {
-    return PlotDevicePlotterMgr::instance()->deviceInfos();
+    // All printers first, then the local plotters.
+    return PlotDevicePrinterMgr::instance()->deviceInfos(false) + PlotDevicePlotterMgr::instance()->deviceInfos();
 }
 
 AbstractPlotJobPtr VantrelImpl::previewAddedPlotJob()

@@ -3,6 +3,7 @@
 #include "PlotCanvasRenderer.h"
 #include "PlotDevicePrinterMgr.h"
 #include "PrinterConstants.h"
+#include "PrinterSpoolCheck.h"
 #include "PlotRefusal.h"
 #include "PlotUtils.h"
 #include "Preprocess/PlotGraphPreprocessor.h"
@@ -205,7 +206,14 @@ boost::shared_ptr<QPrinter> PlotDevicePrinter::createPrinter(PlotJobInfo& job, Q
 QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool preview,
                                  const PlotStopRequest& stop)
 {
-    Q_UNUSED(preview); // the pages are the same
+    // The pages are the same in a preview; only a print goes to a queue.
+    const bool spooled =
+        !preview && printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty();
+    if (spooled) {
+        const QString refused = PrinterSpoolCheck::refusal(printer->printerName());
+        if (!refused.isEmpty())
+            return refused;
+    }
     const double scale = printer->resolution() / PlotUtils::kCmPerInch;
     const QRectF pageMm = printer->pageRect(QPrinter::Millimeter);
     const double pageWidth = pageMm.width() / kMmPerCm;
@@ -267,9 +275,10 @@ QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool
         if (pageRange && i >= lastPage - 1)
             break;
     }
-    if (begun)
-        painter.end();
-    return QString();
+    if (!begun)
+        return QString();
+    painter.end();
+    return spooled ? PrinterSpoolCheck::submissionError(printer->printerName()) : QString();
 }
 
 } // namespace Plot

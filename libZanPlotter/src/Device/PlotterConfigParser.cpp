@@ -45,9 +45,15 @@ bool PlotterConfigParser::startDocument()
     m_config = PlotterConfig();
     m_collector.reset();
     m_tcpipSeen = false;
+    m_portSeen = false;
     m_passwordInDocument = false;
     beginDocument();
     return true;
+}
+
+bool PlotterConfigParser::endDocument()
+{
+    return m_portSeen || fail(QStringLiteral("no usable port"));
 }
 
 bool PlotterConfigParser::startElement(const QString&, const QString& localName, const QString& qName,
@@ -64,13 +70,13 @@ bool PlotterConfigParser::startElement(const QString&, const QString& localName,
     if (localName == QLatin1String("ioPort"))
         return true;
     if (localName == QLatin1String("serial"))
-        return readSerial(attributes);
+        return m_portSeen = readSerial(attributes);
     if (localName == QLatin1String("usbinfo"))
-        return readUsb(attributes);
+        return m_portSeen = readUsb(attributes);
     if (localName == QLatin1String("tcpip"))
-        return readTcpIp(attributes);
+        return m_portSeen = readTcpIp(attributes);
     if (localName == QLatin1String("file"))
-        return readFilePort(attributes);
+        return m_portSeen = readFilePort(attributes);
     if (isPreferenceElement(localName) && !m_collector.begin(qName, attributes))
         return fail(m_collector.errorString());
     return true;

@@ -15,6 +15,9 @@ public:
     ~PlotterConfigParser() override;
 
     bool startDocument() override;
+    // A configuration without a port it can use is refused, not read as a
+    // serial line with no name.
+    bool endDocument() override;
     bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
                       const QXmlAttributes& attributes) override;
     bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
@@ -44,6 +47,7 @@ private:
     PlotterConfig m_config;
     CustomXmlCollector m_collector;
     bool m_tcpipSeen = false;
+    bool m_portSeen = false;
     bool m_passwordInDocument = false;
 };
 

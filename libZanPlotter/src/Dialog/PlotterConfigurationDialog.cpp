@@ -474,6 +474,8 @@ void PlotterConfigurationDialog::on_listPlotterVender_currentCellChanged(int row
 
 void PlotterConfigurationDialog::on_listPlotterName_currentCellChanged(int row, int, int, int)
 {
+    // Its checks and its XML belong to the model it was made for.
+    removePreferenceWidget();
     m_ui->listPlotArea->clear();
     if (row == -1)
         return;
@@ -709,8 +711,18 @@ void PlotterConfigurationDialog::on_selectAutoSaved_clicked(bool checked)
 
 // ---- preference page -------------------------------------------------------
 
+void PlotterConfigurationDialog::removePreferenceWidget()
+{
+    if (QWidget* old = m_ui->pagePreference->findChild<QWidget*>(QLatin1String(kPrefWidgetName))) {
+        m_ui->pagePreference->layout()->removeWidget(old);
+        delete old;
+    }
+}
+
 bool PlotterConfigurationDialog::refreshPreferencePage()
 {
+    // A model without a page of its own must not keep the last model's.
+    removePreferenceWidget();
     const QTableWidgetItem* brand = m_ui->listPlotterVender->currentItem();
     const QTableWidgetItem* modelItem = m_ui->listPlotterName->currentItem();
     bool ok = false;
@@ -739,13 +751,8 @@ bool PlotterConfigurationDialog::refreshPreferencePage()
     connect(widget, &AbstractPlotterPrefWidget::printTest, this, &PlotterConfigurationDialog::onPrintTest);
     if (found)
         widget->setPlotterpreferences(stored.preference);
-    QLayout* layout = m_ui->pagePreference->layout();
-    if (QWidget* old = m_ui->pagePreference->findChild<QWidget*>(QLatin1String(kPrefWidgetName))) {
-        layout->removeWidget(old);
-        delete old;
-    }
     widget->setObjectName(QLatin1String(kPrefWidgetName));
-    layout->addWidget(widget);
+    m_ui->pagePreference->layout()->addWidget(widget);
     return true;
 }
 

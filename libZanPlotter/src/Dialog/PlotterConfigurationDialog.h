@@ -79,6 +79,7 @@ private:
     void updateLocalPort();
     void updateButtonState();
     bool refreshPreferencePage();
+    void removePreferenceWidget();
     void savePrinterPreference(QPrinter* printer, const PrinterConfig& config);
     bool readPort(quint16& port) const;
     void goToPage(int index);

@@ -25,6 +25,9 @@ using namespace DialogTest;
 
 namespace {
 
+const QString kInkjetBrand = QStringLiteral("Inkjet");
+const QString kInkjetModel = QStringLiteral("Inkjet Plotter 180");
+
 QString length(double cm)
 {
     return ZanLocale().formatLength(cm, ZanLocale::TrimZeros);
@@ -65,7 +68,7 @@ struct Wizard
     {
         chooseType(0);
         next();
-        chooseModel(QStringLiteral("Inkjet Plotter 180"), QStringLiteral("Inkjet"));
+        chooseModel(kInkjetModel, kInkjetBrand);
         get<QGroupBox>("groupCustom")->setChecked(true);
         get<QLineEdit>("editWidth")->setText(length(width));
     }
@@ -249,6 +252,31 @@ TEST_F(WizardCase, AtFinishTheInkjetPageRefusesAPaperWiderThanItsMachine)
             EXPECT_EQ(marked, nullptr) << c.width << " " << message.toStdString();
         }
     }
+}
+
+TEST_F(WizardCase, AModelChosenAfterTheInkjetsPageLeavesThatPageBehind)
+{
+    Wizard w;
+    w.chooseType(0);
+    w.next();
+    w.chooseModel(kInkjetModel, kInkjetBrand);
+    w.next();
+    ASSERT_EQ(w.page(), PlotterConfigurationDialog::PagePreference);
+    ASSERT_TRUE(w.dialog.findChild<QWidget*>(QStringLiteral("PlotterPref")));
+    w.back();
+    // A model without a preference page, and a paper far wider than the
+    // inkjet machine takes.
+    w.chooseModel(kRollModel);
+    w.get<QGroupBox>("groupCustom")->setChecked(true);
+    w.get<QLineEdit>("editWidth")->setText(length(250.0));
+    ASSERT_EQ(w.page(), PlotterConfigurationDialog::PageSelectPlotter);
+    EXPECT_EQ(w.nextText(), QStringLiteral("Finish"));
+    EXPECT_FALSE(w.dialog.findChild<QWidget*>(QStringLiteral("PlotterPref")));
+    QString message;
+    EXPECT_EQ(w.dialog.doValidateInputs(message), nullptr) << message.toStdString();
+    const PlotterConfig config = w.dialog.generateUserConfig();
+    EXPECT_EQ(config.model, kRollModel);
+    EXPECT_EQ(config.preference, QString());
 }
 
 TEST_F(WizardCase, ServicePortOutsideTheRangeIsRefusedBeforeSearchAndAtFinish)

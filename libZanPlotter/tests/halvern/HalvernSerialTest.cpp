@@ -234,6 +234,52 @@ TEST(HalvernSerial, SilenceAtTheStartFailsTheProgramsBeginning)
     port.close();
 }
 
+TEST(HalvernSerial, ACancelDuringTheSetUpEndsTheCommandsTries)
+{
+    // A silent controller: the set-up's commands would each be tried over
+    // and over, for more than a minute in all.
+    SerialRig rig;
+    rig.emulator.setSilent(true);
+    PlotPortHalvernSerial port(rig.info(), false, QStringLiteral("Inkjet"), kPreference);
+    std::atomic<bool> cancelled{false};
+    port.setCancelCheck([&] { return cancelled.load(); });
+    ASSERT_TRUE(port.open());
+    std::atomic<int> sentAtCancel{-1};
+    PlotterThread canceller([&] {
+        QThread::msleep(1000);
+        sentAtCancel = rig.emulator.frames().size();
+        cancelled = true;
+    });
+    EXPECT_FALSE(port.beginProgram());
+    EXPECT_GT(sentAtCancel.load(), 0);
+    // At most the try under way when the cancel came.
+    EXPECT_LE(rig.emulator.frames().size(), sentAtCancel.load() + 1);
+    EXPECT_FALSE(port.linkReady());
+    port.close();
+}
+
+TEST(HalvernSerial, TheDefaultSerialSettingsCarryEveryByte)
+{
+    // The default line asks for XON/XOFF; frames whose sequence or sum is
+    // 0x11 or 0x13 would lose those bytes to it. Two hundred commands run
+    // the sequence through both.
+    SerialRig rig;
+    ASSERT_TRUE(rig.line.isValid());
+    PlotPortSerialInfo info;
+    info.name = rig.line.slavePath();
+    ASSERT_EQ(info.flowCtrl, QSerialPort::SoftwareControl);
+    PlotPortHalvernSerial port(info, false, QStringLiteral("Inkjet"), QString());
+    port.setReplyPolls(20);
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    constexpr int kCommands = 200;
+    int answered = 0;
+    for (int i = 0; i < kCommands; ++i)
+        answered += port.StartWork();
+    EXPECT_EQ(answered, kCommands);
+    EXPECT_EQ(count(rig.emulator.commands(), 15), kCommands);
+    port.close();
+}
+
 TEST(HalvernSerialExchange, AHeaderlessReplyIsRefusedAndTheRetryRepeatsTheFrame)
 {
     PtyLine line;

@@ -4,6 +4,7 @@
 #include "Device/Plotter/Generator/Inkjet/InkjetCutConfigPrefWidgetImpel.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetProgGen.h"
 #include "Device/Plotter/PlotPort/PlotPortHalvernSerial.h"
+#include "Device/Plotter/PlotPort/USB/PlotPortHalvernUSB.h"
 #include "Device/Plotter/PlotPort/USB/LibUsbAdepter.h"
 #include "LogCapture.h"
 #include "PtyLine.h"
@@ -12,7 +13,6 @@
 #include "support/ModalAnswer.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,13 +131,11 @@ TEST(InkjetLoadParameter, FailuresWarnAndLeaveTheForm)
         InkjetCutConfigPrefWidgetImpel page(model(QStringLiteral("Inkjet Print and cut 160")), config);
         const QString before = page.toXml();
         LogCapture log;
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_TRUE(clickLoad(&page).isEmpty());
         EXPECT_TRUE(warned(log));
         EXPECT_EQ(page.toXml(), before);
         if (!c.spoilAll) {
-            EXPECT_LT(timer.elapsed(), 1000); // no port is tried
+            EXPECT_TRUE(rig.emulator.frames().isEmpty()); // no port is tried
         }
     }
 }
@@ -161,16 +159,18 @@ TEST(InkjetLoadParameter, UsbMachineFillsThePageAndSilenceFailsInBoundedTime)
         config.usbinfo.idProduct = kProduct;
         InkjetConfigPrefWidgetImpel page(model(QStringLiteral("Inkjet Print 160")), config);
         LogCapture log;
-        QElapsedTimer timer;
-        timer.start();
         const QString box = clickLoad(&page);
         fake.attach(nullptr);
         EXPECT_EQ(warned(log), silent);
         if (silent) {
             EXPECT_TRUE(box.isEmpty());
             EXPECT_EQ(attr(page.toXml(), "rightMargin"), QStringLiteral("60"));
-            // Every command's tries, and no more.
-            EXPECT_LT(timer.elapsed(), 30000);
+            // Every try of waking the link, and nothing after it.
+            const QList<quint8> commands = emulator.commands();
+            EXPECT_EQ(commands.count(PlotPortHalvern::CmdActivate),
+                      PlotPortHalvern::kActivateTries * PlotPortHalvernUSB::kCommandTries);
+            EXPECT_EQ(commands.size(), PlotPortHalvern::kActivateTries * PlotPortHalvernUSB::kCommandTries)
+                << commands.size();
         } else {
             EXPECT_EQ(box, QStringLiteral("Load parameter successfully."));
             EXPECT_EQ(attr(page.toXml(), "rightMargin"), QStringLiteral("55"));

@@ -3,6 +3,7 @@
 #include "Device/Network/PlotNetworkClient.h"
 #include "Device/Network/UdpRecvData.h"
 #include "plotwire/PlotWire.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -210,17 +211,119 @@ TEST(PlotNetworkClient, QueryAndJobRepliesBecomeTexts)
         EXPECT_EQ(client.addPlotJob(QStringLiteral("<job/>"), 5000), c.jobText) << c.what;
         EXPECT_EQ(client.connStatus(), PlotNetworkClient::Connected) << c.what;
     }
+}
 
-    // A silent service times out per request, and the session stays.
+TEST(PlotNetworkClient, ATricklingReplyEndsAtTheExchangesTimeOut)
+{
+    // About 90 bytes at one each kTrickleMs: seconds in all, although no
+    // single wait for a byte comes near the time-out.
+    const int timeoutMs = 10 * PlotServiceTestServer::kTrickleMs;
     PlotServiceTestServer server;
     ASSERT_TRUE(server.startListening());
+    server.setDelivery(PlotServiceTestServer::Trickle);
     PlotNetworkClient client;
-    ASSERT_EQ(client.connect(settingsFor(server), 5000), QString());
-    server.setDelivery(PlotServiceTestServer::Silent);
-    QList<PlotDeviceInfo> devices;
-    EXPECT_EQ(client.queryDeviceList(devices, kShortWaitMs), tr("Connection Timeout"));
-    EXPECT_EQ(client.addPlotJob(QStringLiteral("<job/>"), kShortWaitMs), tr("Connection Timeout"));
-    EXPECT_EQ(client.connStatus(), PlotNetworkClient::Connected);
+    EXPECT_EQ(client.connect(settingsFor(server), timeoutMs), tr("Connection Timeout"));
+    EXPECT_EQ(client.connStatus(), PlotNetworkClient::Disconnected);
+    EXPECT_TRUE(ZanTest::waitFor([&] { return server.closedCount() == 1; }));
+}
+
+TEST(PlotNetworkClient, RequestsInASessionTimeOut)
+{
+    struct Case {
+        const char* what;
+        PlotServiceTestServer::Delivery delivery;
+        int timeoutMs;
+        QString jobText; // of the job sent after the timed-out query
+        int status;
+    };
+    const Case cases[] = {
+        // Nothing came: each request times out, and the session stays.
+        {"silent", PlotServiceTestServer::Silent, kShortWaitMs, tr("Connection Timeout"),
+         PlotNetworkClient::Connected},
+        // Half a device list: the rest would pass for the next reply, so the
+        // session ends with the time-out.
+        {"trickling", PlotServiceTestServer::Trickle, 10 * PlotServiceTestServer::kTrickleMs,
+         QStringLiteral("not connected"), PlotNetworkClient::Disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlotServiceTestServer server;
+        ASSERT_TRUE(server.startListening());
+        PlotNetworkClient client;
+        ASSERT_EQ(client.connect(settingsFor(server), 5000), QString());
+        server.setDelivery(c.delivery);
+        QList<PlotDeviceInfo> devices;
+        EXPECT_EQ(client.queryDeviceList(devices, c.timeoutMs), tr("Connection Timeout"));
+        EXPECT_TRUE(devices.isEmpty());
+        EXPECT_EQ(client.addPlotJob(QStringLiteral("<job/>"), c.timeoutMs), c.jobText);
+        EXPECT_EQ(client.connStatus(), c.status);
+    }
+}
+
+TEST(PlotNetworkClient, AFailedSessionClosesItsConnection)
+{
+    struct Case {
+        const char* what;
+        const char* reply; // INIT_SESSION_RET text, null: the server's rules
+        const char* password;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"wrong password", nullptr, "other", tr("Invalid Password")},
+        {"request refused", "INVALID_REQUEST", "", tr("Invalid Server Respond")},
+        {"unreadable reply", "INIT_SESSION_RET:<initSessionRet><result>OK</res", "", tr("Invalid Server Respond")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlotServiceTestServer server;
+        ASSERT_TRUE(server.startListening());
+        server.setPassword(QString::fromLatin1(c.password));
+        if (c.reply)
+            server.setReply(QStringLiteral("INIT_SESSION"), c.reply);
+        // Kept alive while the service looks: the connection must go with
+        // the failure, not with the client.
+        PlotNetworkClient client;
+        EXPECT_EQ(client.connect(settingsFor(server, QStringLiteral("pw")), 5000), c.expected);
+        EXPECT_EQ(client.connStatus(), PlotNetworkClient::Disconnected);
+        EXPECT_TRUE(ZanTest::waitFor([&] { return server.closedCount() == 1; }, 2000));
+    }
+}
+
+TEST(PlotNetworkClient, DeeplyNestedRepliesAreRefused)
+{
+    // Deep enough to overflow the stack of a recursive reader.
+    constexpr int kDepth = 40000;
+    const auto nested = [](const char* word, const char* root) {
+        return QByteArray(word) + ":<" + root + ">" + QByteArray("<a>").repeated(kDepth)
+            + QByteArray("</a>").repeated(kDepth) + "</" + root + ">";
+    };
+    struct Case {
+        const char* command;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"INIT_SESSION", nested("INIT_SESSION_RET", "initSessionRet")},
+        {"QUERY_DEVICE_LIST", nested("QUERY_DEVICE_RET", "queryDeviceListRet")},
+        {"ADD_PLOT_JOB", nested("ADD_PLOT_JOB_RET", "addPlotJobRet")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        PlotServiceTestServer server;
+        ASSERT_TRUE(server.startListening());
+        server.setReply(QString::fromLatin1(c.command), c.reply);
+        PlotNetworkClient client;
+        const QString session = client.connect(settingsFor(server), 5000);
+        QList<PlotDeviceInfo> devices;
+        const QString query = client.queryDeviceList(devices, 5000);
+        const QString job = client.addPlotJob(QStringLiteral("<job/>"), 5000);
+        const QString refused = tr("Invalid Server Respond");
+        if (qstrcmp(c.command, "INIT_SESSION") == 0) {
+            EXPECT_EQ(session, refused);
+        } else {
+            EXPECT_EQ(session, QString());
+            EXPECT_EQ(qstrcmp(c.command, "QUERY_DEVICE_LIST") == 0 ? query : job, refused);
+        }
+    }
 }
 
 TEST(PlotNetworkClient, OneDatagramReceiverForAllClients)

@@ -73,6 +73,7 @@ QString pcf(const QString& root, const QString& body)
 
 const QString kRoot = QStringLiteral("name=\"n\" brand=\"b\" model=\"m\"");
 const QString kPaper = QStringLiteral("<paper sizeX=\"10\" sizeY=\"10\"/>");
+const QString kSerialPort = QStringLiteral("<ioPort><serial name=\"ttyS0\"/></ioPort>");
 
 } // namespace
 
@@ -116,6 +117,11 @@ TEST(PlotterConfigReader, Refusals)
         {pcf(kRoot, QStringLiteral("<ioPort><file isAutoSave=\"true\" directory=\"\"/></ioPort>")), QStringLiteral("missing directory attr in [file] line:2")},
         {pcf(kRoot, QStringLiteral("<ioPort><usbinfo idVendor=\"4294967296\"/></ioPort>")), QStringLiteral("invalid idVendor attr in [usbinfo] line:2")},
         {pcf(kRoot, QStringLiteral("<ioPort><usbinfo idProduct=\"-2147483649\"/></ioPort>")), QStringLiteral("invalid idProduct attr in [usbinfo] line:2")},
+        // Read as a serial line without a name, it would be written back as
+        // a configuration this reader refuses.
+        {pcf(kRoot, kPaper), QStringLiteral("no usable port line:3")},
+        {pcf(kRoot, kPaper + QStringLiteral("<ioPort/>")), QStringLiteral("no usable port line:3")},
+        {pcf(kRoot, QStringLiteral("<ioPort><parallel name=\"lp0\"/></ioPort>")), QStringLiteral("no usable port line:3")},
         {pcf(kRoot, QStringLiteral("<preference><init>&#27;E</init></preference>")),
          QStringLiteral("character 27 in [init] cannot be kept in XML: write it as \\027 line:2")},
         {pcf(kRoot, QStringLiteral("<preference mark=\"&#31;\"/>")),
@@ -138,7 +144,8 @@ TEST(PlotterConfigReader, AttributeRules)
 {
     ParseResult r = parse(pcf(kRoot + QStringLiteral(" creationDateTime=\"yesterday\" usetPltFileDirectory=\"TRUE\""),
                               QStringLiteral("<paper symbol=\"S\" sizeX=\"unlimited\" sizeY=\"5\" marginLeft=\"-2\" "
-                                             "marginTop=\"x\" marginRight=\"0.25\"/>")));
+                                             "marginTop=\"x\" marginRight=\"0.25\"/>")
+                                  + kSerialPort));
     ASSERT_TRUE(r.ok) << qPrintable(r.error);
     EXPECT_TRUE(r.config.creationDateTime.isNull());
     EXPECT_FALSE(r.config.usetPltFileDirectory);
@@ -148,11 +155,6 @@ TEST(PlotterConfigReader, AttributeRules)
     EXPECT_EQ(r.config.paper.marginTop, 0.0);
     EXPECT_EQ(r.config.paper.marginRight, 0.25);
     EXPECT_EQ(r.config.paper.marginBottom, 0.0); // missing: 0, not the default 1
-    // No port element: the default serial settings.
-    EXPECT_EQ(r.config.portType, PlotterConfig::PortSerial);
-    EXPECT_EQ(r.config.serial.baudRate, 9600);
-    EXPECT_EQ(r.config.serial.dataBit, 8);
-    EXPECT_EQ(r.config.serial.flowCtrl, 2);
 
     // A serial element with a name only: every setting from its text rule.
     r = parse(pcf(kRoot, QStringLiteral("<ioPort><serial name=\"COM1\"/></ioPort>")));
@@ -185,7 +187,7 @@ TEST(PlotterConfigReader, PreferenceIsKeptWholeWhateverItsRootIsNamed)
 {
     for (const QString& element : {QStringLiteral("preference"), QStringLiteral("preferenceSpeed")}) {
         const QString pref = QStringLiteral("<%1 a=\"1\"><x b=\"2\">t</x><%1 inner=\"1\"/></%1>").arg(element);
-        const ParseResult r = parse(pcf(kRoot, pref + QStringLiteral("<after/>")));
+        const ParseResult r = parse(pcf(kRoot, pref + QStringLiteral("<after/>") + kSerialPort));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.config.preference, QStringLiteral("<%1 a=\"1\"><x b=\"2\">t</x><%1 inner=\"1\"/></%1>").arg(element));
     }
@@ -570,7 +572,8 @@ TEST_F(PlotterFilesTest, FilesAreReadInTheEncodingTheyDeclare)
     QFile file(QDir(configFolder()).filePath(QStringLiteral("latin1.pcf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-               "<plotterConfig name=\"Tra\xe7" "age\" brand=\"b\" model=\"m\"><paper sizeX=\"1\" sizeY=\"1\"/></plotterConfig>");
+               "<plotterConfig name=\"Tra\xe7" "age\" brand=\"b\" model=\"m\"><paper sizeX=\"1\" sizeY=\"1\"/>"
+               "<ioPort><serial name=\"ttyS0\"/></ioPort></plotterConfig>");
     file.close();
     const QList<PlotterConfig> loaded = PlotterConfig::loadAll();
     ASSERT_EQ(loaded.size(), 1);

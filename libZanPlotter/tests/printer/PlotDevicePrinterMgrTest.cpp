@@ -107,6 +107,45 @@ TEST_F(PrinterMgrTest, JobsShareAPrintersDeviceUntilItsQueueRunsEmpty)
     EXPECT_EQ(error, QStringLiteral("target printer:NoSuchPrinter not found"));
 }
 
+TEST_F(PrinterMgrTest, AQueueThatRefusesTheJobFailsItInCupssWords)
+{
+    struct Case
+    {
+        const char* queue;
+        const char* words;
+    };
+    const Case cases[] = {
+        // Left as cupsreject leaves a queue: seen before anything is painted.
+        {"ZanRefusing", "server-error-not-accepting-jobs"},
+        // Says it takes jobs, but its quota is spent: only the submission
+        // itself, inside Qt's print engine, is refused.
+        {"ZanSpent", "client-error-not-possible"},
+    };
+    PlotJobInfo job = ZanTest::printerJob(QString(), 29.7, 21.0, 1.0);
+    job.name = QStringLiteral("RefusedShirt");
+    job.canvases = {ZanTest::lineCanvas(18, 25, QPointF(2, 2), QPointF(10, 10))};
+    const QStringList before = ZanTest::cupsSpoolDocuments();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        job.printerName = QLatin1String(c.queue);
+        const PlotJobImplPtr refused = submit(job);
+        ASSERT_TRUE(refused);
+        ASSERT_TRUE(ZanTest::waitFor([&] { return refused->isDone(); }, 20000));
+        EXPECT_EQ(refused->status(), PlotJobError);
+        EXPECT_TRUE(refused->errorMessage().contains(QLatin1String(c.words))) << refused->errorMessage().toStdString();
+        EXPECT_TRUE(refused->errorMessage().contains(job.printerName));
+    }
+    EXPECT_EQ(ZanTest::waitForNewSpoolDocument(before, job.name, 500), QString());
+
+    // The same job to a queue that takes it: no word of a refusal.
+    job.printerName = QStringLiteral("ZanPdf");
+    const PlotJobImplPtr printed = submit(job);
+    ASSERT_TRUE(printed);
+    ASSERT_TRUE(ZanTest::waitFor([&] { return printed->isDone(); }, 20000));
+    EXPECT_EQ(printed->status(), PlotJobFinished) << printed->errorMessage().toStdString();
+    EXPECT_FALSE(ZanTest::waitForNewSpoolDocument(before, job.name).isEmpty());
+}
+
 TEST_F(PrinterMgrTest, AJobWithOnlyEmptyCanvasesFinishes)
 {
     PlotJobInfo job = ZanTest::printerJob(QStringLiteral("ZanPdf"), 29.7, 21.0, 1.0);

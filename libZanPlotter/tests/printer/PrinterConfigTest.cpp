@@ -5,6 +5,7 @@
 #include "support/PrinterSupport.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(PrinterConfigTest, StoredOnlyAsksForAStoredSubgroup)
     const QList<PlotDeviceInfo> stored = manager()->deviceInfos(true);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().name, kMargins);
-    EXPECT_EQ(manager()->deviceInfos(false).size(), 2);
+    EXPECT_EQ(manager()->deviceInfos(false).size(), QPrinterInfo::availablePrinterNames().size());
 
     EXPECT_TRUE(manager()->removePrinterConfig(kMargins));
     manager()->getPrinterConfig(kMargins, found, true);

@@ -264,22 +264,30 @@ public:
     QList<QStringList> calls;
 };
 
+// The shared plotters' folder below the application's data, made when missing.
+QDir sharedFolder()
+{
+    QDir shared(ZanCoreApplication::instance()->appDataLocation());
+    shared.cdUp();
+    shared.mkpath(QStringLiteral("ZAN Plotter/remote"));
+    shared.cd(QStringLiteral("ZAN Plotter/remote"));
+    return shared;
+}
+
+bool writeShareMap(const QByteArray& text)
+{
+    const QString mapPath = PlotUtils::sharePlotterMapPath();
+    QDir().mkpath(QFileInfo(mapPath).absolutePath());
+    QSaveFile map(mapPath);
+    return map.open(QIODevice::WriteOnly) && map.write(text) == text.size() && map.commit();
+}
+
 } // namespace
 
 TEST_F(DeviceRun, SharedPlotterHandsEachProgramToTheShareService)
 {
-    QDir shared(ZanCoreApplication::instance()->appDataLocation());
-    shared.cdUp();
-    ASSERT_TRUE(shared.mkpath(QStringLiteral("ZAN Plotter/remote")));
-    shared.cd(QStringLiteral("ZAN Plotter/remote"));
-    const QString mapPath = PlotUtils::sharePlotterMapPath();
-    QDir().mkpath(QFileInfo(mapPath).absolutePath());
-    {
-        QSaveFile map(mapPath);
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("\"Other\"::\"id-0\"::\"" + Plotters::Sheet.toUtf8() + "\"::\"id-7\"::");
-        ASSERT_TRUE(map.commit());
-    }
+    const QDir shared = sharedFolder();
+    ASSERT_TRUE(writeShareMap("\"Other\"::\"id-0\"::\"" + Plotters::Sheet.toUtf8() + "\"::\"id-7\"::"));
     RecordingConnector connector;
     ConnectorImpl::setInstance(&connector);
     setShareProgram(true);
@@ -322,5 +330,39 @@ TEST_F(DeviceRun, SharedPlotterHandsEachProgramToTheShareService)
     QString error;
     EXPECT_EQ(runJob(none, info, &error), PlotJobError);
     EXPECT_EQ(error, QStringLiteral("Plot Port Exception"));
+    setShareProgram(false);
+}
+
+TEST_F(DeviceRun, SharedPlotterIdBelongsToTheWholeName)
+{
+    // The plotter "Sheet Plotter" beside names that contain it.
+    const QByteArray sheet = Plotters::Sheet.toUtf8();
+    const QByteArray own = "\"" + sheet + "\"::\"id-7\"::";
+    struct Case {
+        const char* what;
+        QByteArray map;
+    };
+    const Case cases[] = {
+        {"a longer name after it", own + "\"" + sheet + " 10\"::\"id-10\"::"},
+        {"a longer name before it", "\"" + sheet + " 10\"::\"id-10\"::" + own},
+        {"a name with the separator after it", own + "\"" + sheet + "::x\"::\"id-8\"::"},
+        {"a shorter name before it", "Sheet::\"id-1\"::" + own},
+    };
+    const QDir shared = sharedFolder();
+    RecordingConnector connector;
+    ConnectorImpl::setInstance(&connector);
+    setShareProgram(true);
+    m_config.pltFileDirectory = shared.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(writeShareMap(c.map));
+        connector.calls.clear();
+        PortScript script;
+        EXPECT_EQ(runJob(script, threeSheets()), PlotJobFinished);
+        EXPECT_EQ(connector.calls.size(), 3);
+        for (const QStringList& call : connector.calls)
+            EXPECT_EQ(call.at(1), QStringLiteral("\"id-7\""));
+    }
+    ConnectorImpl::setInstance(nullptr);
     setShareProgram(false);
 }

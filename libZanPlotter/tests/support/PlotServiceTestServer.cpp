@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -87,6 +88,12 @@ int PlotServiceTestServer::connectionCount() const
     return m_connections;
 }
 
+int PlotServiceTestServer::closedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closed;
+}
+
 bool PlotServiceTestServer::waitForRequests(int count, int timeoutMs) const
 {
     QElapsedTimer timer;
@@ -140,7 +147,13 @@ void PlotServiceTestServer::serve(QTcpSocket* socket)
         if (!reply.isNull())
             send(socket, reply);
     });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket]() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_closed;
+        }
+        socket->deleteLater();
+    });
 }
 
 QByteArray PlotServiceTestServer::answer(const QByteArray& request, bool& session)
@@ -194,6 +207,18 @@ void PlotServiceTestServer::send(QTcpSocket* socket, const QByteArray& text)
             socket->flush();
             socket->waitForBytesWritten(1000);
         }
+        return;
+    }
+    case Trickle: {
+        auto* timer = new QTimer(socket);
+        auto left = std::make_shared<QByteArray>(text + kTerminator);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, left]() {
+            socket->write(left->left(1));
+            left->remove(0, 1);
+            if (left->isEmpty())
+                timer->stop();
+        });
+        timer->start(kTrickleMs);
         return;
     }
     case Unterminated:

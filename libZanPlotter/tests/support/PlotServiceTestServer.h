@@ -32,8 +32,10 @@ public:
         Whole,       // the reply in one write
         ByteByByte,  // one byte a write, flushed
         Silent,      // never answers
-        Unterminated // the reply without terminator, then the connection closes
+        Unterminated, // the reply without terminator, then the connection closes
+        Trickle       // one byte every kTrickleMs, from the server's event loop
     };
+    static constexpr int kTrickleMs = 50; // ms
 
     PlotServiceTestServer();
     ~PlotServiceTestServer() override;
@@ -54,6 +56,8 @@ public:
     // Every request as received, terminator dropped.
     QList<QByteArray> requests() const;
     int connectionCount() const;
+    // Connections the client has closed.
+    int closedCount() const;
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
 protected:
@@ -73,6 +77,7 @@ private:
     int m_jobRid = 17;
     QList<QByteArray> m_requests;
     int m_connections = 0;
+    int m_closed = 0;
     std::atomic<quint16> m_port{0};
     std::atomic<bool> m_listening{false};
     std::promise<void> m_ready;

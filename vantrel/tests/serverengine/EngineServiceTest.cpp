@@ -3,10 +3,10 @@
 #include "Server/PlotJobPreInterpreter.h"
 #include "Server/PlotServer.h"
 
-#include "Device/Network/PlotNetworkClient.h"
 #include "Device/PlotterConfig.h"
 #include "TestSupport.h"
 #include "Vantrel2.h"
+#include "support/ServiceSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <ostream>
-#include <thread>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
-using ZanSystem::Plot::PlotNetworkClient;
-using ZanSystem::Plot::PlotNetworkConnSettings;
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -31,9 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-constexpr int kExchangeMs = 10000; // ms: one request and its answer
-constexpr int kClientRunMs = 30000; // ms: a whole session of the worker
-constexpr int kPlotMs = 20000;      // ms: a job's plot file written
+constexpr int kPlotMs = 20000;         // ms: a job's plot file written
 constexpr unsigned int kFilePorts = 4; // the engine's capability to plot to files
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
@@ -136,13 +130,7 @@ QString plotterTarget(const QString& name, const QString& brand = QString(), con
     return QStringLiteral("<plotter name=\"%1\" brand=\"%2\" model=\"%3\"/>").arg(name, brand, model);
 }
 
-struct Session
-{
-    QString connectError;
-    QString queryError;
-    QString addError;
-    QList<PlotDeviceInfo> devices;
-};
+using Session = ZanTest::ServiceSession;
 
 class EngineService : public ::testing::Test
 {
@@ -178,33 +166,9 @@ protected:
         m_server->saveConnSettings(settings);
     }
 
-    // One session of the engine's client on a worker thread, while this
-    // thread's event loop lets the service accept and answer.
     Session run(const QString& password, const QString& job)
     {
-        Session session;
-        std::atomic<bool> done{false};
-        const quint16 port = m_server->serverPort();
-        std::thread worker([&] {
-            PlotNetworkClient client;
-            PlotNetworkConnSettings settings;
-            settings.userName = QStringLiteral("cutter2");
-            settings.password = password;
-            settings.hostName = QStringLiteral("127.0.0.1");
-            settings.port = port;
-            session.connectError = client.connect(settings, kExchangeMs);
-            if (session.connectError.isEmpty()) {
-                session.queryError = client.queryDeviceList(session.devices, kExchangeMs);
-                if (!job.isEmpty())
-                    session.addError = client.addPlotJob(job, kExchangeMs);
-                client.disconnect(kExchangeMs);
-            }
-            done = true;
-        });
-        const bool ended = ZanTest::waitFor([&] { return done.load(); }, kClientRunMs);
-        worker.join();
-        EXPECT_TRUE(ended);
-        return session;
+        return ZanTest::runServiceSession(m_server->serverPort(), password, job);
     }
 
     PlotServer* m_server = nullptr;

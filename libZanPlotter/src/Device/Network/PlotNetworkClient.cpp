@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <climits>
 
 namespace ZanSystem {
 namespace Plot {
@@ -52,16 +55,25 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
     Q_UNUSED(udpMessage);
     command.clear();
     payload.clear();
+    // One bound for the whole reply: a peer trickling bytes would otherwise
+    // renew a per-wait time-out for ever.
+    const QDeadlineTimer deadline(timeoutMs);
     Vantrel::PlotFrameBuffer buffer;
     for (;;) {
-        if (m_socket.bytesAvailable() == 0 && !waitForBytes(timeoutMs))
+        if (m_socket.bytesAvailable() == 0 && !waitForBytes(deadline)) {
+            if (!buffer.isEmpty() && deadline.hasExpired()) {
+                // Half a reply: what follows would be read as the next one.
+                PlotLogger::logErr(QStringLiteral("service reply not complete within %1 ms").arg(timeoutMs));
+                endSession();
+                return false;
+            }
             break;
+        }
         const bool complete = buffer.append(m_socket.readAll());
         if (buffer.bytes().size() > kMaxReplyBytes) {
             // Whatever follows is not a reply to anything: the session goes.
             PlotLogger::logErr(QStringLiteral("service reply longer than %1 bytes refused").arg(kMaxReplyBytes));
-            m_socket.abort();
-            m_status = Disconnected;
+            endSession();
             return true;
         }
         if (complete)
@@ -73,19 +85,22 @@ bool PlotNetworkClient::waitForRespond(QString& command, QString& payload, int t
     return true;
 }
 
-bool PlotNetworkClient::waitForBytes(int timeoutMs)
+void PlotNetworkClient::endSession()
 {
-    if (!m_stop)
-        return m_socket.waitForReadyRead(timeoutMs);
-    QElapsedTimer timer;
-    timer.start();
+    m_socket.abort();
+    m_status = Disconnected;
+}
+
+bool PlotNetworkClient::waitForBytes(const QDeadlineTimer& deadline)
+{
     for (;;) {
-        if (*m_stop)
+        if (m_stop && *m_stop)
             return false;
-        const qint64 left = timeoutMs - timer.elapsed();
+        const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return false;
-        if (m_socket.waitForReadyRead(int(qMin<qint64>(left, kStopPollMs))))
+        const int wait = int(m_stop ? qMin<qint64>(left, kStopPollMs) : qMin<qint64>(left, INT_MAX));
+        if (m_socket.waitForReadyRead(wait))
             return true;
         if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
             return false;
@@ -159,7 +174,7 @@ QString PlotNetworkClient::connect(const PlotNetworkConnSettings& settings, int 
     m_socket.connectToHost(settings.hostName, settings.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (!waitForConnection(timeoutMs)) {
         logSocketErrors(m_socket.errorString());
-        m_status = Disconnected;
+        endSession();
         return tr("Connection Timeout");
     }
     UdpRecvData::instance()->setServiceAddress(m_socket.peerAddress());
@@ -174,7 +189,8 @@ QString PlotNetworkClient::connect(const PlotNetworkConnSettings& settings, int 
     const QString error =
         exchange(PlotWire::kInitSession, request.toXmlString(), PlotWire::kInitSessionRet, reply, timeoutMs);
     if (!error.isEmpty()) {
-        m_status = Disconnected;
+        // Without a session the service would only keep the line open.
+        endSession();
         return error;
     }
     if (reply.result == QLatin1String(PlotWire::kResultOk)) {

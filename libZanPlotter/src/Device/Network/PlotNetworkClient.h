@@ -4,6 +4,7 @@
 #include "PlotDeviceInfo.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,9 +41,10 @@ public:
     int connStatus() const { return m_status; }
 
     void sendRequest(const QString& command, const QString& payload);
-    // The time-out applies to each wait for bytes; a reply cut off by it is
-    // still decoded. False when nothing came; one past kMaxReplyBytes ends
-    // the session and gives no command.
+    // The time-out bounds the whole reply. False when nothing came, or when
+    // a reply was still incomplete at the time-out, which ends the session;
+    // a reply cut off by a closed connection is still decoded. One past
+    // kMaxReplyBytes ends the session and gives no command.
     bool waitForRespond(QString& command, QString& payload, int timeoutMs, QByteArray* udpMessage);
     int waitForSingleObject(int kind, int timeoutMs, void* token);
     void logSocketErrors(const QString& text);
@@ -57,11 +59,14 @@ public:
     static constexpr int kMaxReplyBytes = 16 * 1024 * 1024; // bytes
 
 private:
-    // One request and its reply read into `packet`; empty text when the
-    // reply word was right and the payload read.
-    bool waitForBytes(int timeoutMs);
+    // Bytes to read before the deadline, ended early by the stop flag.
+    bool waitForBytes(const QDeadlineTimer& deadline);
+    // Drops the connection and the session at once.
+    void endSession();
     // As waitForConnected, ended early by the stop flag.
     bool waitForConnection(int timeoutMs);
+    // One request and its reply read into `packet`; empty text when the
+    // reply word was right and the payload read.
     QString exchange(const char* request, const QString& payload, const char* replyWord,
                      Vantrel::AbstractPlotNetworkPacket& packet, int timeoutMs);
 

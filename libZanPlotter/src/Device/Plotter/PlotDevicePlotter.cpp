@@ -17,7 +17,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -56,37 +55,6 @@ PlotGraphPreprocessor::Settings PlotDevicePlotter::preprocessSettings(const Plot
     settings.plotterName = info.plotterName;
     return settings;
 }
-
-namespace {
-
-// The id the share service knows the plotter by; the map's last line decides.
-QString sharedPlotterId(const QString& plotterName)
-{
-    QFile map(PlotUtils::sharePlotterMapPath());
-    if (!map.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qCDebug(lcSharePlotter) << "Can't open the file!";
-        return QString();
-    }
-    const QByteArray name = plotterName.toUtf8();
-    QString id;
-    while (!map.atEnd()) {
-        const QByteArray line = map.readLine();
-        qCDebug(lcSharePlotter) << line;
-        id.clear();
-        const int p = line.lastIndexOf(name);
-        if (p < 0)
-            continue;
-        const char* const separator = PlotUtils::kSharePlotterMapSeparator;
-        const int width = int(qstrlen(separator));
-        const int a = line.indexOf(separator, p);
-        const int b = a < 0 ? -1 : line.indexOf(separator, a + width);
-        if (b > a)
-            id = QString::fromLatin1(line.mid(a + width, b - a - width));
-    }
-    return id;
-}
-
-} // namespace
 
 PlotDevicePlotter::PlotDevicePlotter(const PlotDeviceInfo& info, boost::shared_ptr<PlotJobQueue> queue,
                                      const PlotterModel& model, const PlotterConfig& config)
@@ -337,7 +305,7 @@ void PlotDevicePlotter::handOverToShare(const PlotJobImpl& job, const PlotterCon
     const QString fileName = QString::fromLatin1(base.toLocal8Bit().toBase64()) + QStringLiteral(".plt");
     QString key = tail;
     key.remove(kNameTailMark);
-    connector->putPlotterJob(key, sharedPlotterId(config.name), fileName, data.toBase64(),
+    connector->putPlotterJob(key, PlotUtils::sharePlotterId(config.name), fileName, data.toBase64(),
                              QString::number(firstCanvasLength, 'f', 0));
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A private CUPS server for the printer tests: two queues that keep the
-# PDF they are sent in the spool and print nothing.
+# PDF they are sent in the spool and print nothing, one that refuses jobs
+# and one that refuses each job it is sent.
 #   cups-fixture.sh start <dir>   writes the configuration under <dir>,
 #                                 starts cupsd there, adds the queues
 #   cups-fixture.sh stop <dir>    stops that cupsd by its pid
@@ -56,7 +57,7 @@ stop_server
 rm -rf "$dir/unavailable" "$dir/root" "$dir/spool" "$dir/cache" "$dir/state" "$dir/tmp" "$dir/log" "$socket"
 
 [ "$(id -u)" -eq 0 ] || unavailable "cupsd needs root to run its queues (run the tests as root, as CI does)"
-for tool in cupsd lpadmin lpstat; do
+for tool in cupsd lpadmin lpstat cupsreject lp; do
   command -v "$tool" >/dev/null 2>&1 || unavailable "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -122,5 +123,21 @@ lpadmin -p ZanPdf -E -v file:///dev/null -m raw -o printer-error-policy=abort-jo
   || fail "cannot add ZanPdf: $(cat "$dir/log/lpadmin.out")"
 lpadmin -p ZanPdfMargins -E -v file:///dev/null -P "$here/ZanPdfMargins.ppd" -o printer-error-policy=abort-job \
   || fail "cannot add ZanPdfMargins"
+# A queue that refuses every job, as "cupsreject" leaves it.
+lpadmin -p ZanRefusing -E -v file:///dev/null -m raw 2>>"$dir/log/lpadmin.out" \
+  || lpadmin -p ZanRefusing -E -v file:///dev/null -P "$here/ZanPdfMargins.ppd" \
+  || fail "cannot add ZanRefusing"
+cupsreject ZanRefusing || fail "cannot make ZanRefusing refuse jobs"
+# A queue that says it takes jobs but refuses each one it is sent: its
+# quota of 1 KB is spent by a first job here.
+lpadmin -p ZanSpent -E -v file:///dev/null -m raw -o job-quota-period=604800 -o job-k-limit=1 \
+  2>>"$dir/log/lpadmin.out" || fail "cannot add ZanSpent"
+head -c 4096 /dev/zero > "$dir/tmp/spend.bin"
+lp -d ZanSpent -t spend "$dir/tmp/spend.bin" >/dev/null || fail "cannot spend the quota of ZanSpent"
+for _ in $(seq 1 100); do
+  [ -n "$(lpstat -W completed -o ZanSpent 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -n "$(lpstat -W completed -o ZanSpent 2>/dev/null)" ] || fail "the job spending the quota of ZanSpent did not end"
 lpadmin -d ZanPdf || fail "cannot make ZanPdf the default"
 echo "private CUPS server on $socket"

@@ -594,11 +594,15 @@ bool PlotPortHalvern::beginControllerProgram(int a, int b, const QString& prefer
     waitForTask(); // an earlier program's task must not share the link
     m_sendWatcher.reset(new QFutureWatcher<void>);
     resetMembers();
+    m_inSetup = true;
     InitSystem(a, b);
-    if (preference.isEmpty())
-        return true;
-    InkjetProgGenPref pref = InkjetProgGen::getMachineParamter(preference);
-    return SetPrintParameter(&pref.printSet);
+    bool ready = !setupCancelled();
+    if (ready && !preference.isEmpty()) {
+        InkjetProgGenPref pref = InkjetProgGen::getMachineParamter(preference);
+        ready = SetPrintParameter(&pref.printSet) && !setupCancelled();
+    }
+    m_inSetup = false;
+    return ready;
 }
 
 void PlotPortHalvern::noteBlock(int offset, int remaining)

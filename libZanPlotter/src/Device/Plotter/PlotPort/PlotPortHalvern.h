@@ -205,6 +205,12 @@ protected:
     virtual void releaseLink() {}
     virtual void adoptLink() {}
 
+    // True while a program is being set up and its job was cancelled: each
+    // command asks before every try, so a silent controller does not hold
+    // the cancel for all its tries. The stop commands of a running program
+    // are sent whatever the job says.
+    bool setupCancelled() const { return m_inSetup && m_stopCheck && m_stopCheck(); }
+
     void fail(Failure failure) { m_failure = int(failure); }
     bool stopRequested() const { return m_stopRequested; }
     void waitMs(int msecs) const;
@@ -242,6 +248,7 @@ private:
     qint64 m_programLength = -1;
     bool m_taskStarted = false;
     bool m_settleOnClose = false;
+    bool m_inSetup = false;
     std::function<bool()> m_stopCheck;
 };
 

@@ -1,5 +1,6 @@
 #include "PlotPortHalvernSerial.h"
 
+#include <QSerialPort>
 #include <QThread>
 
 #include <cstring>
@@ -15,12 +16,21 @@ const QString kNoPortName = QString(QChar(1));
 enum SerialState { Next = 1, Announce = 2, Transfer = 3, Ack = 6, EndOfData = 7, JobEnd = 8, Start = 11,
                    WorkStart = 12, Hold = 100 };
 
+// The frames are binary: XON and XOFF bytes are data on this line, never
+// flow control, whatever the configuration says.
+PlotPortSerialInfo withoutSoftwareFlowControl(PlotPortSerialInfo info)
+{
+    if (info.flowCtrl == QSerialPort::SoftwareControl)
+        info.flowCtrl = QSerialPort::NoFlowControl;
+    return info;
+}
+
 } // namespace
 
 PlotPortHalvernSerial::PlotPortHalvernSerial(const PlotPortSerialInfo& info, bool manualFeedSheet,
                                              const QString& name, const QString& preference)
-    : PlotPortSerial(info, manualFeedSheet, name), m_openedPortName(kNoPortName), m_preferenceText(preference),
-      m_lineName(info.name)
+    : PlotPortSerial(withoutSoftwareFlowControl(info), manualFeedSheet, name), m_openedPortName(kNoPortName),
+      m_preferenceText(preference), m_lineName(info.name)
 {
 }
 
@@ -98,7 +108,7 @@ quint16 PlotPortHalvernSerial::CommandOutTODevice(unsigned char command, unsigne
                                                           : kFrameHeader;
     const bool ordinary = expected == kFrameHeader;
     const auto frame = commandFrame(command, data, length, m_sequence);
-    for (int attempt = 0; attempt < kCommandTries; ++attempt) {
+    for (int attempt = 0; attempt < kCommandTries && !setupCancelled(); ++attempt) {
         m_lineOk = true;
         setTimeout(kReplyTimeoutMs);
         pollInput(0);

@@ -74,7 +74,7 @@ quint16 PlotPortHalvernUSB::CommandOutTODevice(unsigned char command, unsigned c
                                                unsigned char* reply)
 {
     const auto request = commandFrame(command, data, length, m_sequence);
-    for (int attempt = 0; attempt < kCommandTries; ++attempt) {
+    for (int attempt = 0; attempt < kCommandTries && !setupCancelled(); ++attempt) {
         std::array<quint8, kFrameSize> frame = request;
         if (Ex_WriteData(InterruptOut, frame.data(), kFrameSize, kTransferTimeoutMs) != kFrameSize)
             continue;
