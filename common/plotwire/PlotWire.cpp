@@ -21,7 +21,6 @@ const char* const kNetworkWord = "network";
 const char* const kPlotterWord = "plotter";
 
 const char* const kParseException = "parse exception";
-const char* const kTooDeep = "elements nested too deeply";
 
 // Element and attribute names of the packets.
 const char* const kInitSessionTag = "initSession";
@@ -299,7 +298,7 @@ bool xmlDepthWithin(const QString& xml, int limit)
 QString AbstractPlotNetworkPacket::parseXml(const QString& xml)
 {
     if (!xmlDepthWithin(xml))
-        return m_errorString = QLatin1String(kTooDeep);
+        return m_errorString = QLatin1String(PlotWire::kTooDeep);
     try {
         QXmlInputSource source;
         source.setData(xml);

@@ -50,6 +50,7 @@ constexpr qint64 kPartialLifetime = 60000; // ms a half-received message waits f
 // Deepest element nesting any reader of outside XML accepts; the recursive
 // readers behind it would otherwise run out of stack on a hostile text.
 constexpr int kMaxXmlDepth = 256; // levels
+constexpr char kTooDeep[] = "elements nested too deeply"; // the readers' refusal of such a text
 } // namespace PlotWire
 
 // True unless elements nest deeper than `limit` somewhere in the text. One

@@ -1,5 +1,7 @@
 #include "PlotJobPreInterpreter.h"
 
+#include "plotwire/PlotWire.h"
+
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -89,6 +91,11 @@ QString PlotJobPreInterpreter::errorString() const
 
 QString PlotJobPreInterpreter::preInterprete(const QString& xml)
 {
+    // The reader's cost grows faster than the nesting: refused before it runs.
+    if (!xmlDepthWithin(xml)) {
+        startDocument();
+        return m_errorString = QLatin1String(PlotWire::kTooDeep);
+    }
     try {
         QXmlInputSource source;
         source.setData(xml);
