@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,41 @@ QStringList runSendJob(const QStringList& arguments, int& code)
     return QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The square job with a long zig-zag in place of its square: a program a
+// slow plotter takes seconds to receive.
+QString writeLongJob(const QString& folder)
+{
+    QFile square(ZanTest::dataFile(QStringLiteral("headless/square-job.xml")));
+    if (!square.open(QIODevice::ReadOnly))
+        return QString();
+    QString path = QStringLiteral("M 1 1");
+    for (int i = 0; i < 4000; ++i)
+        path += QStringLiteral(" L %1 %2").arg(1 + (i % 48)).arg(i % 2 ? 39 : 1);
+    const QString text = QString::fromUtf8(square.readAll())
+                             .replace(QStringLiteral("M 1 1 L 49 1 L 49 39 L 1 39 L 1 1"), path);
+    const QString file = folder + QStringLiteral("/long-job.xml");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return QString();
+    return file;
+}
+
+// The server job number of an accepted job's answer; 0 for any other answer.
+int acceptedJobNumber(const QStringList& answers)
+{
+    const QRegularExpressionMatch job =
+        QRegularExpression(QStringLiteral("^ADD_PLOT_JOB_RET:<addPlotJobRet><result>OK</result>"
+                                          "<serverJobRID>(\\d+)</serverJobRID></addPlotJobRet>$"))
+            .match(answers.value(2));
+    return job.hasMatch() ? job.captured(1).toInt() : 0;
+}
+
+// What a clean start may not print: warnings of Qt about the program.
+bool startedCleanly(const QByteArray& log)
+{
+    return !log.contains("connectSlotsByName") && !log.contains("propagateSizeHints") && !log.contains("xcb");
+}
+
 } // namespace
 
 TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
@@ -101,12 +137,7 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
         << answers.at(1).toStdString();
     EXPECT_TRUE(answers.at(1).contains(QStringLiteral("<device name=\"Generic HP-GL Pen Plotter 180\"")))
         << answers.at(1).toStdString();
-    const QRegularExpressionMatch job =
-        QRegularExpression(QStringLiteral("^ADD_PLOT_JOB_RET:<addPlotJobRet><result>OK</result>"
-                                          "<serverJobRID>(\\d+)</serverJobRID></addPlotJobRet>$"))
-            .match(answers.at(2));
-    ASSERT_TRUE(job.hasMatch()) << answers.at(2).toStdString();
-    EXPECT_GT(job.captured(1).toInt(), 0);
+    EXPECT_GT(acceptedJobNumber(answers), 0) << answers.at(2).toStdString();
 
     // The program reaches the plotter's end of the line.
     EXPECT_TRUE(ZanTest::waitFor(
@@ -165,6 +196,64 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
     int exitCode = -1;
     ASSERT_TRUE(child.waitForExit(exitCode));
     EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+}
+
+TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCancels)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("sigterm"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    child.setListeningPort(port);
+    QTemporaryDir folder;
+    const QString job = writeLongJob(folder.path());
+    ASSERT_FALSE(job.isEmpty());
+
+    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
+    child.start({QStringLiteral("--serve")});
+    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    QList<int> numbers;
+    for (int i = 0; i < 3; ++i) {
+        int code = -1;
+        numbers << acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+        ASSERT_GT(numbers.last(), 0) << child.log().toStdString();
+    }
+    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
+        << child.log().toStdString();
+
+    child.process().terminate();
+    int exitCode = -1;
+    ASSERT_TRUE(child.waitForExit(exitCode, 120000)) << child.log().toStdString();
+    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    const QByteArray log = child.log();
+    const QByteArray first = "(server job " + QByteArray::number(numbers.at(0)) + ")";
+    EXPECT_TRUE(log.contains(first + " is being sent")) << log.toStdString();
+    EXPECT_TRUE(log.contains(first + " finished")) << log.toStdString();
+    EXPECT_TRUE(log.contains("job \"square\" from 127.0.0.1")) << "named with its workstation";
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(log.contains("(server job " + QByteArray::number(numbers.at(i)) + ") was not plotted: cancelled"))
+            << log.toStdString();
+    }
+    // The plotter got the whole program, up to its own end.
+    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
+        << plotter.received().right(200).toStdString();
+    EXPECT_EQ(plotter.received().count("SP0;"), 1) << "the waiting jobs were never sent";
+}
+
+TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStartsCleanly)
+{
+    ServiceProcess child(QStringLiteral("nodisplay"));
+    child.unsetEnv(QStringLiteral("QT_QPA_PLATFORM"));
+    const quint16 port = ServiceProcess::freePort();
+    child.setListeningPort(port);
+    child.start({QStringLiteral("--serve")});
+    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    child.process().terminate();
+    int exitCode = -1;
+    ASSERT_TRUE(child.waitForExit(exitCode));
+    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(startedCleanly(child.log())) << child.log().toStdString();
 }
 
 TEST(SendJobScript, EndsWithAnErrorWhenThereIsNothingToTalkToOrToSend)

@@ -46,6 +46,13 @@ public:
 
     QString dataHome() const { return m_root + QStringLiteral("/data"); }
 
+    void unsetEnv(const QString& name)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.remove(name);
+        m_process.setProcessEnvironment(env);
+    }
+
     void setEnv(const QString& name, const QString& value)
     {
         QProcessEnvironment env = m_process.processEnvironment();
