@@ -22,6 +22,7 @@ constexpr int kScriptWaitMs = 60000; // ms for the whole exchange of send-job.sh
 constexpr int kNoServiceExit = 1;
 constexpr int kNoJobFileExit = 2;
 constexpr int kRefusedExit = 3;
+constexpr int kNoDeviceExit = 4;
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
@@ -239,6 +240,41 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
     ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
         << plotter.received().right(200).toStdString();
     EXPECT_EQ(plotter.received().count("SP0;"), 1) << "the waiting jobs were never sent";
+}
+
+TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("example"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    child.setListeningPort(port);
+    ZanTest::PtyRecorder plotter(line);
+    child.start({QStringLiteral("--serve")});
+    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+
+    const QString example = QStringLiteral(ZAN_SCRIPTS_DIR "/../vantrel/data/example-job.xml");
+    int code = -1;
+    const QStringList answers = runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example}, code);
+    EXPECT_EQ(code, 0) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(acceptedJobNumber(answers), 0) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("SP0;"); }, 30000))
+        << child.log().toStdString();
+
+    const QStringList named = runSendJob(
+        {QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("Generic HP-GL Pen Plotter 180")},
+        code);
+    EXPECT_EQ(code, 0) << named.join(QLatin1Char('\n')).toStdString();
+    const QStringList unknown =
+        runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("Nowhere")}, code);
+    EXPECT_EQ(code, kNoDeviceExit);
+    EXPECT_EQ(unknown.size(), 2) << "no job was sent";
+
+    child.process().terminate();
+    int exitCode = -1;
+    ASSERT_TRUE(child.waitForExit(exitCode));
+    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
 }
 
 TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStartsCleanly)
