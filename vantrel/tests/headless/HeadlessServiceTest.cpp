@@ -120,12 +120,10 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
     ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
     const quint16 port = ServiceProcess::freePort();
     ASSERT_NE(port, 0);
-    child.setListeningPort(port);
 
     ZanTest::PtyRecorder plotter(line);
 
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
 
     int code = -1;
     const QStringList answers = runSendJob(
@@ -147,10 +145,7 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
         << child.log().toStdString();
     plotter.stop();
 
-    child.process().terminate();
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
     EXPECT_TRUE(child.log().contains("stopping the service")) << child.log().toStdString();
 }
 
@@ -173,9 +168,7 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
 {
     ServiceProcess child(QStringLiteral("bare"));
     const quint16 port = ServiceProcess::freePort();
-    child.setListeningPort(port);
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
     // On a bare machine the list is empty: the program refuses file-port plotters.
     int code = -1;
     const QStringList answers = runSendJob({QStringLiteral("127.0.0.1"), QString::number(port)}, code);
@@ -193,10 +186,7 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
     EXPECT_TRUE(refused.at(2).startsWith(
         QStringLiteral("ADD_PLOT_JOB_RET:<addPlotJobRet><result>DEVICE_NOT_AVALIABLE</result>")))
         << refused.at(2).toStdString();
-    ::kill(child.process().processId(), SIGINT);
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGINT)) << child.log().toStdString();
 }
 
 TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCancels)
@@ -206,14 +196,12 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
     ServiceProcess child(QStringLiteral("sigterm"));
     ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
     const quint16 port = ServiceProcess::freePort();
-    child.setListeningPort(port);
     QTemporaryDir folder;
     const QString job = writeLongJob(folder.path());
     ASSERT_FALSE(job.isEmpty());
 
     ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
     QList<int> numbers;
     for (int i = 0; i < 3; ++i) {
         int code = -1;
@@ -223,10 +211,7 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
     ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
         << child.log().toStdString();
 
-    child.process().terminate();
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode, 120000)) << child.log().toStdString();
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    ASSERT_TRUE(child.stopsOn(SIGTERM, 120000)) << child.log().toStdString();
     const QByteArray log = child.log();
     const QByteArray first = "(server job " + QByteArray::number(numbers.at(0)) + ")";
     EXPECT_TRUE(log.contains(first + " is being sent")) << log.toStdString();
@@ -249,10 +234,8 @@ TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
     ServiceProcess child(QStringLiteral("example"));
     ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
     const quint16 port = ServiceProcess::freePort();
-    child.setListeningPort(port);
     ZanTest::PtyRecorder plotter(line);
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
 
     const QString example = QStringLiteral(ZAN_SCRIPTS_DIR "/../vantrel/data/example-job.xml");
     int code = -1;
@@ -271,10 +254,7 @@ TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
     EXPECT_EQ(code, kNoDeviceExit);
     EXPECT_EQ(unknown.size(), 2) << "no job was sent";
 
-    child.process().terminate();
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
 }
 
 TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStartsCleanly)
@@ -282,13 +262,8 @@ TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStarts
     ServiceProcess child(QStringLiteral("nodisplay"));
     child.unsetEnv(QStringLiteral("QT_QPA_PLATFORM"));
     const quint16 port = ServiceProcess::freePort();
-    child.setListeningPort(port);
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
-    child.process().terminate();
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
     EXPECT_TRUE(startedCleanly(child.log())) << child.log().toStdString();
 }
 
