@@ -60,9 +60,11 @@ TEST_F(OutsideInput, DeeplyNestedRequestsAreRefusedAndTheServiceServesOn)
 
     LoopbackClient client;
     ASSERT_TRUE(connect(client));
-    // Read as malformed: empty values, so the password is missing.
-    EXPECT_EQ(client.request(deepInit),
-              "INIT_SESSION_RET:<initSessionRet><result>AUTH_FAILED</result></initSessionRet>");
+    // Read as malformed: empty values, so the password is missing. A control
+    // character stops one XML reader early, but not the session's.
+    for (const QByteArray& init : {deepInit, "INIT_SESSION:<initSession>\x1c" + deepInit.mid(26)})
+        EXPECT_EQ(client.request(init),
+                  "INIT_SESSION_RET:<initSessionRet><result>AUTH_FAILED</result></initSessionRet>");
     EXPECT_EQ(client.request("INIT_SESSION:<initSession><passwordHash>" + hash + "</passwordHash></initSession>"),
               kInitOk);
     EXPECT_EQ(client.request(deepJob), jobAnswer("INVALID_FORMAT"));
