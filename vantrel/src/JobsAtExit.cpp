@@ -46,8 +46,7 @@ void cancel(const AbstractPlotJobPtr& job)
         job->continuee();
 }
 
-} // namespace
-
+// "job "NAME" from WORKSTATION (server job N)", as the log names a job.
 QString describe(const AbstractPlotJob& job)
 {
     const PlotClientInfo& client = job.clientInfo();
@@ -56,6 +55,8 @@ QString describe(const AbstractPlotJob& job)
         workstation += QStringLiteral(" (%1)").arg(client.account);
     return QStringLiteral("job \"%1\" from %2 (server job %3)").arg(job.name(), workstation).arg(job.serverJobRID());
 }
+
+} // namespace
 
 int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWaitMs)
 {

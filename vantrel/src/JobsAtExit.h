@@ -18,9 +18,6 @@ namespace JobsAtExit {
 // Events are handled meanwhile. Returns the jobs still not done.
 int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWaitMs);
 
-// "job "NAME" from WORKSTATION (server job N)", as the log names a job.
-QString describe(const AbstractPlotJob& job);
-
 } // namespace JobsAtExit
 
 } // namespace Vantrel
