@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds in parallel. Options
-# (cmake -D...) are passed to every configure, so that they also change an
-# existing build folder.
+# Installs what is missing, configures and builds in parallel: with
+# CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set, else one per processor.
+# Options (cmake -D...) are passed to every configure, so that they also
+# change an existing build folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -11,4 +12,4 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -6,6 +6,7 @@
 #include <QXmlSimpleReader>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -21,7 +22,6 @@ const char* const kNetworkWord = "network";
 const char* const kPlotterWord = "plotter";
 
 const char* const kParseException = "parse exception";
-const char* const kTooDeep = "elements nested too deeply";
 
 // Element and attribute names of the packets.
 const char* const kInitSessionTag = "initSession";
@@ -276,6 +276,62 @@ QString AbstractPlotNetworkPacket::toXmlString() const
     return text;
 }
 
+namespace {
+
+// The nesting of a text by its tags alone, as a recursive reader that
+// accepts more than QXmlStreamReader meets them: comments, CDATA sections,
+// processing instructions and declarations are skipped, quoted attribute
+// values too, and each start tag not closed by "/>" goes one level down.
+bool tagDepthWithin(const QString& xml, int limit)
+{
+    const auto skipPast = [&xml](int from, const QString& end) {
+        const int at = xml.indexOf(end, from);
+        return at < 0 ? xml.size() : at + end.size();
+    };
+    int depth = 0;
+    int i = 0;
+    while (i < xml.size()) {
+        if (xml.at(i) != QLatin1Char('<')) {
+            ++i;
+            continue;
+        }
+        const QChar next = i + 1 < xml.size() ? xml.at(i + 1) : QChar();
+        if (xml.midRef(i, 4) == QLatin1String("<!--")) {
+            i = skipPast(i + 4, QStringLiteral("-->"));
+        } else if (xml.midRef(i, 9) == QLatin1String("<![CDATA[")) {
+            i = skipPast(i + 9, QStringLiteral("]]>"));
+        } else if (next == QLatin1Char('?')) {
+            i = skipPast(i + 2, QStringLiteral("?>"));
+        } else if (next == QLatin1Char('!')) {
+            i = skipPast(i + 2, QStringLiteral(">"));
+        } else if (next == QLatin1Char('/')) {
+            depth = std::max(0, depth - 1);
+            i = skipPast(i + 2, QStringLiteral(">"));
+        } else {
+            if (++depth > limit)
+                return false;
+            QChar quote;
+            for (++i; i < xml.size(); ++i) {
+                const QChar c = xml.at(i);
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    quote = c;
+                } else if (c == QLatin1Char('>')) {
+                    if (xml.at(i - 1) == QLatin1Char('/'))
+                        --depth;
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool xmlDepthWithin(const QString& xml, int limit)
 {
     QXmlStreamReader reader(xml);
@@ -293,13 +349,18 @@ bool xmlDepthWithin(const QString& xml, int limit)
             break;
         }
     }
-    return true;
+    if (!reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return true;
+    // The stream reader stopped at a fault the other readers may pass
+    // (a control character, say): what follows counts too. Entities
+    // declared in such a text could nest beyond what its tags show.
+    return !xml.contains(QLatin1String("<!ENTITY")) && tagDepthWithin(xml, limit);
 }
 
 QString AbstractPlotNetworkPacket::parseXml(const QString& xml)
 {
     if (!xmlDepthWithin(xml))
-        return m_errorString = QLatin1String(kTooDeep);
+        return m_errorString = QLatin1String(PlotWire::kTooDeep);
     try {
         QXmlInputSource source;
         source.setData(xml);

@@ -50,11 +50,13 @@ constexpr qint64 kPartialLifetime = 60000; // ms a half-received message waits f
 // Deepest element nesting any reader of outside XML accepts; the recursive
 // readers behind it would otherwise run out of stack on a hostile text.
 constexpr int kMaxXmlDepth = 256; // levels
+constexpr char kTooDeep[] = "elements nested too deeply"; // the readers' refusal of such a text
 } // namespace PlotWire
 
-// True unless elements nest deeper than `limit` somewhere in the text. One
-// pass without recursion, so it is safe and linear on any input; a text that
-// is not well-formed is left to the real reader to refuse.
+// True unless elements nest deeper than `limit` somewhere in the text.
+// Without recursion, so it is safe and linear on any input. Past a fault
+// that the other readers may accept, the rest is still counted by its tags;
+// whatever else is wrong with a text is left to the real reader to refuse.
 bool xmlDepthWithin(const QString& xml, int limit = PlotWire::kMaxXmlDepth);
 
 // Value forms shared by the packets and the engine's utilities.

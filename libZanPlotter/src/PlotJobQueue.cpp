@@ -2,6 +2,8 @@
 
 #include "Device/PlotDevice.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <exception>
 
@@ -12,11 +14,26 @@ namespace {
 // How often a restarting enqueue looks again while the ending worker
 // might instead have been re-armed from its own thread. // ms
 constexpr unsigned long kRestartCheckMs = 10;
+
+// Every queue of the process, for the wait at exit.
+struct Registry
+{
+    std::mutex mutex;
+    QList<PlotJobQueue*> queues;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
 } // namespace
 
 PlotJobQueue::PlotJobQueue()
     : QThread(nullptr)
 {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().queues.append(this);
 }
 
 PlotJobQueue::~PlotJobQueue()
@@ -25,6 +42,26 @@ PlotJobQueue::~PlotJobQueue()
         wait();
         std::lock_guard<std::mutex> ended(m_runMutex);
     }
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().queues.removeOne(this);
+}
+
+bool PlotJobQueue::waitForAll(int waitMs)
+{
+    // Held throughout, so that no listed queue goes away under the wait.
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    QDeadlineTimer deadline(waitMs);
+    bool ended = true;
+    for (PlotJobQueue* queue : qAsConst(registry().queues)) {
+        if (queue == QThread::currentThread())
+            continue;
+        if (!queue->wait(deadline)) {
+            ended = false;
+            continue;
+        }
+        std::lock_guard<std::mutex> ran(queue->m_runMutex);
+    }
+    return ended;
 }
 
 bool PlotJobQueue::enqueue(PlotJobImplPtr job)

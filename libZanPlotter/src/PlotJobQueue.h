@@ -24,6 +24,10 @@ public:
     // Waits for the worker to end.
     ~PlotJobQueue() override;
 
+    // Waits up to `waitMs` for the workers of every queue of the process to
+    // end; false when one still runs. Queues destroyed meanwhile wait for it.
+    static bool waitForAll(int waitMs);
+
     // Appends the job as waiting, last in line, and (re)starts the worker.
     bool enqueue(PlotJobImplPtr job);
     // Waiting jobs of that device; of every device when it is null.

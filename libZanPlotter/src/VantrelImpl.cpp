@@ -8,6 +8,7 @@
 #include "Dialog/PlotJobListWidgetImpl.h"
 #include "Dialog/SettingsWidgetImpl.h"
 #include "PlotJobInfoParser.h"
+#include "PlotJobQueue.h"
 #include "PlotLogger.h"
 #include "PlotRefusal.h"
 #include "PlotTr.h"
@@ -85,6 +86,11 @@ VantrelImpl::~VantrelImpl()
     // A widget outliving the application cannot be deleted any more.
     if (QCoreApplication::instance())
         delete m_jobList.data();
+}
+
+bool VantrelImpl::waitForJobQueues(int waitMs)
+{
+    return PlotJobQueue::waitForAll(waitMs);
 }
 
 void VantrelImpl::setCapablities(unsigned int mask)

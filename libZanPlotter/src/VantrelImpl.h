@@ -44,6 +44,7 @@ public:
     PlotJobListWidget* jobListWidget() override;
     QList<PlotDeviceInfo> localDeviceInfos() override;
     AbstractPlotJobPtr previewAddedPlotJob() override;
+    bool waitForJobQueues(int waitMs) override;
 
     bool isCapable(unsigned int mask) const;
     void OnPreviewPlotJobAdded(PlotJobImplPtr job);

@@ -1,6 +1,7 @@
 #include "PtyLine.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -107,13 +108,17 @@ bool PtyLine::write(const QByteArray& bytes)
     return true;
 }
 
-PtyRecorder::PtyRecorder(PtyLine& line)
+PtyRecorder::PtyRecorder(PtyLine& line, int chunkBytes, int pauseMs)
 {
-    m_thread = std::thread([this, &line] {
+    m_thread = std::thread([this, &line, chunkBytes, pauseMs] {
         while (!m_stop) {
-            const QByteArray part = line.read(64 * 1024, 20);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_received += part;
+            const QByteArray part = line.read(chunkBytes, 20);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received += part;
+            }
+            if (pauseMs > 0 && !part.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
     });
 }

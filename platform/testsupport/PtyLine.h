@@ -67,11 +67,12 @@ private:
 
 // A plotter that only listens: keeps all that arrives on the line, on its
 // own thread, until stop() (also on destruction, so an early return of a
-// failed check cannot leave it running).
+// failed check cannot leave it running). A slow one takes at most
+// `chunkBytes` at a time and pauses `pauseMs` after each.
 class PtyRecorder
 {
 public:
-    explicit PtyRecorder(PtyLine& line);
+    explicit PtyRecorder(PtyLine& line, int chunkBytes = 64 * 1024, int pauseMs = 0);
     ~PtyRecorder() { stop(); }
     PtyRecorder(const PtyRecorder&) = delete;
     PtyRecorder& operator=(const PtyRecorder&) = delete;

@@ -47,6 +47,18 @@ bool HeadlessService::takeServeOption(QStringList& arguments)
     return arguments.removeAll(kServeOption) > 0;
 }
 
+bool HeadlessService::choosePlatform(int argc, char** argv)
+{
+    bool serve = false;
+    for (int i = 1; i < argc && !serve; ++i)
+        serve = kServeOption == QLatin1String(argv[i]);
+    if (!serve || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
 HeadlessService::HeadlessService(PlotMainWindow* window)
     : m_window(window)
 {
@@ -115,8 +127,14 @@ void HeadlessService::onSignal()
     unsigned char byte = 0;
     if (::read(s_pipe[1], &byte, 1) != 1)
         return;
+    // Events run while the jobs end, and a second signal with them.
+    if (m_stopping) {
+        writeLogLine(LogInfo, QStringLiteral("signal %1: the service is stopping already").arg(int(byte)));
+        return;
+    }
+    m_stopping = true;
     writeLogLine(LogInfo, QStringLiteral("signal %1: stopping the service").arg(int(byte)));
-    PlotServer::instance()->stopListening();
+    m_window->finishJobsAtExit(AppLimits::kStopFinishWaitMs);
     QCoreApplication::exit(0);
 }
 

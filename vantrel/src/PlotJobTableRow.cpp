@@ -31,6 +31,10 @@ PlotJobTableRow::PlotJobTableRow(const AbstractPlotJobPtr& job)
 
 PlotJobTableRow::~PlotJobTableRow()
 {
+    // Off the job's signals while the row still holds the job: its last
+    // holder may be a queue thread, and the base destructor runs after the
+    // members are gone.
+    disconnect(m_job.get(), nullptr, this, nullptr);
     if (m_itemsOwned)
         qDeleteAll(m_items, m_items + kColumnCount);
 }

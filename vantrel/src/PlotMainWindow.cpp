@@ -5,6 +5,7 @@
 #include "ConnSettingsDialog.h"
 #include "DeviceConfigsDialog.h"
 #include "DeviceStatusListDialog.h"
+#include "JobsAtExit.h"
 #include "MessageBoxes.h"
 #include "PlotJobTableRow.h"
 #include "Server/PlotServer.h"
@@ -12,7 +13,9 @@
 
 #include "LanguageMenuProxy.h"
 
+#include "DefaultLogger.h"
 #include "Performance.h"
+#include "Vantrel2.h"
 #include "ZanCoreApplication.h"
 #include "ZanLocale.h"
 #include "ZanSplashScreen.h"
@@ -59,6 +62,9 @@ void PlotMainWindow::reInitialization()
     if (!m_ui)
         return;
     m_ui->setupMenu(this);
+    // The status bar's help label and information box. The program has no
+    // document windows, so no action waits on one: the table is empty.
+    initWidgets(QListEx<MdiAction>());
     m_ui->retranslateUi(this);
     m_ui->translateActions();
 
@@ -115,13 +121,24 @@ void PlotMainWindow::MainWindowUi::setupMenu(PlotMainWindow* window)
     actionCheckUpdates = bar->findChild<QAction*>(QStringLiteral("actionCheckUpdates"));
     if (menuLanguage)
         LanguageMenuProxy::create(menuLanguage);
-    // By name once more for the new actions; the buttons and the table were
-    // connected by the form already, so theirs go first and each reaches
-    // its slot once.
+    // By name once more; the buttons and the table were connected by the
+    // form already, so theirs go first and each reaches its slot once.
     for (QPushButton* button : window->findChildren<QPushButton*>())
         QObject::disconnect(button, nullptr, window, nullptr);
     QObject::disconnect(tblJobs, nullptr, window, nullptr);
     QMetaObject::connectSlotsByName(window);
+    // The menu bar's actions came after the form: by hand.
+    const struct { QAction* action; void (PlotMainWindow::*handler)(); } handlers[] = {
+        {actCm, &PlotMainWindow::on_actCm_triggered},
+        {actIn, &PlotMainWindow::on_actIn_triggered},
+        {actConnSettings, &PlotMainWindow::on_actConnSettings_triggered},
+        {actDeviceStatus, &PlotMainWindow::on_actDeviceStatus_triggered},
+        {actDeviceConfigs, &PlotMainWindow::on_actDeviceConfigs_triggered},
+        {actAbout, &PlotMainWindow::on_actAbout_triggered}};
+    for (const auto& entry : handlers) {
+        if (entry.action)
+            QObject::connect(entry.action, &QAction::triggered, window, entry.handler, Qt::UniqueConnection);
+    }
 }
 
 void PlotMainWindow::MainWindowUi::translateActions()
@@ -217,6 +234,25 @@ void PlotMainWindow::stopFolderWatch()
 {
     m_folderWatchRunning = false;
     m_folderWatchTimer.stop();
+}
+
+void PlotMainWindow::finishJobsAtExit(int finishWaitMs)
+{
+    stopFolderWatch();
+    PlotServer* server = PlotServer::instance();
+    if (server->isListening() || server->clientCount() > 0)
+        server->shutDown();
+    showServiceStopped();
+    // Jobs the sessions added last have no row yet.
+    on_plotServer_plotJobAdded();
+    QList<AbstractPlotJobPtr> jobs;
+    for (PlotJobTableRow* row : m_ui->tblJobs->rows())
+        jobs.append(row->plotJob());
+    JobsAtExit::finish(jobs, finishWaitMs, AppLimits::kStopCancelWaitMs);
+    if (Vantrel2* engine = Vantrel2::instance()) {
+        if (!engine->waitForJobQueues(AppLimits::kStopCancelWaitMs))
+            writeLogLine(LogError, QStringLiteral("at exit: a job queue of the plot engine did not end"));
+    }
 }
 
 void PlotMainWindow::showServiceStopped()

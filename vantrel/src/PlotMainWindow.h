@@ -80,6 +80,13 @@ public:
     // Whether a document and its reopening dialog are kept for the job.
     bool hasJobDocument(const AbstractPlotJobPtr& job) const { return m_jobDocuments.contains(job); }
 
+    // The program stops: the service takes no more jobs, the unfinished ones
+    // end as JobsAtExit::finish says (the one being sent gets
+    // `finishWaitMs`), and the engine's queue threads are joined, so that
+    // nothing runs on a job once the window and its rows go. Again a second
+    // time finds nothing left.
+    void finishJobsAtExit(int finishWaitMs);
+
     // Tests shorten the wait between two looks at the devices' folders.
     void setFolderWatchInterval(int ms) { m_folderWatchIntervalMs = ms; }
 
@@ -95,18 +102,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private slots:
-    void on_plotServer_plotJobAdded();
     void on_pbAdd_clicked();
     void on_pbEdit_clicked();
-    void on_actCm_triggered();
-    void on_actIn_triggered();
     void on_pbServerStart_clicked();
     void on_pbProcessControl_clicked();
     void on_pbServerStop_clicked();
-    void on_actConnSettings_triggered();
-    void on_actDeviceStatus_triggered();
-    void on_actDeviceConfigs_triggered();
-    void on_actAbout_triggered();
     void on_tblJobs_rowSelectionChanged();
     void on_pbJobUp_clicked();
     void on_pbJobDown_clicked();
@@ -114,6 +114,18 @@ private slots:
     void onCheckUpdates() override;
 
 private:
+    // Handlers of the service and of the menu actions, which the form does
+    // not hold: connected by hand once they exist (setupMenu,
+    // reInitialization), so that the form's connection by name finds none
+    // of them missing.
+    void on_plotServer_plotJobAdded();
+    void on_actCm_triggered();
+    void on_actIn_triggered();
+    void on_actConnSettings_triggered();
+    void on_actDeviceStatus_triggered();
+    void on_actDeviceConfigs_triggered();
+    void on_actAbout_triggered();
+
     // The selected row whose job is not done, else null.
     PlotJobTableRow* activeRow() const;
     void changeSelectedPriority(int delta, const QString& caution);

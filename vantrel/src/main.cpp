@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 #include "PlotMainWindow.h"
 
+#include "DefaultLogger.h"
 #include "ZanGuiApplication.h"
 #include "ZanSplashScreen.h"
 
@@ -37,12 +38,15 @@ int main(int argc, char** argv)
     using namespace ZanSystem;
     using namespace ZanSystem::Vantrel;
 
+    const bool offscreen = HeadlessService::choosePlatform(argc, argv);
     // Declared in the order of their making, so destroyed in the reverse on every return.
     std::unique_ptr<ZanApplication> app(new ZanApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath())
                                          .absoluteFilePath(QLatin1String(kPlatformPluginsPath)));
     qDebug() << "library paths:" << QCoreApplication::libraryPaths();
+    if (offscreen)
+        qDebug() << "no display: the offscreen platform";
 
     std::unique_ptr<QStringList> arguments(new QStringList);
     for (int i = 1; i < argc; ++i)
@@ -74,9 +78,12 @@ int main(int argc, char** argv)
     }
 
     try {
+        // Unattended nobody sees the window: shown on the offscreen platform
+        // it only has the plug-in complain about size hints it cannot keep.
         if (serve)
             headless.reset(new HeadlessService(window.get()));
-        window->show();
+        else
+            window->show();
         window->startUp(*arguments);
         app->advanceStartUpStage();
         // Kept when a later step throws; the failure code when the loop never returned.
@@ -87,6 +94,13 @@ int main(int argc, char** argv)
         MessageBoxes::show(QMessageBox::Critical, nullptr, QCoreApplication::translate(kContext, "Unknown Error"),
                            QCoreApplication::translate(
                                kContext, "An unrecoverable error has occurred. Please contact your vendor for support."));
+    }
+    // Before the window and its rows go: no job is left running on them.
+    try {
+        if (window)
+            window->finishJobsAtExit(0);
+    } catch (...) {
+        writeLogLine(LogError, QStringLiteral("at exit: the unfinished jobs could not be ended"));
     }
     return result;
 }

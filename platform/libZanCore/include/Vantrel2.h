@@ -45,6 +45,14 @@ public:
     virtual PlotJobListWidget* jobListWidget() = 0;
     virtual QList<PlotDeviceInfo> localDeviceInfos() = 0;
     virtual AbstractPlotJobPtr previewAddedPlotJob() = 0;
+    // Waits up to `waitMs` for the worker threads of every job queue to end;
+    // false when one still runs. A host calls it at exit, once its jobs are
+    // done or cancelled, before it lets go of them.
+    virtual bool waitForJobQueues(int waitMs)
+    {
+        Q_UNUSED(waitMs);
+        return true;
+    }
 
 signals:
     void previewPlotJobAdded();

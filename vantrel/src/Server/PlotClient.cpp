@@ -12,12 +12,12 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <mutex>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -36,6 +36,28 @@ int slice(const QElapsedTimer& timer, int timeoutMs)
 }
 
 } // namespace
+
+// The bytes of one request counted against the service's budget for as
+// long as the request is gathered and handled.
+class PlotClient::Reservation
+{
+public:
+    Reservation() = default;
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+    ~Reservation() { PlotServer::instance()->releaseRequestBytes(m_bytes); }
+
+    bool grow(qint64 bytes)
+    {
+        if (!PlotServer::instance()->reserveRequestBytes(bytes))
+            return false;
+        m_bytes += bytes;
+        return true;
+    }
+
+private:
+    qint64 m_bytes = 0;
+};
 
 PlotClient::PlotClient(qintptr socketDescriptor, const Timeouts& timeouts)
     : QThread(nullptr)
@@ -58,7 +80,7 @@ void PlotClient::disconnectFromHost()
 
 PlotClientInfo PlotClient::info() const
 {
-    QMutexLocker locker(&m_infoMutex);
+    std::lock_guard<std::mutex> locker(m_infoMutex);
     return m_clientInfo;
 }
 
@@ -76,35 +98,37 @@ void PlotClient::process(QByteArray* data)
     }
 
     QTcpSocket socket;
+    // Qt's own buffer never runs ahead of the request's limits.
+    socket.setReadBufferSize(ServerLimits::kReadChunkBytes);
     if (!socket.setSocketDescriptor(m_socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
         logLine(LogError, QStringLiteral("cannot take the connection: ") + socket.errorString());
+        PlotServer::closeDescriptor(m_socketDescriptor);
         emit disconnectedFromHost();
         return;
     }
     m_socket = &socket;
     {
-        QMutexLocker locker(&m_infoMutex);
-        // The service listens on both stacks: an IPv4 peer is named as one.
-        bool isIPv4 = false;
-        const quint32 ipv4 = socket.peerAddress().toIPv4Address(&isIPv4);
-        m_clientInfo.address = isIPv4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
+        std::lock_guard<std::mutex> locker(m_infoMutex);
+        m_clientInfo.address = PlotServer::peerName(socket.peerAddress());
         m_clientInfo.isNetworkClient = true;
     }
     emit infoChanged();
 
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
     while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
         PlotFrameBuffer frame;
-        const Gathered gathered = gatherRequest(frame);
-        if (gathered == Gathered::Stopped)
-            break;
-        if (gathered == Gathered::TooLarge) {
-            logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
-                                    .arg(info().address)
-                                    .arg(ServerLimits::kMaxRequestBytes));
-            break;
-        }
-        if (gathered == Gathered::Message)
+        Reservation reservation;
+        const Gathered gathered = gatherRequest(frame, reservation, sinceRequest);
+        if (gathered == Gathered::Message) {
             handleMessage(frame);
+            sinceRequest.restart();
+            continue;
+        }
+        if (gathered == Gathered::Nothing)
+            continue;
+        logClosing(gathered);
+        break;
     }
 
     socket.disconnectFromHost();
@@ -119,7 +143,8 @@ void PlotClient::process(QByteArray* data)
     emit disconnectedFromHost();
 }
 
-PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame)
+PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservation& reservation,
+                                               const QElapsedTimer& sinceRequest)
 {
     QElapsedTimer sinceData;
     sinceData.start();
@@ -127,11 +152,17 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame)
     for (;;) {
         if (m_stop)
             return Gathered::Stopped;
+        if (!m_sessionInited && sinceRequest.elapsed() >= m_timeouts.sessionlessMs)
+            return Gathered::NoSession;
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
-            const QByteArray bytes = m_socket->readAll();
+            const QByteArray bytes = m_socket->read(ServerLimits::kReadChunkBytes);
             gathered += bytes.size();
-            if (gathered > ServerLimits::kMaxRequestBytes)
+            const qint64 limit = m_sessionInited ? ServerLimits::kMaxRequestBytes
+                                                 : ServerLimits::kMaxPreSessionRequestBytes;
+            if (gathered > limit)
                 return Gathered::TooLarge;
+            if (!reservation.grow(bytes.size()))
+                return Gathered::OverBudget;
             if (frame.append(bytes))
                 return Gathered::Message;
             sinceData.restart();
@@ -143,8 +174,38 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame)
     return frame.isEmpty() ? Gathered::Nothing : Gathered::Message;
 }
 
+void PlotClient::logClosing(Gathered why)
+{
+    const QString peer = info().address;
+    switch (why) {
+    case Gathered::TooLarge:
+        logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
+                                .arg(peer)
+                                .arg(m_sessionInited ? ServerLimits::kMaxRequestBytes
+                                                     : ServerLimits::kMaxPreSessionRequestBytes));
+        break;
+    case Gathered::OverBudget:
+        logLine(LogWarning, QStringLiteral("the requests of all connections would pass %1 bytes; a request from %2 "
+                                           "is refused and its connection closed")
+                                .arg(ServerLimits::kMaxBufferedBytes)
+                                .arg(peer));
+        break;
+    case Gathered::NoSession:
+        logLine(LogWarning, QStringLiteral("a connection from %1 completed no request without a session within %2 s; "
+                                           "it is closed")
+                                .arg(peer)
+                                .arg(m_timeouts.sessionlessMs / 1000.0));
+        break;
+    default:
+        break;
+    }
+}
+
 void PlotClient::handleMessage(const PlotFrameBuffer& frame)
 {
+    // An empty request gets no answer.
+    if (frame.isEmpty())
+        return;
     QString command;
     QString payload;
     frame.decode(command, payload);
@@ -195,7 +256,7 @@ void PlotClient::handleInitSession(const QString& payload)
     m_sessionInited = result == QLatin1String(PlotWire::kResultOk);
     userName = userName.trimmed();
     {
-        QMutexLocker locker(&m_infoMutex);
+        std::lock_guard<std::mutex> locker(m_infoMutex);
         m_clientInfo.account = userName.isEmpty() ? tr("Anonymous") : userName;
     }
     if (m_sessionInited)
@@ -278,7 +339,7 @@ int PlotClient::sendUdpData(QUdpSocket* socket, const char* data, int size, cons
             } while (token == m_ackToken); // a stale acknowledgement must not count
             const QByteArray datagram = PlotDatagramCodec::dataDatagram(message, index, quint32(token));
             {
-                QMutexLocker locker(&UdpRecvData::socketLock());
+                std::lock_guard<std::mutex> locker(UdpRecvData::socketLock());
                 socket->writeDatagram(datagram, peer, port);
             }
             qDebug() << "s rand" << token;
@@ -304,7 +365,7 @@ int PlotClient::waitForSingleObject(int kind, int timeoutMs, const qint32* token
 
 void PlotClient::setUdpReply(QUdpSocket* socket, const QString& address, quint16 port)
 {
-    QMutexLocker locker(&m_infoMutex);
+    std::lock_guard<std::mutex> locker(m_infoMutex);
     m_udpReply.socket = socket;
     m_udpReply.address = address;
     m_udpReply.port = port;
@@ -315,7 +376,7 @@ void PlotClient::setUdpReply(QUdpSocket* socket, const QString& address, quint16
 
 PlotClientUdpReply PlotClient::udpReply() const
 {
-    QMutexLocker locker(&m_infoMutex);
+    std::lock_guard<std::mutex> locker(m_infoMutex);
     return m_udpReply;
 }
 

@@ -5,12 +5,13 @@
 #include "PlotClientInfo.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
+class QElapsedTimer;
 class QTcpSocket;
 class QUdpSocket;
 
@@ -26,6 +27,7 @@ struct PlotClientTimeouts
     int writeMs = ServerLimits::kWriteWaitMs;
     int disconnectMs = ServerLimits::kDisconnectWaitMs;
     int udpAckMs = ServerLimits::kUdpAckWaitMs;
+    int sessionlessMs = ServerLimits::kSessionlessWaitMs;
 };
 
 // Where a session's answers to datagram messages go.
@@ -87,13 +89,16 @@ protected:
     void run() override;
 
 private:
-    enum class Gathered { Message, Nothing, TooLarge, Stopped };
-    Gathered gatherRequest(PlotFrameBuffer& frame);
+    enum class Gathered { Message, Nothing, TooLarge, OverBudget, NoSession, Stopped };
+    class Reservation;
+    // `sinceRequest` runs from the end of the last completed request.
+    Gathered gatherRequest(PlotFrameBuffer& frame, Reservation& reservation, const QElapsedTimer& sinceRequest);
+    void logClosing(Gathered why);
     void handleMessage(const PlotFrameBuffer& frame);
 
     std::atomic<bool> m_sessionInited{false};
     PlotClientInfo m_clientInfo;
-    mutable QMutex m_infoMutex;
+    mutable std::mutex m_infoMutex;
     std::atomic<bool> m_stop{false};
     qintptr m_socketDescriptor;
     QTcpSocket* m_socket = nullptr;

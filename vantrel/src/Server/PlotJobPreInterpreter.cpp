@@ -1,5 +1,7 @@
 #include "PlotJobPreInterpreter.h"
 
+#include "plotwire/PlotWire.h"
+
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -32,6 +34,12 @@ bool PlotJobPreInterpreter::startDocument()
 bool PlotJobPreInterpreter::startElement(const QString&, const QString& localName, const QString&,
                                          const QXmlAttributes& atts)
 {
+    // The check before the reading bounds the nesting already; this keeps
+    // the reader's recursion bounded on its own.
+    if (m_path.size() >= PlotWire::kMaxXmlDepth) {
+        m_errorString = QLatin1String(PlotWire::kTooDeep);
+        return false;
+    }
     const bool network = localName == QLatin1String("network");
     const bool printer = localName == QLatin1String("printer");
     const bool plotter = localName == QLatin1String("plotter");
@@ -89,6 +97,11 @@ QString PlotJobPreInterpreter::errorString() const
 
 QString PlotJobPreInterpreter::preInterprete(const QString& xml)
 {
+    // The reader's cost grows faster than the nesting: refused before it runs.
+    if (!xmlDepthWithin(xml)) {
+        startDocument();
+        return m_errorString = QLatin1String(PlotWire::kTooDeep);
+    }
     try {
         QXmlInputSource source;
         source.setData(xml);

@@ -12,10 +12,14 @@
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QHostInfo>
+#include <QHostAddress>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QSettings>
-#include <QTcpSocket>
+
+#include <mutex>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -54,6 +58,16 @@ quint16 readPort(const QVariant& value)
         return ServerLimits::kDefaultListeningPort;
     }
     return quint16(port);
+}
+
+// The peer of an accepted descriptor, named as its session names it.
+QString peerAddressOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address;
+    socklen_t size = sizeof(address);
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return QString();
+    return PlotServer::peerName(QHostAddress(reinterpret_cast<const sockaddr*>(&address)));
 }
 
 // Equal texts in a time that does not depend on where they differ.
@@ -158,26 +172,60 @@ void PlotServer::shutDown(int waitMs)
             logLine(LogWarning, QStringLiteral("a session did not end in time and is left running"));
             continue;
         }
-        m_clients.removeAll(client);
+        forgetClient(client);
         delete client;
     }
+}
+
+QString PlotServer::peerName(const QHostAddress& address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+void PlotServer::closeDescriptor(qintptr socketDescriptor)
+{
+    if (socketDescriptor >= 0)
+        ::close(int(socketDescriptor));
+}
+
+void PlotServer::refuseConnection(qintptr socketDescriptor, const QString& why)
+{
+    ++m_refusedConnections;
+    logLine(LogWarning, why);
+    closeDescriptor(socketDescriptor);
 }
 
 void PlotServer::incomingConnection(qintptr socketDescriptor)
 {
     qDebug() << "incomingConnection:" << socketDescriptor;
     if (m_clients.size() >= ServerLimits::kMaxConnections) {
-        logLine(LogWarning, QStringLiteral("%1 sessions are open, a new connection is closed")
-                                .arg(m_clients.size()));
-        QTcpSocket refused;
-        if (refused.setSocketDescriptor(socketDescriptor))
-            refused.abort();
+        refuseConnection(socketDescriptor,
+                         QStringLiteral("%1 sessions are open, a new connection is closed").arg(m_clients.size()));
+        return;
+    }
+    const QString peer = peerAddressOf(socketDescriptor);
+    if (m_peerConnections.value(peer) >= ServerLimits::kMaxConnectionsPerPeer) {
+        refuseConnection(socketDescriptor, QStringLiteral("%1 has %2 connections open, a new one is closed")
+                                               .arg(peer)
+                                               .arg(ServerLimits::kMaxConnectionsPerPeer));
         return;
     }
     PlotClient* client = new PlotClient(socketDescriptor, m_clientTimeouts);
     connect(client, &PlotClient::disconnectedFromHost, this, &PlotServer::on_client_disconnected);
     m_clients.append(client);
+    m_clientPeers.insert(client, peer);
+    ++m_peerConnections[peer];
     client->start();
+}
+
+void PlotServer::forgetClient(PlotClient* client)
+{
+    m_clients.removeAll(client);
+    const QString peer = m_clientPeers.take(client);
+    if (--m_peerConnections[peer] <= 0)
+        m_peerConnections.remove(peer);
 }
 
 void PlotServer::on_client_disconnected()
@@ -185,10 +233,28 @@ void PlotServer::on_client_disconnected()
     PlotClient* client = qobject_cast<PlotClient*>(sender());
     if (!client || !m_clients.contains(client))
         return;
-    m_clients.removeAll(client);
+    forgetClient(client);
     // The signal is the thread body's last step: the wait is short.
     client->wait();
     delete client;
+}
+
+bool PlotServer::reserveRequestBytes(qint64 bytes)
+{
+    qint64 now = m_bufferedBytes.load();
+    do {
+        if (now + bytes > m_requestBudget)
+            return false;
+    } while (!m_bufferedBytes.compare_exchange_weak(now, now + bytes));
+    qint64 peak = m_peakBufferedBytes.load();
+    while (now + bytes > peak && !m_peakBufferedBytes.compare_exchange_weak(peak, now + bytes)) {
+    }
+    return true;
+}
+
+void PlotServer::releaseRequestBytes(qint64 bytes)
+{
+    m_bufferedBytes -= bytes;
 }
 
 void PlotServer::on_close()
@@ -205,7 +271,7 @@ void PlotServer::onPlotJobAdded(const AbstractPlotJobPtr& job)
     connect(job.get(), &AbstractPlotJob::statusChanged, this, &PlotServer::on_newPlotJob_statusChanged);
     bool listed = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (!job->isDone()) {
             m_newJobs.append(job);
             listed = true;
@@ -225,7 +291,7 @@ void PlotServer::on_newPlotJob_statusChanged(const QString& error_string)
     if (!job || !job->isDone())
         return;
     disconnect(job, nullptr, this, nullptr);
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     for (int i = 0; i < m_newJobs.size(); ++i) {
         if (m_newJobs.at(i).get() == job) {
             m_newJobs.removeAt(i);
@@ -238,7 +304,7 @@ QList<AbstractPlotJobPtr> PlotServer::newPlotJobs()
 {
     QList<AbstractPlotJobPtr> jobs;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         jobs.swap(m_newJobs);
     }
     for (const AbstractPlotJobPtr& job : qAsConst(jobs))
@@ -248,7 +314,7 @@ QList<AbstractPlotJobPtr> PlotServer::newPlotJobs()
 
 PlotServer::ConnSettings PlotServer::connSettings() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_connSettings;
 }
 
@@ -259,19 +325,19 @@ quint16 PlotServer::listeningPort() const
 
 QString PlotServer::clientPassword() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_connSettings.clientPassword;
 }
 
 QString PlotServer::clientPasswordHash() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_clientPasswordHash;
 }
 
 QString PlotServer::getAccount() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_connSettings.hostAccount;
 }
 
@@ -337,14 +403,14 @@ void PlotServer::loadConnSettings()
     const quint16 port = readPort(settings.value(kPortKey));
     settings.endGroup();
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_connSettings.clientPassword = password;
         m_connSettings.hostAccount = account;
         m_connSettings.listeningPort = port;
     }
     updateClientPasswordHash();
     if (unreadable) {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_clientPasswordHash = kUnreadablePasswordHash;
     }
 }
@@ -352,7 +418,7 @@ void PlotServer::loadConnSettings()
 bool PlotServer::saveConnSettings(const ConnSettings& connSettings, QString* error)
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_connSettings = connSettings;
     }
     QString storeError;
@@ -377,7 +443,7 @@ bool PlotServer::saveConnSettings(const ConnSettings& connSettings, QString* err
 
 void PlotServer::updateClientPasswordHash()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_clientPasswordHash = hashOf(m_connSettings.clientPassword);
 }
 

@@ -9,10 +9,14 @@
 #include "AbstractPlotJob.h"
 #include "PlotDeviceInfo.h"
 
+#include <QHash>
+#include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QTcpServer>
+
+#include <atomic>
+#include <mutex>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -79,6 +83,27 @@ public:
     void setClientTimeouts(const PlotClient::Timeouts& timeouts) { m_clientTimeouts = timeouts; }
     PlotClient::Timeouts clientTimeouts() const { return m_clientTimeouts; }
 
+    // The bytes of all requests being gathered or handled, against
+    // ServerLimits::kMaxBufferedBytes: false (nothing counted) when `bytes`
+    // more would pass it. Any thread.
+    bool reserveRequestBytes(qint64 bytes);
+    void releaseRequestBytes(qint64 bytes);
+    qint64 bufferedRequestBytes() const { return m_bufferedBytes; }
+    // The most ever counted at once since the last reset.
+    qint64 peakRequestBytes() const { return m_peakBufferedBytes; }
+    void resetPeakRequestBytes() { m_peakBufferedBytes = m_bufferedBytes.load(); }
+    // Tests lower the budget; ServerLimits::kMaxBufferedBytes otherwise.
+    void setRequestBudget(qint64 bytes) { m_requestBudget = bytes; }
+    // Connections closed at once because their address or the service had
+    // too many.
+    int refusedConnections() const { return m_refusedConnections; }
+
+    // A peer address as text; the service listens on both stacks, and an
+    // IPv4 peer is named as one.
+    static QString peerName(const QHostAddress& address);
+    // Closes an accepted descriptor no socket took.
+    static void closeDescriptor(qintptr socketDescriptor);
+
     // Where the protected client password is kept.
     static QString passwordKey();
 
@@ -104,14 +129,23 @@ private:
     ~PlotServer() override;
 
     QString readPassword();
+    void refuseConnection(qintptr socketDescriptor, const QString& why);
+    void forgetClient(PlotClient* client);
     static QString hashOf(const QString& password);
 
     ConnSettings m_connSettings;
     QString m_clientPasswordHash;
     QString m_lastError;
     QList<PlotClient*> m_clients;
+    // The peer address of each client, and how many clients each address has.
+    QHash<PlotClient*, QString> m_clientPeers;
+    QHash<QString, int> m_peerConnections;
+    std::atomic<qint64> m_bufferedBytes{0};
+    std::atomic<qint64> m_peakBufferedBytes{0};
+    std::atomic<qint64> m_requestBudget{ServerLimits::kMaxBufferedBytes};
+    std::atomic<int> m_refusedConnections{0};
     QList<AbstractPlotJobPtr> m_newJobs;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     PlotClient::Timeouts m_clientTimeouts;
     ProcessData m_processThread;
     UdpRecvData m_udpThread{&m_processThread};

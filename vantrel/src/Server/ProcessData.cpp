@@ -5,7 +5,7 @@
 
 #include "DefaultLogger.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -18,7 +18,7 @@ ProcessData::ProcessData(int periodMs)
 
 bool ProcessData::enqueue(PlotClient* session, const QByteArray& bytes)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     if (m_queue.size() >= ServerLimits::kMaxUdpQueued)
         return false;
     m_queue.append(Message{session, bytes});
@@ -27,13 +27,13 @@ bool ProcessData::enqueue(PlotClient* session, const QByteArray& bytes)
 
 bool ProcessData::isFull() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_queue.size() >= ServerLimits::kMaxUdpQueued;
 }
 
 QList<ProcessData::Message> ProcessData::takeMessages()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     QList<Message> taken;
     taken.swap(m_queue);
     return taken;
@@ -44,7 +44,7 @@ void ProcessData::run()
     while (UdpRecvData::m_run == 1) {
         Message message;
         {
-            QMutexLocker locker(&m_mutex);
+            std::lock_guard<std::mutex> locker(m_mutex);
             if (!m_queue.isEmpty()) {
                 message = m_queue.takeFirst();
                 // Replaced by the answer frames.

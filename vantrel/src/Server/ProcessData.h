@@ -4,8 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QThread>
+
+#include <mutex>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -38,7 +39,7 @@ protected:
 
 private:
     QList<Message> m_queue;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     int m_periodMs;
 };
 

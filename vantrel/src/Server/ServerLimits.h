@@ -22,6 +22,18 @@ constexpr int kQuitWaitMs = 2000;        // ms the sessions get to end at quit
 constexpr qint64 kMaxRequestBytes = qint64(512) * 1024 * 1024; // bytes
 constexpr int kMaxConnections = 512;     // live connections; further ones are closed
 
+// Outside input before and around a session.
+// A request before the session is open: an INIT_SESSION is a few hundred bytes.
+constexpr qint64 kMaxPreSessionRequestBytes = qint64(256) * 1024; // bytes
+// All requests being gathered or handled, over every connection together:
+// two jobs of the largest size.
+constexpr qint64 kMaxBufferedBytes = 2 * kMaxRequestBytes; // bytes
+// Bytes one read takes from a socket, so that no buffer runs ahead of the checks.
+constexpr qint64 kReadChunkBytes = qint64(64) * 1024; // bytes
+constexpr int kMaxConnectionsPerPeer = 32; // live connections from one address
+// A connection without a session must complete a request within this time.
+constexpr int kSessionlessWaitMs = 2 * 60 * 1000; // ms
+
 constexpr double kPaperTolerance = 0.1;  // cm; papers closer than this are one offer
 
 // Datagram channel.

@@ -6,9 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+
+#include <mutex>
 
 namespace ZanSystem {
 namespace Vantrel {
@@ -24,9 +25,9 @@ void logLine(LogLevel level, const QString& text)
 
 } // namespace
 
-QMutex& UdpRecvData::socketLock()
+std::mutex& UdpRecvData::socketLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -53,7 +54,7 @@ void UdpRecvData::startReceiving()
 
 PlotClient* UdpRecvData::session(const QByteArray& senderKey) const
 {
-    QMutexLocker locker(&m_sessionsMutex);
+    std::lock_guard<std::mutex> locker(m_sessionsMutex);
     return m_sessions.value(senderKey);
 }
 
@@ -77,7 +78,7 @@ QByteArray UdpRecvData::handleDatagram(const QByteArray& datagram, const QHostAd
             // Freed by this object, whichever thread that is on.
             if (QCoreApplication* app = QCoreApplication::instance())
                 client->moveToThread(app->thread());
-            QMutexLocker locker(&m_sessionsMutex);
+            std::lock_guard<std::mutex> locker(m_sessionsMutex);
             m_sessions.insert(key, client);
         } else if (!client) {
             logLine(LogWarning, QStringLiteral("%1 senders have a session, %2 gets none")
@@ -119,7 +120,7 @@ QByteArray UdpRecvData::handleDatagram(const QByteArray& datagram, const QHostAd
 QByteArray UdpRecvData::acknowledge(const PlotDatagramHeader& header, const QHostAddress& sender, quint16 port)
 {
     const QByteArray ack = PlotDatagramCodec::acknowledgement(header);
-    QMutexLocker locker(&socketLock());
+    std::lock_guard<std::mutex> locker(socketLock());
     // An unbound socket would bind itself on its first write.
     if (m_udpSocket->state() == QAbstractSocket::BoundState)
         m_udpSocket->writeDatagram(ack, sender, port);
@@ -132,7 +133,7 @@ void UdpRecvData::run()
         for (;;) {
             QNetworkDatagram datagram;
             {
-                QMutexLocker locker(&socketLock());
+                std::lock_guard<std::mutex> locker(socketLock());
                 // An empty datagram is read and dropped too, so that it never blocks the ones behind it.
                 if (m_udpSocket->state() != QAbstractSocket::BoundState || !m_udpSocket->hasPendingDatagrams())
                     break;

@@ -9,11 +9,11 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMap>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QUdpSocket;
 
@@ -32,7 +32,7 @@ public:
     // Both loops run while this is 1; 0 at program start.
     static std::atomic<int> m_run;
     // Guards every use of a channel socket, which the loops share.
-    static QMutex& socketLock();
+    static std::mutex& socketLock();
 
     explicit UdpRecvData(ProcessData* processThread, const PlotClientTimeouts& sessionTimeouts = PlotClientTimeouts(),
                          int pollMs = ServerLimits::kUdpPollMs);
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<QUdpSocket> m_udpSocket;
     // One session per sender key, owned here; the map is written by the receive loop.
     QMap<QByteArray, PlotClient*> m_sessions;
-    mutable QMutex m_sessionsMutex;
+    mutable std::mutex m_sessionsMutex;
     PlotDatagramReassembler m_reassembler; // receive loop only
     QElapsedTimer m_clock;
 };

@@ -4,6 +4,9 @@
 #include "DeviceStatusListDialog.h"
 #include "StopServiceConfirmDialog.h"
 
+#include "DefaultLogger.h"
+#include "InfoStatus.h"
+#include "ZanLabel.h"
 #include "ZanLocale.h"
 #include "ZanSplashScreen.h"
 
@@ -12,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUdpSocket>
 
 using namespace ZanSystem;
@@ -462,4 +466,59 @@ TEST_F(Window, DeviceConfigurationsRefreshTheDeviceListAfterEitherButton)
         EXPECT_EQ(m_window->devices().first().brand, QStringLiteral("B"));
         EXPECT_FALSE(m_window->folderWatchTimer().signalsBlocked());
     }
+}
+
+TEST_F(Window, StatusBarHoldsTheHelpLabelAndTheInformationBox)
+{
+    ASSERT_TRUE(m_window->helpLabel());
+    ASSERT_TRUE(m_window->infobox());
+    auto* box = dynamic_cast<QWidget*>(m_window->infobox());
+    ASSERT_TRUE(box);
+    for (QWidget* widget : {static_cast<QWidget*>(m_window->helpLabel()), box}) {
+        EXPECT_EQ(widget->parentWidget(), m_window->statusBar());
+        EXPECT_TRUE(widget->isVisible());
+    }
+}
+
+TEST_F(Window, ExitEndsEveryUnfinishedJobAndNamesItInTheLog)
+{
+    m_ui->pbServerStart->click();
+    ASSERT_TRUE(m_server->isListening());
+    const TestJobPtr waiting = addJob(QStringLiteral("waiting"), 1);
+    const TestJobPtr paused = addJob(QStringLiteral("paused"), 2, PlotJobPaused);
+    const TestJobPtr sending = addJob(QStringLiteral("sending"), 0, PlotJobProcessing);
+    const TestJobPtr stuck = addJob(QStringLiteral("stuck"), 0, PlotJobProcessing);
+
+    // The program being sent reaches its end; the others end once cancelled,
+    // as the engine's do (a paused one when it continues into its cancel).
+    QTimer::singleShot(50, [sending] { sending->setStatus(PlotJobFinished); });
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, [paused, stuck] {
+        for (const TestJobPtr& job : {paused, stuck}) {
+            if (job->calls().contains(QStringLiteral("cancel")) && !job->isDone())
+                job->setStatus(PlotJobCancelled);
+        }
+    });
+    ending.start(10);
+    QStringList lines;
+    setLogLineObserver([&lines](LogLevel, const QString& line) { lines << line; });
+    m_window->finishJobsAtExit(2000);
+    const QStringList firstLines = lines;
+    m_window->finishJobsAtExit(2000);
+    setLogLineObserver(LogLineObserver());
+
+    EXPECT_FALSE(m_server->isListening());
+    EXPECT_EQ(waiting->calls(), QStringList{QStringLiteral("cancel")});
+    EXPECT_EQ(paused->calls(), (QStringList{QStringLiteral("cancel"), QStringLiteral("continue")}));
+    EXPECT_TRUE(sending->calls().isEmpty()) << "the program being sent was let finish";
+    EXPECT_EQ(stuck->calls(), QStringList{QStringLiteral("cancel")});
+    const QString from = QStringLiteral(" from 10.0.0.7 (cutter) (server job 1)");
+    for (const QString& expected :
+         {QStringLiteral("job \"waiting\"") + from + QStringLiteral(" was not plotted: cancelled"),
+          QStringLiteral("job \"paused\"") + from + QStringLiteral(" was not plotted: cancelled"),
+          QStringLiteral("job \"sending\"") + from + QStringLiteral(" finished"),
+          QStringLiteral("job \"stuck\"") + from + QStringLiteral(" did not finish in time: cancelled")})
+        EXPECT_TRUE(firstLines.filter(expected).size() == 1) << expected.toStdString() << "\n"
+                                                             << firstLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines, firstLines) << "a second time finds nothing left";
 }

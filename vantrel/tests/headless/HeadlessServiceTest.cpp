@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ constexpr int kScriptWaitMs = 60000; // ms for the whole exchange of send-job.sh
 constexpr int kNoServiceExit = 1;
 constexpr int kNoJobFileExit = 2;
 constexpr int kRefusedExit = 3;
+constexpr int kNoDeviceExit = 4;
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
@@ -73,6 +75,41 @@ QStringList runSendJob(const QStringList& arguments, int& code)
     return QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The square job with a long zig-zag in place of its square: a program a
+// slow plotter takes seconds to receive.
+QString writeLongJob(const QString& folder)
+{
+    QFile square(ZanTest::dataFile(QStringLiteral("headless/square-job.xml")));
+    if (!square.open(QIODevice::ReadOnly))
+        return QString();
+    QString path = QStringLiteral("M 1 1");
+    for (int i = 0; i < 4000; ++i)
+        path += QStringLiteral(" L %1 %2").arg(1 + (i % 48)).arg(i % 2 ? 39 : 1);
+    const QString text = QString::fromUtf8(square.readAll())
+                             .replace(QStringLiteral("M 1 1 L 49 1 L 49 39 L 1 39 L 1 1"), path);
+    const QString file = folder + QStringLiteral("/long-job.xml");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return QString();
+    return file;
+}
+
+// The server job number of an accepted job's answer; 0 for any other answer.
+int acceptedJobNumber(const QStringList& answers)
+{
+    const QRegularExpressionMatch job =
+        QRegularExpression(QStringLiteral("^ADD_PLOT_JOB_RET:<addPlotJobRet><result>OK</result>"
+                                          "<serverJobRID>(\\d+)</serverJobRID></addPlotJobRet>$"))
+            .match(answers.value(2));
+    return job.hasMatch() ? job.captured(1).toInt() : 0;
+}
+
+// What a clean start may not print: warnings of Qt about the program.
+bool startedCleanly(const QByteArray& log)
+{
+    return !log.contains("connectSlotsByName") && !log.contains("propagateSizeHints") && !log.contains("xcb");
+}
+
 } // namespace
 
 TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
@@ -83,12 +120,10 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
     ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
     const quint16 port = ServiceProcess::freePort();
     ASSERT_NE(port, 0);
-    child.setListeningPort(port);
 
     ZanTest::PtyRecorder plotter(line);
 
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
 
     int code = -1;
     const QStringList answers = runSendJob(
@@ -101,12 +136,7 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
         << answers.at(1).toStdString();
     EXPECT_TRUE(answers.at(1).contains(QStringLiteral("<device name=\"Generic HP-GL Pen Plotter 180\"")))
         << answers.at(1).toStdString();
-    const QRegularExpressionMatch job =
-        QRegularExpression(QStringLiteral("^ADD_PLOT_JOB_RET:<addPlotJobRet><result>OK</result>"
-                                          "<serverJobRID>(\\d+)</serverJobRID></addPlotJobRet>$"))
-            .match(answers.at(2));
-    ASSERT_TRUE(job.hasMatch()) << answers.at(2).toStdString();
-    EXPECT_GT(job.captured(1).toInt(), 0);
+    EXPECT_GT(acceptedJobNumber(answers), 0) << answers.at(2).toStdString();
 
     // The program reaches the plotter's end of the line.
     EXPECT_TRUE(ZanTest::waitFor(
@@ -115,10 +145,7 @@ TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
         << child.log().toStdString();
     plotter.stop();
 
-    child.process().terminate();
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
     EXPECT_TRUE(child.log().contains("stopping the service")) << child.log().toStdString();
 }
 
@@ -141,9 +168,7 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
 {
     ServiceProcess child(QStringLiteral("bare"));
     const quint16 port = ServiceProcess::freePort();
-    child.setListeningPort(port);
-    child.start({QStringLiteral("--serve")});
-    ASSERT_TRUE(child.waitForLog("listening on port " + QByteArray::number(port))) << child.log().toStdString();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
     // On a bare machine the list is empty: the program refuses file-port plotters.
     int code = -1;
     const QStringList answers = runSendJob({QStringLiteral("127.0.0.1"), QString::number(port)}, code);
@@ -161,10 +186,85 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
     EXPECT_TRUE(refused.at(2).startsWith(
         QStringLiteral("ADD_PLOT_JOB_RET:<addPlotJobRet><result>DEVICE_NOT_AVALIABLE</result>")))
         << refused.at(2).toStdString();
-    ::kill(child.process().processId(), SIGINT);
-    int exitCode = -1;
-    ASSERT_TRUE(child.waitForExit(exitCode));
-    EXPECT_EQ(exitCode, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGINT)) << child.log().toStdString();
+}
+
+TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCancels)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("sigterm"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    QTemporaryDir folder;
+    const QString job = writeLongJob(folder.path());
+    ASSERT_FALSE(job.isEmpty());
+
+    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+    QList<int> numbers;
+    for (int i = 0; i < 3; ++i) {
+        int code = -1;
+        numbers << acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+        ASSERT_GT(numbers.last(), 0) << child.log().toStdString();
+    }
+    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
+        << child.log().toStdString();
+
+    ASSERT_TRUE(child.stopsOn(SIGTERM, 120000)) << child.log().toStdString();
+    const QByteArray log = child.log();
+    const QByteArray first = "(server job " + QByteArray::number(numbers.at(0)) + ")";
+    EXPECT_TRUE(log.contains(first + " is being sent")) << log.toStdString();
+    EXPECT_TRUE(log.contains(first + " finished")) << log.toStdString();
+    EXPECT_TRUE(log.contains("job \"square\" from 127.0.0.1")) << "named with its workstation";
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(log.contains("(server job " + QByteArray::number(numbers.at(i)) + ") was not plotted: cancelled"))
+            << log.toStdString();
+    }
+    // The plotter got the whole program, up to its own end.
+    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
+        << plotter.received().right(200).toStdString();
+    EXPECT_EQ(plotter.received().count("SP0;"), 1) << "the waiting jobs were never sent";
+}
+
+TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("example"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    ZanTest::PtyRecorder plotter(line);
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+
+    const QString example = QStringLiteral(ZAN_SCRIPTS_DIR "/../vantrel/data/example-job.xml");
+    int code = -1;
+    const QStringList answers = runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example}, code);
+    EXPECT_EQ(code, 0) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(acceptedJobNumber(answers), 0) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("SP0;"); }, 30000))
+        << child.log().toStdString();
+
+    const QStringList named = runSendJob(
+        {QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("Generic HP-GL Pen Plotter 180")},
+        code);
+    EXPECT_EQ(code, 0) << named.join(QLatin1Char('\n')).toStdString();
+    const QStringList unknown =
+        runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("Nowhere")}, code);
+    EXPECT_EQ(code, kNoDeviceExit);
+    EXPECT_EQ(unknown.size(), 2) << "no job was sent";
+
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
+}
+
+TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStartsCleanly)
+{
+    ServiceProcess child(QStringLiteral("nodisplay"));
+    child.unsetEnv(QStringLiteral("QT_QPA_PLATFORM"));
+    const quint16 port = ServiceProcess::freePort();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
+    EXPECT_TRUE(startedCleanly(child.log())) << child.log().toStdString();
 }
 
 TEST(SendJobScript, EndsWithAnErrorWhenThereIsNothingToTalkToOrToSend)

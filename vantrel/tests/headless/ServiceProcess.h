@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include <csignal>
+
 // The built program as a child, in folders of its own (home, data,
 // settings), on the offscreen platform and without any display.
 class ServiceProcess
@@ -46,6 +48,13 @@ public:
 
     QString dataHome() const { return m_root + QStringLiteral("/data"); }
 
+    void unsetEnv(const QString& name)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.remove(name);
+        m_process.setProcessEnvironment(env);
+    }
+
     void setEnv(const QString& name, const QString& value)
     {
         QProcessEnvironment env = m_process.processEnvironment();
@@ -70,6 +79,22 @@ public:
     {
         m_process.setArguments(arguments);
         m_process.start();
+    }
+
+    // Starts the headless service on `port`; true once it listens.
+    bool serve(quint16 port)
+    {
+        setListeningPort(port);
+        start({QStringLiteral("--serve")});
+        return waitForLog("listening on port " + QByteArray::number(port));
+    }
+
+    // Sends the signal; true when the program then ended with 0.
+    bool stopsOn(int signal, int timeoutMs = 30000)
+    {
+        ::kill(m_process.processId(), signal);
+        int code = -1;
+        return waitForExit(code, timeoutMs) && code == 0;
     }
 
     // Everything it wrote to its error output so far.

@@ -21,6 +21,14 @@ public:
         return ZanTest::waitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
     }
 
+    // From another loopback address, so that the service sees another host.
+    bool connectFrom(const QHostAddress& address, quint16 port)
+    {
+        if (!m_socket.bind(address, 0))
+            return false;
+        return connectTo(port);
+    }
+
     // Writes the bytes one at a time, each in a write of its own.
     void sendByteByByte(const QByteArray& bytes)
     {

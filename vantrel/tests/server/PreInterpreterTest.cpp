@@ -1,5 +1,7 @@
 #include "Server/PlotJobPreInterpreter.h"
 
+#include "plotwire/PlotWire.h"
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem::Vantrel;
@@ -79,4 +81,17 @@ TEST(PreInterpreter, AReaderIsReusableForTheNextJob)
     EXPECT_FALSE(reader.isRemoteJob());
     EXPECT_TRUE(reader.deviceName().isEmpty());
     EXPECT_FALSE(reader.hasSingleNetworkTarget());
+}
+
+TEST(PreInterpreter, DeepNestingIsRefusedUnreadEvenPastAFault)
+{
+    const QString target = QStringLiteral("<plotJob><jobHeader><device><network><plotter name=\"P\" brand=\"B\" "
+                                          "model=\"M\"/></network></device>");
+    const QString deep = QStringLiteral("<a>").repeated(40000);
+    // The stream reader stops at the control character; the recursive one goes on.
+    for (const QString& xml : {target + deep, target + QChar(0x1c) + deep}) {
+        PlotJobPreInterpreter reader;
+        EXPECT_EQ(reader.preInterprete(xml), QLatin1String(PlotWire::kTooDeep));
+        EXPECT_FALSE(reader.isRemoteJob()) << "nothing was read";
+    }
 }

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
@@ -152,17 +151,20 @@ TEST_F(Server, StopEndsIdleSessionsAndQuitWaitsForLiveOnes)
     EXPECT_TRUE(second.waitClosed(3000));
     EXPECT_TRUE(ZanTest::waitFor([this] { return m_server->clientCount() == 0; }, 3000));
 
+    // Waits far longer than the quit's: only the stop flag can end the session.
+    PlotClient::Timeouts timeouts;
+    timeouts.readMs = timeouts.disconnectMs = timeouts.sessionlessMs = 10 * 60 * 1000;
+    m_server->setClientTimeouts(timeouts);
     ASSERT_TRUE(m_server->startListening());
     m_port = m_server->serverPort();
     LoopbackClient live;
     ASSERT_TRUE(connect(live));
     ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->clientCount() == 1; }));
-    live.sendRaw("INIT_SES"); // a request half sent
-    QElapsedTimer timer;
-    timer.start();
-    m_server->shutDown();
-    EXPECT_LT(timer.elapsed(), ServerLimits::kQuitWaitMs);
+    live.sendRaw("INIT_SESSION"); // a request half sent
+    m_server->shutDown(60000);
     EXPECT_EQ(m_server->clientCount(), 0);
+    EXPECT_TRUE(live.waitClosed());
+    EXPECT_TRUE(live.socket().readAll().isEmpty()) << "the half request is not handled";
 }
 
 TEST_F(Server, JobsAreListedUntilTakenOrDone)

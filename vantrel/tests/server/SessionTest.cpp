@@ -176,6 +176,7 @@ TEST_F(Sessions, ARequestOverTheLimitClosesItsConnection)
 {
     LoopbackClient client;
     ASSERT_TRUE(connect(client));
+    ASSERT_EQ(client.request(kOpen), kInitOk) << "the limit of a request in a session";
     const QByteArray block(16 * 1024 * 1024, 'x');
     qint64 sent = 0;
     while (sent <= ServerLimits::kMaxRequestBytes && client.socket().state() == QAbstractSocket::ConnectedState) {

@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
@@ -210,34 +214,26 @@ TEST_F(UdpChannel, UnacknowledgedChunkIsSentFourTimesThenTheSendFails)
 
 TEST_F(UdpChannel, AcknowledgementWaitEndsEarlyOnlyForItsOwnToken)
 {
+    constexpr int kLongMs = 10 * 60 * 1000; // ms: a wait that ends early or not at all in a test's time
     PlotClient client(-1);
-    client.setAcknowledgedToken(7);
     const qint32 awaited = 7;
     const qint32 other = 8;
-    struct Case
-    {
-        const char* what;
-        int kind;
-        int timeoutMs;
-        const qint32* token;
-        bool waitsItOut;
-    };
-    const QList<Case> cases = {
-        {"its token acknowledged", PlotClient::kAckWait, 5000, &awaited, false},
-        {"another token acknowledged", PlotClient::kAckWait, 60, &other, true},
-        {"another kind of wait", 1, 60, &awaited, true},
-        {"a negative time-out", PlotClient::kAckWait, -5000, &other, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(client.waitForSingleObject(c.kind, c.timeoutMs, c.token), 0);
-        if (c.waitsItOut)
-            EXPECT_GE(timer.elapsed(), c.timeoutMs);
-        else
-            EXPECT_LT(timer.elapsed(), 2500);
-    }
+    client.setAcknowledgedToken(awaited);
+    EXPECT_EQ(client.waitForSingleObject(PlotClient::kAckWait, kLongMs, &awaited), 0) << "its token ends it";
+    EXPECT_EQ(client.waitForSingleObject(PlotClient::kAckWait, -kLongMs, &other), 0) << "a negative time-out";
+    EXPECT_EQ(client.waitForSingleObject(1, 60, &awaited), 0) << "another kind of wait";
+
+    client.setAcknowledgedToken(other);
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        client.waitForSingleObject(PlotClient::kAckWait, kLongMs, &awaited);
+        ended = true;
+    });
+    QThread::msleep(200);
+    EXPECT_FALSE(ended) << "another token ended the wait";
+    client.setAcknowledgedToken(awaited);
+    waiter.join();
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(UdpChannel, KeepAliveIsAnsweredAndGivesTheSenderASession)

@@ -219,6 +219,18 @@ TEST(PlotWirePackets, DeepNestingRefusedUnread)
     // Unclosed elements count as they open.
     EXPECT_FALSE(xmlDepthWithin(QStringLiteral("<a>").repeated(40000)));
     EXPECT_TRUE(xmlDepthWithin(QStringLiteral("not xml")));
+    // A control character stops the stream reader but not the recursive
+    // ones: the tags after it count as well, and only real tags count.
+    const QString fault = QStringLiteral("<r>") + QChar(0x1c);
+    const struct { const char* what; QString text; bool within; } faulty[] = {
+        {"deep after the fault", fault + QStringLiteral("<a>").repeated(40000), false},
+        {"text that looks like a closing tag", fault + QStringLiteral("<a>/>").repeated(1000), false},
+        {"shallow after the fault", fault + QStringLiteral("<a b='<c>'/><!-- <d> --><![CDATA[<e>]]>").repeated(1000),
+         true},
+        {"entities declared", QStringLiteral("<!DOCTYPE r [<!ENTITY e \"<a>\">]>") + fault, false},
+    };
+    for (const auto& c : faulty)
+        EXPECT_EQ(xmlDepthWithin(c.text), c.within) << c.what;
 
     const int deep = 40000;
     PlotNetworkQueryDeviceListRet list;

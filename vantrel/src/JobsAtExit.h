@@ -1,0 +1,24 @@
+#pragma once
+
+#include "AbstractPlotJob.h"
+
+#include <QList>
+
+namespace ZanSystem {
+namespace Vantrel {
+
+// The end of the jobs still held when the program stops. Queued jobs live
+// in memory only, so each unfinished one is named in the log (job name,
+// workstation, server job number) as it goes.
+namespace JobsAtExit {
+
+// Cancels the waiting and paused jobs, gives those being sent up to
+// `finishWaitMs` to reach their program's own end and cancels those that
+// do not; then waits up to `cancelWaitMs` for every cancelled one to end.
+// Events are handled meanwhile. Returns the jobs still not done.
+int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWaitMs);
+
+} // namespace JobsAtExit
+
+} // namespace Vantrel
+} // namespace ZanSystem
