@@ -24,8 +24,10 @@ struct Registry
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: queues held by other statics end after this unit's
+    // statics are gone.
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 } // namespace
 
