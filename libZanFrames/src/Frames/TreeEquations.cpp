@@ -190,34 +190,36 @@ bool nestedTooDeeply(const QString& prepared)
 // entered text it stands for, whatever the folding does to the length.
 QString preparedText(const QString& text, QVector<int>& from, QVector<int>& to)
 {
-    QVector<uint> chars;
+    QVector<uint> folded;
+    QVector<int> foldedFrom;
+    QVector<int> foldedTo;
     for (int i = 0; i < text.size();) {
         const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
             ? 2 : 1;
-        for (uint c : text.mid(i, length).toLower().toUcs4()) {
-            chars.append(c);
-            from.append(i);
-            to.append(i + length);
+        const ushort c = text.at(i).unicode();
+        const QVector<uint> lower = c < 0x80 && length == 1 ? QVector<uint>{uint(QChar::toLower(c))}
+                                                            : text.mid(i, length).toLower().toUcs4();
+        for (uint l : lower) {
+            folded.append(l);
+            foldedFrom.append(i);
+            foldedTo.append(i + length);
         }
         i += length;
     }
     const QLocale locale;
     const uint decimal = locale.decimalPoint().unicode();
     const uint group = locale.groupSeparator().unicode();
-    // Positions where the decimal point became '.', which must stay.
-    QSet<int> points;
-    for (int i = 0; i + 1 < chars.size(); ++i) {
-        if (chars.at(i) == decimal && QChar::isDigit(chars.at(i + 1))) {
-            chars[i] = '.';
-            points.insert(i);
-        }
-    }
-    for (int i = chars.size() - 1; i >= 0; --i) {
-        if ((QChar::isSpace(chars.at(i)) || chars.at(i) == group) && !points.contains(i)) {
-            chars.remove(i);
-            from.remove(i);
-            to.remove(i);
-        }
+    QVector<uint> chars;
+    for (int i = 0; i < folded.size(); ++i) {
+        // A decimal point before a digit becomes '.', which stays.
+        if (folded.at(i) == decimal && i + 1 < folded.size() && QChar::isDigit(folded.at(i + 1)))
+            chars.append('.');
+        else if (QChar::isSpace(folded.at(i)) || folded.at(i) == group)
+            continue;
+        else
+            chars.append(folded.at(i));
+        from.append(foldedFrom.at(i));
+        to.append(foldedTo.at(i));
     }
     return QString::fromUcs4(chars.constData(), chars.size());
 }
