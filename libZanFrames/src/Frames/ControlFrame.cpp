@@ -13,11 +13,15 @@
 
 #include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "CurveLine.h"
 #include "DartContour.h"
 #include "Document.h"
 #include "GabaritObject.h"
 #include "GradationData.h"
+#include "LineObject.h"
 #include "TrianglePoint.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -739,6 +743,41 @@ void replaceInQuadrant(CDbPointZAN* point, const Quadrant& q)
     FRAMES_INVALID(kSource);
 }
 
+// Whether `point` lies on a line of one of the piece's darts.
+bool isOnDartLine(const CDbGroupObject* piece, const CDbPointZAN* point)
+{
+    GabaritObject* contour = nullptr;
+    LineObject* line = nullptr;
+    CurveLine* curve = nullptr;
+    DartContour* dart = nullptr;
+    return piece->isVectorInGroupCurve(point, true, true, true, false, &contour, &line, &curve) && line && curve
+        && piece->pICIsLine(line, &dart);
+}
+
+// The pivot of `dart` follows its point 3, and so do the inner points of the
+// curves along both of its legs. `off` is point 3's old place less its new one.
+void repairDart(CDbGroupObject* piece, DartContour* dart, const GeoPoint2D& off)
+{
+    CDbPointZAN* pivot = dart->pivot();
+    pivot->setPlace(*dart->referenceA() - off);
+    LineObject* legs[2] = {nullptr, nullptr};
+    dart->pICAvoirLes2LiensDuPivot(piece, &legs[0], &legs[1]);
+    for (LineObject* line : legs) {
+        // Lines met once: the walk ends even where the legs close a loop.
+        QSet<LineObject*> walked;
+        for (const CDbPointZAN* at = pivot; line && !walked.contains(line);) {
+            walked.insert(line);
+            if (line->linkIsCurve()) {
+                CurveLine* curve = line->getCurveLine();
+                for (int i = 2; i <= curve->pointNumber() - 1; ++i)
+                    curve->setPoint(i, curve->getPoint(i) - off);
+            }
+            at = line->otherVectorLine(at);
+            line = at ? piece->pICGetLineNext(line, at) : nullptr;
+        }
+    }
+}
+
 } // namespace
 
 bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double level)
@@ -821,7 +860,7 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
         }
         // Inner points follow the quadrant they stood in.
         for (CDbPointZAN* point : p->allPoints()) {
-            if (live->isVectorContour(point) || p->isVectorInGroupCurve(point, nullptr)
+            if (live->isVectorContour(point) || isOnDartLine(p, point)
                 || skeleton()->controlFrameisVectorContour(point) || skeleton()->controlSegmentisVectorContour(point))
                 continue;
             for (const Quadrant& q : quadrants) {
@@ -837,7 +876,6 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
             }
         }
     }
-    // A dart's pivot follows its point 3 (polyline legs carry no curve points).
     for (DartContour* dart : live->darts()) {
         const GeoPoint2D* a = dart->referenceA();
         const GeoPoint2D* b = dart->referenceB();
@@ -845,7 +883,7 @@ bool ControlFrame::setMeasureLevel(eMeasureLevel kind, double measure, double le
             continue;
         const GeoPoint2D off = *b - *dart->pICGetVector(3);
         if (!off.isNull())
-            dart->pivot()->setPlace(*a - off);
+            repairDart(p, dart, off);
     }
     CurveObject::recalculateCurvesControl(p, nullptr);
     return true;
@@ -943,9 +981,7 @@ eMsgConvergence ControlFrame::changeMeasureLevel(eMeasureLevel kind, ValuesAccor
             }
             return ConvergenceNoAgreement;
         }
-        p->setBusy(1);
-        p->againObjects(irregularMode, gradation, true);
-        p->setBusy(0);
+        PieceSizes::againObjects(p, irregularMode, gradation);
         FRAMES_CHECK(m_frame, kSource);
         m_frame->reevaluateElementObject(EvaluationMeasure);
         m_frame->reevaluateElementObject(EvaluationLevel);

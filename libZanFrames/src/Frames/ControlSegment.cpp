@@ -380,9 +380,7 @@ eMsgConvergence ControlSegment::changeMeasureLevel(eMeasureLevel, ValuesAccordin
     eMsgConvergence r = action == ModifyMedium ? changeMeasureMediumNoGrade(target, false)
                                                : changeMeasuresallsizes(*wanted, gradation);
     for (;;) {
-        p->setBusy(1);
-        p->againObjects(true, gradation, true);
-        p->setBusy(0);
+        PieceSizes::againObjects(p, true, gradation);
         m_segment->reevaluateElementObject(EvaluationMeasure);
         if (r == ConvergenceDiverging || r == ConvergenceNoRoom)
             return r;

@@ -97,6 +97,13 @@ void ElementEquation::deepCopy(ElementEquation*& target) const
     target->m_value = m_value;
     target->m_element = m_element;
     target->m_unit = m_unit;
+    // A reference the set could not resolve keeps its name in the copy.
+    target->m_symbolName = m_symbolName;
+}
+
+QString ElementEquation::referenceName() const
+{
+    return m_element ? m_element->fullName() : m_symbolName;
 }
 
 QString ElementEquation::toString() const
@@ -111,8 +118,7 @@ QString ElementEquation::toString() const
         const QString keyword = m_contents == ContentMeasure
             ? QCoreApplication::translate("ZanSystem::Frames", "Measure")
             : QCoreApplication::translate("ZanSystem::Frames", "Level");
-        const QString name = m_element ? m_element->fullName() : QString();
-        return keyword + QLatin1Char('(') + name + QLatin1Char(')');
+        return keyword + QLatin1Char('(') + referenceName() + QLatin1Char(')');
     }
     case ContentParentheses:
         FRAMES_CHECK(m_left, kSource);
@@ -365,9 +371,10 @@ bool ElementEquation::setAdapter(FrameSet* set)
         return true;
     case ContentMeasure:
     case ContentLevel: {
-        if (!m_element || !set)
+        const QString name = referenceName();
+        if (name.isEmpty() || !set)
             return false;
-        BaseFrame* found = set->foundElementAccordingName(m_element->fullName(), true);
+        BaseFrame* found = set->foundElementAccordingName(name, true);
         if (!found)
             return false;
         m_element = found;

@@ -41,6 +41,9 @@ public:
     void setImplicitUnitField(eImplicitUnite unit) { m_unit = unit; }
     const QString& symbolName() const { return m_symbolName; }
     void setSymbolName(const QString& name) { m_symbolName = name; }
+    // The referred element's full name; for a name the set did not know,
+    // the name as it was typed, so that the formula is written with it.
+    QString referenceName() const;
 
     void deepCopy(ElementEquation*& target) const;
     QString toString() const;

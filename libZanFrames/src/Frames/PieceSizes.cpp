@@ -45,6 +45,17 @@ void PieceSizes::swapBack(CDbGroupObject* piece, short sizeNumber)
     }
 }
 
+void PieceSizes::againObjects(CDbGroupObject* piece, bool irregular, const GradationData* gradation)
+{
+    struct Busy
+    {
+        CDbGroupObject* piece;
+        explicit Busy(CDbGroupObject* p) : piece(p) { piece->setBusy(1); }
+        ~Busy() { piece->setBusy(0); }
+    } busy(piece);
+    piece->againObjects(irregular, gradation, true);
+}
+
 PieceSizes::Irregular::Irregular(CDbGroupObject* piece, const GradationData* gradation, bool active)
     : m_piece(piece), m_gradation(gradation), m_active(active)
 {

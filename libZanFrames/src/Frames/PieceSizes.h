@@ -17,6 +17,9 @@ public:
     static void tryRegular(CDbGroupObject* piece, const GradationData* gradation);
     static void swap(CDbGroupObject* piece, short sizeNumber);
     static void swapBack(CDbGroupObject* piece, short sizeNumber);
+    // The piece's objects recomputed with its busy flag raised; the flag is
+    // lowered on every way out.
+    static void againObjects(CDbGroupObject* piece, bool irregular, const GradationData* gradation);
 
     // Irregular form for as long as it lives.
     class Irregular

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QStack>
+#include <QVector>
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
@@ -31,7 +32,10 @@ struct ParseState
     QStack<ElementEquation*> stack;
     QStack<int> depths;
     const QString* entered = nullptr;
-    QList<int> removed;
+    // For each character of the prepared text, the span of entered text it
+    // came from: case folding may turn one character into several.
+    QVector<int> from;
+    QVector<int> to;
     TextIterator begin;
     FrameSet* set = nullptr;
     bool broken = false;
@@ -57,14 +61,9 @@ void pushNumber(ParseState& st, double value)
 
 void pushSymbol(ParseState& st, TextIterator first, TextIterator last)
 {
-    int start = int(first - st.begin);
-    int end = int(last - st.begin);
-    for (int pos : st.removed) {
-        if (pos <= start)
-            ++start;
-        if (pos < end)
-            ++end;
-    }
+    // The grammar's name rule matches at least one character.
+    const int start = st.from.at(int(first - st.begin));
+    const int end = st.to.at(int(last - st.begin) - 1);
     ElementEquation* node = new ElementEquation;
     node->setSymbolName(st.entered->mid(start, end - start));
     st.push(node, 1);
@@ -185,6 +184,46 @@ bool nestedTooDeeply(const QString& prepared)
     return false;
 }
 
+// The text the grammar reads: lower-cased, decimal points as '.', without
+// white space and group separators. Each character is folded on its own, so
+// that `from` and `to` can give, per prepared character, the span of the
+// entered text it stands for, whatever the folding does to the length.
+QString preparedText(const QString& text, QVector<int>& from, QVector<int>& to)
+{
+    QVector<uint> folded;
+    QVector<int> foldedFrom;
+    QVector<int> foldedTo;
+    for (int i = 0; i < text.size();) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+            ? 2 : 1;
+        const ushort c = text.at(i).unicode();
+        const QVector<uint> lower = c < 0x80 && length == 1 ? QVector<uint>{uint(QChar::toLower(c))}
+                                                            : text.mid(i, length).toLower().toUcs4();
+        for (uint l : lower) {
+            folded.append(l);
+            foldedFrom.append(i);
+            foldedTo.append(i + length);
+        }
+        i += length;
+    }
+    const QLocale locale;
+    const uint decimal = locale.decimalPoint().unicode();
+    const uint group = locale.groupSeparator().unicode();
+    QVector<uint> chars;
+    for (int i = 0; i < folded.size(); ++i) {
+        // A decimal point before a digit becomes '.', which stays.
+        if (folded.at(i) == decimal && i + 1 < folded.size() && QChar::isDigit(folded.at(i + 1)))
+            chars.append('.');
+        else if (QChar::isSpace(folded.at(i)) || folded.at(i) == group)
+            continue;
+        else
+            chars.append(folded.at(i));
+        from.append(foldedFrom.at(i));
+        to.append(foldedTo.at(i));
+    }
+    return QString::fromUcs4(chars.constData(), chars.size());
+}
+
 } // namespace
 
 TreeEquations::TreeEquations() : m_root(new ElementEquation) {}
@@ -210,33 +249,17 @@ TreeEquations* TreeEquations::parse(const QString& text, FrameSet* set, bool det
     const std::wstring measure = QCoreApplication::translate("ZanSystem::Frames", "Measure").toLower().toStdWString();
     const std::wstring level = QCoreApplication::translate("ZanSystem::Frames", "Level").toLower().toStdWString();
 
-    QString prepared = text.toLower();
-    const QLocale locale;
-    const QChar decimal = locale.decimalPoint();
-    const QChar group = locale.groupSeparator();
-    // Positions where the decimal point became '.', which must stay.
-    QSet<int> points;
-    for (int i = 0; i + 1 < prepared.size(); ++i) {
-        if (prepared.at(i) == decimal && prepared.at(i + 1).isDigit()) {
-            prepared[i] = QLatin1Char('.');
-            points.insert(i);
-        }
-    }
-
     ParseState st;
     st.entered = &text;
-    for (int i = prepared.size() - 1; i >= 0; --i) {
-        const QChar c = prepared.at(i);
-        if ((c.isSpace() || c == group) && !points.contains(i)) {
-            prepared.remove(i, 1);
-            st.removed.prepend(i);
-        }
-    }
+    const QString prepared = preparedText(text, st.from, st.to);
     if (prepared.isEmpty() || nestedTooDeeply(prepared))
         return nullptr;
 
     std::wstring wide;
     Utility::stringConvert(prepared, wide);
+    // One wide character per character of the prepared text.
+    if (wide.size() != std::size_t(st.from.size()))
+        return nullptr;
     st.begin = wide.begin();
     st.set = set;
 

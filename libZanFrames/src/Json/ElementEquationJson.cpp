@@ -42,7 +42,7 @@ XJsonObject ElementEquation::toJson() const
         break;
     case ContentMeasure:
     case ContentLevel:
-        json.insert(kElement, XJsonValue(m_element ? m_element->fullName() : QString()));
+        json.insert(kElement, XJsonValue(referenceName()));
         break;
     case ContentParentheses:
         if (m_left)

@@ -9,8 +9,11 @@
 
 #include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "CurveLine.h"
+#include "DartContour.h"
 #include "GabaritObject.h"
 #include "GradationData.h"
+#include "LineObject.h"
 #include "ZanErrors.h"
 
 #include <gtest/gtest.h>
@@ -387,10 +390,61 @@ TEST_F(FramedPiece, ADartsPivotFollowsItsMiddlePoint)
     shape.contour()->gabaritAddContourVector(lower, shape.at(9));
     shape.contour()->gabaritAddContourVector(upper, shape.at(10));
     CDbPointZAN* pivot = shape.piece()->addPoint(GeoPoint2D(4, 30));
-    shape.contour()->addDart(lower, upper, shape.at(10), pivot);
+    DartContour* dart = shape.contour()->addDart(lower, upper, shape.at(10), pivot);
+    shape.piece()->addLine(pivot, lower, {}, dart);
+    shape.piece()->addLine(pivot, upper, {}, dart);
     ASSERT_TRUE(frames.at(2)->setMeasureLevel(ControlBase::LevelChange, 0.0, 21.0));
     EXPECT_EQ(*shape.at(10), GeoPoint2D(0, 31));
     // Left out of the quadrants, the pivot moves with point 3.
     EXPECT_EQ(*pivot, GeoPoint2D(4, 31));
+    EXPECT_TRUE(shape.isWhole());
+}
+
+// The same dart with curved legs: the lower leg one curve, the upper leg a
+// straight line to a joint and a curve on from there to the contour.
+TEST_F(FramedPiece, ACurvedDartsInnerPointsFollowItsPivot)
+{
+    auto* lower = new CDbPointZAN(GeoPoint2D(0, 28));
+    auto* upper = new CDbPointZAN(GeoPoint2D(0, 32));
+    shape.contour()->gabaritAddContourVector(lower, shape.at(9));
+    shape.contour()->gabaritAddContourVector(upper, shape.at(10));
+    CDbGroupObject* piece = shape.piece();
+    CDbPointZAN* pivot = piece->addPoint(GeoPoint2D(4, 30));
+    CDbPointZAN* joint = piece->addPoint(GeoPoint2D(2, 31.5));
+    // On the lower curve between the pivot and its inner point, off its chord.
+    CDbPointZAN* onCurve = piece->addPoint(GeoPoint2D(3, 29.3));
+    // Near them, one free and one on a line of no dart.
+    CDbPointZAN* free = piece->addPoint(GeoPoint2D(2, 33));
+    CDbPointZAN* onPlainLine = piece->addPoint(GeoPoint2D(1, 26));
+    piece->addLine(onPlainLine, piece->addPoint(GeoPoint2D(6, 26)));
+    DartContour* dart = shape.contour()->addDart(lower, upper, shape.at(10), pivot);
+    LineObject* lowerLeg = piece->addLine(pivot, lower, {GeoPoint2D(2, 28.6)}, dart);
+    piece->addLine(pivot, joint, {}, dart);
+    LineObject* upperEnd = piece->addLine(joint, upper, {GeoPoint2D(1.5, 32), GeoPoint2D(0.5, 32.1)}, dart);
+
+    ASSERT_TRUE(frames.at(2)->setMeasureLevel(ControlBase::LevelChange, 0.0, 21.0));
+    // Point 3 went up by 1: the pivot and every inner curve point follow by as much.
+    EXPECT_EQ(*pivot, GeoPoint2D(4, 31));
+    EXPECT_EQ(lowerLeg->getCurveLine()->getPoint(2), GeoPoint2D(2, 29.6));
+    EXPECT_EQ(upperEnd->getCurveLine()->getPoint(2), GeoPoint2D(1.5, 33));
+    EXPECT_EQ(upperEnd->getCurveLine()->getPoint(3), GeoPoint2D(0.5, 33.1));
+    // Points on the dart's lines are left to the repair, which moves only curve points.
+    EXPECT_EQ(*joint, GeoPoint2D(2, 31.5));
+    EXPECT_EQ(*onCurve, GeoPoint2D(3, 29.3));
+    // Other points there follow the quadrants.
+    EXPECT_NE(*free, GeoPoint2D(2, 33));
+    EXPECT_NE(*onPlainLine, GeoPoint2D(1, 26));
+    EXPECT_TRUE(shape.isWhole());
+}
+
+TEST_F(GradedPiece, TheBusyFlagFallsWhenTheRecomputationThrows)
+{
+    shape.piece()->setChangeCallback([] { throw NonFatalError(QStringLiteral("recomputation failed")); });
+    ValuesAccordingSizes wanted = FramesTest::sizes({21.0, 23.0, 26.0}, 1);
+    EXPECT_THROW(frames.at(1)->changeMeasureLevel(ControlBase::MeasureChange, &wanted, nullptr, doc.gradationData(),
+                                                  ModifyAllSizes),
+                 NonFatalError);
+    EXPECT_EQ(shape.piece()->againObjectsCount(), 1);
+    EXPECT_EQ(shape.piece()->busy(), 0);
     EXPECT_TRUE(shape.isWhole());
 }

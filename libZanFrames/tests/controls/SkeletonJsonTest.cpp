@@ -33,6 +33,9 @@ TEST(SkeletonJson, TheControlsComeBackOnTheirPointsAndElements)
     FrameSegment* seam = doc.set()->newSegment(QStringLiteral("Seam"));
     new ControlSegment(shape.at(4), shape.at(2), shape.skeleton(), seam);
     const XJsonObject json = shape.skeleton()->toJson();
+    // The controls go with the skeleton they were made in.
+    FrameFrame* upper = frames.at(2)->frameFrame();
+    frames.clear();
 
     // Points are found by their identifiers, so the same piece reads it back.
     ControlSkeleton* read = shape.renewSkeleton();
@@ -44,7 +47,7 @@ TEST(SkeletonJson, TheControlsComeBackOnTheirPointsAndElements)
     EXPECT_EQ(read->controlCenter()->getVectorContour2(), shape.at(6));
     EXPECT_EQ(read->controlCenter()->rightRegion()->region(), RightRegion::OutsidePoints);
     ASSERT_EQ(read->frames().size(), 3);
-    EXPECT_EQ(read->frames().at(2)->frameFrame(), frames.at(2)->frameFrame());
+    EXPECT_EQ(read->frames().at(2)->frameFrame(), upper);
     EXPECT_EQ(read->frames().at(1)->getVectorContour1(), shape.at(9));
     EXPECT_EQ(read->frames().at(1)->getVectorContour2(), shape.at(3));
     EXPECT_FALSE(read->frames().at(1)->isAgreesLink());

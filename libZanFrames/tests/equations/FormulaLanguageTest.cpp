@@ -113,7 +113,7 @@ TEST_F(FormulaTest, TextsGiveTreesValuesAndTextBack)
         {"Measure(a) / (1 - 1)", false, 0.0, "Measure(a) / (1 - 1)"},
         {"-Measure(a) * 2", false, -20.0, "(0 - Measure(a)) * 2"},
         {"Measure( my  frame ) - Measure(b)", false, 2.0, "Measure(my frame) - Measure(b)"},
-        {"measure(unknown) + 1", false, 1.0, "Measure() + 1"},
+        {"measure( un known ) + 1", false, 1.0, "Measure(un known) + 1"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -334,6 +334,31 @@ TEST_F(FormulaTest, CopiesShareElementsButNotConstants)
     copy.root()->right()->setValue(5.0);
     EXPECT_EQ(tree->evaluate(0), 12.0);
     EXPECT_EQ(copy.evaluate(0), 15.0);
+}
+
+TEST_F(FormulaTest, AnUnknownNameIsKeptAsTypedAndFoundWhereItExists)
+{
+    LocaleScope scope(kDot);
+    auto tree = parse(QStringLiteral("Measure( Ghost ) + Level(a)"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->root()->left()->element(), nullptr);
+    EXPECT_EQ(tree->toString(), QStringLiteral("Measure(Ghost) + Level(a)"));
+    EXPECT_EQ(parse(tree->toString())->toString(), tree->toString());
+    TreeEquations copy(*tree);
+    EXPECT_EQ(copy.toString(), tree->toString());
+
+    // Moved to a set that has both names, the copy finds both.
+    TestDocument other;
+    FrameMeasurementChart* ghost = other.set()->newMeasurementChart(QStringLiteral("GHOST"));
+    ghost->getMeasureBySizes()->values = QListEx<double>{3.0};
+    FrameMeasurementChart* otherA = other.set()->newMeasurementChart(QStringLiteral("a"));
+    EXPECT_TRUE(copy.setAdapter(other.set()));
+    EXPECT_EQ(copy.root()->left()->element(), ghost);
+    EXPECT_EQ(copy.root()->right()->element(), otherA);
+    EXPECT_EQ(copy.toString(), QStringLiteral("Measure(GHOST) + Level(a)"));
+    // A set without it leaves the reference as it was.
+    EXPECT_FALSE(tree->setAdapter(doc.set()));
+    EXPECT_EQ(tree->toString(), QStringLiteral("Measure(Ghost) + Level(a)"));
 }
 
 TEST_F(FormulaTest, ReferencesAndMentions)

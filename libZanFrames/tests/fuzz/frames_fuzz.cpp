@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZanSystem::GestFrames manager;
     // Only a faulty set is refused, and it is left out: nothing escapes.
     manager.fromJson(doc.object(), false);
-    // A formula naming what its set lacks is written without the name and
-    // dropped on the next read, so the text settles after one round.
+    // The first read drops the formula texts that do not parse; a name the
+    // set lacks is kept as typed. So the text settles after one round.
     ZanSystem::GestFrames again;
     again.fromJson(manager.toJson(), false);
     const XJsonObject written = again.toJson();

@@ -19,6 +19,7 @@
 #include <QLocale>
 
 #include <iterator>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,104 @@ TEST(FramesJsonRoundTrip, FormulaConstantsKeepEveryDigit)
         }
         EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
     }
+}
+
+namespace {
+
+// The manager of `doc` written and read into a document of its own.
+std::unique_ptr<TestDocument> writtenAndRead(const TestDocument& doc)
+{
+    auto other = std::make_unique<TestDocument>();
+    other->manager()->removeFrameSet(other->set());
+    delete other->set();
+    other->manager()->fromJson(objectOf(textOf(doc.manager()->toJson())), true);
+    return other;
+}
+
+FrameMeasurementChart* chart(FrameSet* set, const QString& name, double measure)
+{
+    FrameMeasurementChart* c = set->newMeasurementChart(name);
+    c->getMeasureBySizes()->values = QListEx<double>{measure};
+    return c;
+}
+
+} // namespace
+
+TEST(FramesJsonRoundTrip, NamesInAnyScriptAreFoundByFormulasAndKept)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+    } cases[] = {
+        {"İzmir", "İzmir"},      // lower-cases to one character more
+        {"Iğdır", "Iğdır"},      // dotless i
+        {"Straße", "STRAßE"},    // sharp s
+        {"Μέσης", "ΜΈΣΗΣ"},      // final sigma against capital sigma
+        {"腰围", "腰围"},
+        {"𠀋腰", " 𠀋 腰 "},     // beyond the first plane, spaces inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayRecorder shown;
+        TestDocument doc;
+        const QString name = QString::fromUtf8(c.name);
+        FrameMeasurementChart* named = chart(doc.set(), name, 10.0);
+        FrameMeasurementChart* after = chart(doc.set(), QStringLiteral("K"), 1.0);
+        FrameSegment* target = doc.set()->newSegment(QStringLiteral("Target"));
+        target->setFormulaMeasurement(FramesTest::formula(
+            QStringLiteral("Measure(%1) * 2 + Measure(K)").arg(QString::fromUtf8(c.typed)), doc.set()));
+        ASSERT_NE(target->measurementFormula(), nullptr);
+        QListEx<BaseFrame*> found;
+        target->measurementFormula()->addReferencesInList(found);
+        EXPECT_EQ(found, (QListEx<BaseFrame*>{named, after}));
+        EXPECT_TRUE(target->measurementFormula()->toString().startsWith(QStringLiteral("Measure(%1) * ").arg(name)));
+
+        auto read = writtenAndRead(doc);
+        FrameSet* set = read->manager()->frameSets().value(0);
+        ASSERT_NE(set, nullptr);
+        TreeEquations* formula = set->findFrameSegmentAccordingName(QStringLiteral("Target"))
+                                     ->measurementFormula();
+        ASSERT_NE(formula, nullptr);
+        found.clear();
+        formula->addReferencesInList(found);
+        EXPECT_EQ(found, (QListEx<BaseFrame*>{set->findFrameMeasurementChartAccordingName(name),
+                                              set->findFrameMeasurementChartAccordingName(QStringLiteral("K"))}));
+        EXPECT_EQ(formula->evaluate(0), 21.0);
+        EXPECT_EQ(formula->toString(), target->measurementFormula()->toString());
+        EXPECT_TRUE(shown.errors.isEmpty());
+    }
+}
+
+TEST(FramesJsonRoundTrip, AFormulaNamingAnUnknownElementKeepsTheNameAndResolvesOnceItExists)
+{
+    TestDocument doc;
+    chart(doc.set(), QStringLiteral("K"), 1.0);
+    FrameSegment* target = doc.set()->newSegment(QStringLiteral("Target"));
+    target->setFormulaMeasurement(FramesTest::formula(QStringLiteral("Measure(Later) + Measure(K)"), doc.set()));
+    ASSERT_NE(target->measurementFormula(), nullptr);
+
+    // Written and read twice without the element: the name stays.
+    auto once = writtenAndRead(doc);
+    auto twice = writtenAndRead(*once);
+    FrameSet* set = twice->manager()->frameSets().value(0);
+    ASSERT_NE(set, nullptr);
+    TreeEquations* kept = set->findFrameSegmentAccordingName(QStringLiteral("Target"))->measurementFormula();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->toString(), QStringLiteral("Measure(Later) + Measure(K)"));
+
+    // Once an element of that name exists, the next reading finds it.
+    FrameMeasurementChart* later = chart(set, QStringLiteral("later"), 4.0);
+    auto resolved = writtenAndRead(*twice);
+    set = resolved->manager()->frameSets().value(0);
+    TreeEquations* formula = set->findFrameSegmentAccordingName(QStringLiteral("Target"))->measurementFormula();
+    ASSERT_NE(formula, nullptr);
+    QListEx<BaseFrame*> found;
+    formula->addReferencesInList(found);
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_EQ(found.value(0), set->findFrameMeasurementChartAccordingName(later->name()));
+    EXPECT_EQ(formula->evaluate(0), 5.0);
+    EXPECT_EQ(formula->toString(), QStringLiteral("Measure(later) + Measure(K)"));
 }
 
 TEST(FramesJsonReading, MissingMembersTakeTheConversionsDefaultsNotTheConstructors)

@@ -6,12 +6,16 @@
 
 namespace ZanSystem {
 
+class CDbGroupObject;
 class CDbPointZAN;
+class LineObject;
 
 // A dart of a contour: its three contour points (the two legs' ends and the
 // point between them, number 3) and its pivot, an inner point of the piece
-// where the legs meet. Before a move it keeps copies of the pivot (A) and of
-// point 3 (B), so that the pivot can follow point 3 afterwards.
+// where the legs meet. The legs are lines of the piece that name the dart,
+// one or more from the pivot to each leg's end. Before a move the dart
+// keeps copies of the pivot (A) and of point 3 (B), so that the pivot can
+// follow point 3 afterwards.
 class DartContour
 {
 public:
@@ -21,8 +25,9 @@ public:
     CDbPointZAN* pICGetVector(int number) const;
     CDbPointZAN* pivot() const { return m_pivot; }
     bool holds(const CDbPointZAN* point) const;
-    // Whether `point` lies on one of the legs from the pivot (cm tolerance).
-    bool isOnLeg(const GeoPoint2D& point) const;
+    // The piece's two lines of this dart that meet at the pivot; false
+    // unless there are two.
+    bool pICAvoirLes2LiensDuPivot(const CDbGroupObject* piece, LineObject** line1, LineObject** line2) const;
 
     void pICAdjustTheCopyVectors();
     const GeoPoint2D* referenceA() const { return m_a.get(); }

@@ -3,6 +3,7 @@
 #include "CDbPointZAN.h"
 #include "DartContour.h"
 #include "GabaritObject.h"
+#include "LineObject.h"
 #include "Mirror.h"
 
 namespace ZanSystem {
@@ -11,6 +12,7 @@ CDbGroupObject::CDbGroupObject() = default;
 
 CDbGroupObject::~CDbGroupObject()
 {
+    qDeleteAll(m_lines);
     qDeleteAll(m_gabarits);
     qDeleteAll(m_points);
 }
@@ -52,20 +54,64 @@ bool CDbGroupObject::isVectorContour(const CDbPointZAN* point) const
     return GabaritObject::groupIsVectorInWhichGabarit(this, point, nullptr);
 }
 
-bool CDbGroupObject::isVectorInGroupCurve(const CDbPointZAN* point, DartContour** dart) const
+LineObject* CDbGroupObject::addLine(CDbPointZAN* first, CDbPointZAN* second, const QVector<GeoPoint2D>& inner,
+                                    DartContour* dart)
 {
+    if (!first || !second || first == second)
+        return nullptr;
+    m_lines.append(new LineObject(first, second, inner, dart));
+    return m_lines.last();
+}
+
+bool CDbGroupObject::isVectorInGroupCurve(const CDbPointZAN* point, bool, bool, bool, bool, GabaritObject** contour,
+                                          LineObject** line, CurveLine** curve) const
+{
+    if (contour)
+        *contour = nullptr;
+    if (line)
+        *line = nullptr;
+    if (curve)
+        *curve = nullptr;
     if (!point)
         return false;
-    for (const GabaritObject* g : m_gabarits) {
-        for (DartContour* d : g->darts()) {
-            if (d->isOnLeg(*point)) {
-                if (dart)
-                    *dart = d;
-                return true;
+    for (LineObject* l : m_lines) {
+        if (!l->otherVectorLine(point) && !l->getCurveLine()->passesThrough(*point))
+            continue;
+        if (contour && l->dart()) {
+            for (GabaritObject* g : m_gabarits) {
+                if (g->darts().contains(l->dart()))
+                    *contour = g;
             }
         }
+        if (line)
+            *line = l;
+        if (curve)
+            *curve = l->getCurveLine();
+        return true;
     }
     return false;
+}
+
+bool CDbGroupObject::pICIsLine(const LineObject* line, DartContour** dart) const
+{
+    if (dart)
+        *dart = nullptr;
+    if (!line || !line->dart() || !m_lines.contains(const_cast<LineObject*>(line)))
+        return false;
+    if (dart)
+        *dart = line->dart();
+    return true;
+}
+
+LineObject* CDbGroupObject::pICGetLineNext(const LineObject* line, const CDbPointZAN* point) const
+{
+    if (!line || !line->dart() || !line->otherVectorLine(point))
+        return nullptr;
+    for (LineObject* l : m_lines) {
+        if (l != line && l->dart() == line->dart() && l->otherVectorLine(point))
+            return l;
+    }
+    return nullptr;
 }
 
 void CDbGroupObject::setMirror(std::unique_ptr<Mirror> mirror)
@@ -76,6 +122,7 @@ void CDbGroupObject::setMirror(std::unique_ptr<Mirror> mirror)
 void CDbGroupObject::againObjects(bool, const GradationData*, bool)
 {
     ++m_againCount;
+    notifyChanged();
 }
 
 GabaritObject* CDbGroupObject::addGabarit()

@@ -1,6 +1,8 @@
 #include "DartContour.h"
 
+#include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "LineObject.h"
 
 namespace ZanSystem {
 
@@ -19,15 +21,21 @@ bool DartContour::holds(const CDbPointZAN* point) const
     return point && (point == m_legs[0] || point == m_legs[1] || point == m_legs[2]);
 }
 
-bool DartContour::isOnLeg(const GeoPoint2D& point) const
+bool DartContour::pICAvoirLes2LiensDuPivot(const CDbGroupObject* piece, LineObject** line1, LineObject** line2) const
 {
-    if (!m_pivot)
-        return false;
-    for (int i = 0; i < 2; ++i) {
-        if (m_legs[i] && CDbPointZAN::betweenDelta(*m_pivot, point, *m_legs[i], GeoPoint2D::kTolerance))
-            return true;
+    LineObject* found[2] = {nullptr, nullptr};
+    int count = 0;
+    if (piece && m_pivot) {
+        for (LineObject* line : piece->lines()) {
+            if (count < 2 && line->dart() == this && line->otherVectorLine(m_pivot))
+                found[count++] = line;
+        }
     }
-    return false;
+    if (line1)
+        *line1 = found[0];
+    if (line2)
+        *line2 = found[1];
+    return count == 2;
 }
 
 void DartContour::pICAdjustTheCopyVectors()

@@ -1,10 +1,14 @@
 #include "CDbGroupObject.h"
 #include "CDbPointZAN.h"
+#include "CurveLine.h"
+#include "DartContour.h"
 #include "GabaritObject.h"
 #include "GeoSegment2D.h"
 #include "GradationData.h"
+#include "LineObject.h"
 #include "Mirror.h"
 #include "TrianglePoint.h"
+#include "ZanErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +188,77 @@ TEST(PatternDatabase, PiecesScratchPointsAndMirrors)
     EXPECT_EQ(mirror.getTagByID(inner), 1);
     EXPECT_EQ(mirror.getTagByID(onContour), 0);
     EXPECT_EQ(mirror.getGeometricTag(onContour), 0);
+}
+
+// A dart on the square's bottom side, its pivot (5,4) inside: one leg a
+// curve to (4,0), the other a straight line to a joint and a curve on to (6,0).
+TEST_F(Square, DartLinesChainFromThePivotAndCurvesCheckTheirPointNumbers)
+{
+    CDbPointZAN* left = new CDbPointZAN(GeoPoint2D(4, 0));
+    CDbPointZAN* right = new CDbPointZAN(GeoPoint2D(6, 0));
+    contour->gabaritAddContourVector(left, points.at(0));
+    contour->gabaritAddContourVector(right, points.at(1));
+    CDbPointZAN* pivot = piece.addPoint(GeoPoint2D(5, 4));
+    CDbPointZAN* joint = piece.addPoint(GeoPoint2D(6, 2));
+    DartContour* dart = contour->addDart(left, right, points.at(1), pivot);
+    LineObject* curved = piece.addLine(pivot, left, {GeoPoint2D(4, 2)}, dart);
+    LineObject* straight = piece.addLine(pivot, joint, {}, dart);
+    LineObject* end = piece.addLine(joint, right, {GeoPoint2D(6.5, 1)}, dart);
+    LineObject* plain = piece.addLine(piece.addPoint(GeoPoint2D(1, 8)), piece.addPoint(GeoPoint2D(9, 8)));
+    EXPECT_EQ(piece.addLine(pivot, pivot), nullptr);
+
+    LineObject* first = nullptr;
+    LineObject* second = nullptr;
+    EXPECT_TRUE(dart->pICAvoirLes2LiensDuPivot(&piece, &first, &second));
+    EXPECT_EQ(first, curved);
+    EXPECT_EQ(second, straight);
+    EXPECT_EQ(straight->otherVectorLine(pivot), joint);
+    EXPECT_EQ(straight->otherVectorLine(right), nullptr);
+    EXPECT_EQ(piece.pICGetLineNext(straight, joint), end);
+    EXPECT_EQ(piece.pICGetLineNext(end, right), nullptr);
+    EXPECT_EQ(piece.pICGetLineNext(plain, plain->first()), nullptr);
+    DartContour* of = nullptr;
+    EXPECT_TRUE(piece.pICIsLine(end, &of));
+    EXPECT_EQ(of, dart);
+    EXPECT_FALSE(piece.pICIsLine(plain, &of));
+    EXPECT_EQ(of, nullptr);
+
+    // Points are found on a line's curve, not on its chord.
+    struct Case
+    {
+        GeoPoint2D place;
+        LineObject* line;
+    } cases[] = {{GeoPoint2D(4.5, 3), curved}, {GeoPoint2D(4.5, 2), nullptr}, {GeoPoint2D(6.25, 1.5), end},
+                 {GeoPoint2D(5, 8), plain}};
+    for (const Case& c : cases) {
+        CDbPointZAN probe(c.place);
+        GabaritObject* holder = nullptr;
+        LineObject* line = nullptr;
+        CurveLine* curve = nullptr;
+        EXPECT_EQ(piece.isVectorInGroupCurve(&probe, true, true, true, false, &holder, &line, &curve),
+                  c.line != nullptr);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(curve, c.line ? c.line->getCurveLine() : nullptr);
+        EXPECT_EQ(holder, c.line && c.line->dart() ? contour : nullptr);
+    }
+    LineObject* line = nullptr;
+    EXPECT_TRUE(piece.isVectorInGroupCurve(pivot, true, true, true, false, nullptr, &line, nullptr));
+    EXPECT_EQ(line, curved);
+
+    // Curve points run from the line's first end (1) to its second; the
+    // ends are the piece's own points.
+    CurveLine* curve = end->getCurveLine();
+    EXPECT_TRUE(end->linkIsCurve());
+    EXPECT_FALSE(straight->linkIsCurve());
+    EXPECT_EQ(straight->getCurveLine()->pointNumber(), 2);
+    ASSERT_EQ(curve->pointNumber(), 3);
+    EXPECT_EQ(curve->getPoint(1), GeoPoint2D(6, 2));
+    EXPECT_EQ(curve->getPoint(2), GeoPoint2D(6.5, 1));
+    EXPECT_EQ(curve->getPoint(3), GeoPoint2D(6, 0));
+    curve->setPoint(2, GeoPoint2D(7, 1));
+    EXPECT_EQ(curve->getPoint(2), GeoPoint2D(7, 1));
+    for (int i : {0, 4, -1}) {
+        EXPECT_THROW(curve->getPoint(i), AssertionError);
+        EXPECT_THROW(curve->setPoint(i, GeoPoint2D()), AssertionError);
+    }
 }
