@@ -3,34 +3,13 @@
 
 Run: python3 libZanPlotter/tools/make_icons.py libZanPlotter/src/images
 """
-import math
 import os
 import sys
 
-# One PNG writer for the project's pictures: the framework's.
+# One PNG writer and one set of shapes and colours for the project's pictures: the framework's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'libZanGui', 'tools'))
-from make_artwork import write_png  # noqa: E402
-
-CLEAR = (0, 0, 0, 0)
-BODY = (70, 90, 120, 255)
-PAPER = (245, 245, 235, 255)
-LINE = (30, 30, 30, 255)
-NET = (40, 150, 210, 255)
-BLADE = (200, 60, 50, 255)
-BADGE = (40, 170, 70, 255)
-
-
-def rect(x, y, x0, y0, x1, y1):
-    return x0 <= x <= x1 and y0 <= y <= y1
-
-
-def ring(x, y, cx, cy, r, w):
-    d = math.hypot(x - cx, y - cy)
-    return r - w <= d <= r
-
-
-def disc(x, y, cx, cy, r):
-    return math.hypot(x - cx, y - cy) <= r
+from make_artwork import (BADGE, BLADE, BODY, LINE, NET, PAPER, disc, rect, ring,  # noqa: E402
+                          shape_pixel as device_pixel, write_png)
 
 
 # Devices: 96 x 84. Each returns a colour or None.
@@ -88,13 +67,6 @@ def default_variant(base):
             return BADGE
         return base(x, y)
     return draw
-
-
-def device_pixel(draw):
-    def pixel(x, y):
-        c = draw(x, y)
-        return c if c is not None else CLEAR
-    return pixel
 
 
 DEVICES = {

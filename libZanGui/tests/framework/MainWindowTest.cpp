@@ -1,5 +1,6 @@
 #include "support/FrameworkFixture.h"
 #include "LogCapture.h"
+#include "Pictures.h"
 #include "support/TestScene.h"
 
 #include "PanelDockWidget.h"
@@ -250,6 +251,7 @@ TEST_F(MainWindowTest, StatusBarAndRefresh)
         if (label != static_cast<QLabel*>(window.helpLabel()))
             icons << label;
     ASSERT_EQ(icons.size(), 1);
+    EXPECT_GT(ZanTest::visiblePixels(icons.first()->pixmap(Qt::ReturnByValue).toImage()), 0);
     window.onlineStatusChanged(false);
     EXPECT_FALSE(icons.first()->isEnabled());
     window.onlineStatusChanged(true);

@@ -1,5 +1,6 @@
 #include "support/FrameworkFixture.h"
 #include "LogCapture.h"
+#include "Pictures.h"
 
 #include "AutoRecoveryTreeWidget.h"
 #include "AutoRecoveryWidget.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace ZanSystem;
 using ZanTest::ModalAnswer;
@@ -143,6 +145,36 @@ TEST_F(RecoveryTest, ScanListsOnlyThisProgramsFoldersWithCopies)
         texts << panel.treeWidget()->topLevelItem(i)->text(0);
     texts.sort();
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Untitled"), QStringLiteral("shirt")}));
+}
+
+TEST_F(RecoveryTest, DeleteButtonAndRowMarkersDrawTheirPictures)
+{
+    folder(QStringLiteral("mine"), info(kApp, QStringLiteral("/p/shirt.sty")), {QStringLiteral("1.shirt.sty")});
+    AutoRecoveryWidget panel;
+    panel.updateContent();
+    panel.show();
+
+    auto* button = panel.findChild<QToolButton*>(QStringLiteral("buttonDelete"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->iconSize(), QSize(16, 12));
+    const QImage shot = button->grab().toImage();
+    EXPECT_GT(ZanTest::pixelsUnlike(shot, shot.pixelColor(0, 0)), 0);
+
+    // The marker of a row with copies, open and then closed.
+    AutoRecoveryTreeWidget* tree = panel.treeWidget();
+    tree->setAnimated(false);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_TRUE(top && top->isExpanded());
+    auto marker = [tree, top] {
+        const QRect row = tree->visualItemRect(top);
+        return tree->viewport()->grab(QRect(0, row.top(), tree->indentation(), row.height())).toImage();
+    };
+    const QImage open = marker();
+    top->setExpanded(false);
+    const QImage closed = marker();
+    EXPECT_GT(ZanTest::pixelsUnlike(open, open.pixelColor(0, 0)), 0);
+    EXPECT_GT(ZanTest::pixelsUnlike(closed, closed.pixelColor(0, 0)), 0);
+    EXPECT_NE(open, closed);
 }
 
 TEST_F(RecoveryTest, LockedFoldersAreSkippedAndStaleLocksGo)

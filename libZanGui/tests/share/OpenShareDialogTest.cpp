@@ -1,4 +1,5 @@
 #include "ShareFixture.h"
+#include "Pictures.h"
 
 #include "service/OpenShareDialog.h"
 
@@ -27,6 +28,15 @@ protected:
         session.password = QStringLiteral("pw");
         session.domain = QStringLiteral("north");
         shareConnector->setAuthInfo(session);
+    }
+    // A locked work "Locked" (uuid "w9") beside the others of the store.
+    void addLockedWork()
+    {
+        ShareTableServer::Work locked = server->work(QStringLiteral("w2"));
+        locked.uuid = QStringLiteral("w9");
+        locked.name = QStringLiteral("Locked");
+        locked.locked = true;
+        server->addWork(locked);
     }
     static QTableWidget* table(QWidget* dialog) { return dialog->findChild<QTableWidget*>(QStringLiteral("tableWork")); }
     static QListWidget* list(QWidget* dialog, const char* name) { return dialog->findChild<QListWidget*>(QLatin1String(name)); }
@@ -115,13 +125,30 @@ TEST_F(OpenShareDialogTest, AFailedUserLookUpIsAskedAgain)
     EXPECT_EQ(server->count(QStringLiteral("username")), 6);
 }
 
+TEST_F(OpenShareDialogTest, RowsAndButtonsShowTheirPictures)
+{
+    addLockedWork();
+    OpenShareDialog dialog(nullptr, 0, true);
+    auto picture = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+    auto draws = [&picture](const QIcon& icon) { return ZanTest::visiblePixels(picture(icon)) > 0; };
+    ASSERT_GT(list(&dialog, "listStore")->count(), 0);
+    EXPECT_TRUE(draws(list(&dialog, "listUser")->item(0)->icon()));
+    EXPECT_TRUE(draws(list(&dialog, "listShare")->item(0)->icon()));
+    EXPECT_TRUE(draws(list(&dialog, "listStore")->item(0)->icon()));
+    const QImage pattern = picture(table(&dialog)->item(rowOf(&dialog, QStringLiteral("Shirt")), 0)->icon());
+    const QImage marker = picture(table(&dialog)->item(rowOf(&dialog, QStringLiteral("Shirt marker")), 0)->icon());
+    EXPECT_GT(ZanTest::visiblePixels(pattern), 0);
+    EXPECT_GT(ZanTest::visiblePixels(marker), 0);
+    EXPECT_NE(pattern, marker);
+    EXPECT_TRUE(draws(dialog.findChild<QToolButton*>(QStringLiteral("buttonNew"))->icon()));
+    auto* lock = dialog.findChild<QToolButton*>(QStringLiteral("buttonLock"));
+    table(&dialog)->itemClicked(table(&dialog)->item(rowOf(&dialog, QStringLiteral("Locked")), 0));
+    EXPECT_TRUE(draws(lock->icon()));
+}
+
 TEST_F(OpenShareDialogTest, UnlockSearchAndSelection)
 {
-    ShareTableServer::Work locked = server->work(QStringLiteral("w2"));
-    locked.uuid = QStringLiteral("w9");
-    locked.name = QStringLiteral("Locked");
-    locked.locked = true;
-    server->addWork(locked);
+    addLockedWork();
     OpenShareDialog dialog(nullptr, 0, true);
     dialog.show();
     auto* lock = dialog.findChild<QToolButton*>(QStringLiteral("buttonLock"));

@@ -1,4 +1,5 @@
 #include "ShareFixture.h"
+#include "Pictures.h"
 
 #include <QFileInfo>
 #include <QToolTip>
@@ -228,6 +229,7 @@ TEST_F(SignInTest, DialogFieldsAreCheckedBeforeOk)
     SignInDlg dialog(nullptr);
     EXPECT_EQ(dialog.size(), QSize(352, 124));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sign In"));
+    EXPECT_GT(ZanTest::visiblePixels(dialog.windowIcon().pixmap(24, 24).toImage()), 0);
     dialog.setUsername(QStringLiteral("  ann "));
     EXPECT_EQ(dialog.username(), QStringLiteral("ann"));
     EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("buttonSignUp"))->isHidden());

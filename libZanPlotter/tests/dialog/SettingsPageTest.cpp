@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "Dialog/SettingsWidgetImpl.h"
+#include "Pictures.h"
 
 #include <QEvent>
 #include <QFile>
@@ -50,10 +51,14 @@ TEST(Resources, EveryDeviceAndToolIconIsInTheBundle)
             const QImage image(path);
             EXPECT_FALSE(image.isNull()) << path.toStdString();
             EXPECT_EQ(image.size(), QSize(96, 84)) << path.toStdString();
+            EXPECT_EQ(ZanTest::pictureFault(path, QSize(96, 84)).toStdString(), std::string());
         }
     }
-    for (const char* name : {"zoomin", "zoomout", "pageone", "pagemulti", "print"})
-        EXPECT_EQ(QImage(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))).size(), QSize(32, 32)) << name;
+    for (const char* name : {"zoomin", "zoomout", "pageone", "pagemulti", "print"}) {
+        const QString path = QStringLiteral(":/images/%1.png").arg(QLatin1String(name));
+        EXPECT_EQ(QImage(path).size(), QSize(32, 32)) << name;
+        EXPECT_EQ(ZanTest::pictureFault(path, QSize(32, 32)).toStdString(), std::string());
+    }
     // A default icon is told apart from the normal one.
     EXPECT_NE(QImage(QStringLiteral(":/images/plotter.png")), QImage(QStringLiteral(":/images/plotter_default.png")));
 }
