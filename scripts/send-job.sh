@@ -72,7 +72,9 @@ answer() {
 # The device of that name in a device-list answer (the first one when the
 # name is empty), as one line: type, name, brand, model, then its default
 # paper (the first when none is marked): size x and y, margins left, top,
-# right and bottom; tab-separated. Fails when there is none.
+# right and bottom; separated by the unit separator (0x1F), which, unlike a
+# tab, keeps empty fields (a printer's brand and model) apart in `read`.
+# Fails when there is none.
 pick_device() {
   printf '%s' "$1" | awk -v RS='<device ' -v want="$2" '
     function attr(text, key,    found) {
@@ -97,7 +99,7 @@ pick_device() {
       }
       split(inner(paper, "size"), size, " ")
       split(inner(paper, "margins"), margins, " ")
-      printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", attr(head, "type"), attr(head, "name"),
+      printf "%s\037%s\037%s\037%s\037%s\037%s\037%s\037%s\037%s\037%s\n", attr(head, "type"), attr(head, "name"),
         attr(head, "brand"), attr(head, "model"), size[1], size[2], margins[1], margins[2], margins[3], margins[4]
       found = 1
       exit
@@ -108,7 +110,7 @@ pick_device() {
 # The job text with that device as its target and the device's paper.
 retarget() {
   local job="$1" type name brand model sx sy ml mt mr mb
-  IFS=$'\t' read -r type name brand model sx sy ml mt mr mb <<< "$2"
+  IFS=$'\037' read -r type name brand model sx sy ml mt mr mb <<< "$2"
   [[ "$sx" =~ ^- ]] && sx="unlimited"
   local target="<network><$type name=\"$name\" brand=\"$brand\" model=\"$model\"/></network>"
   local paper="<paper sizeX=\"${sx:-0}\" sizeY=\"${sy:-0}\" marginLeft=\"${ml:-0}\" marginTop=\"${mt:-0}\" marginRight=\"${mr:-0}\" marginBottom=\"${mb:-0}\"/>"

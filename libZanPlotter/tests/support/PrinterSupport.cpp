@@ -116,4 +116,22 @@ QRect inkBounds(const QImage& image)
     return bounds;
 }
 
+PrintedDrawing printedDrawing(const QString& pdf)
+{
+    constexpr int kDpi = 20; // dots per inch: half a millimetre a dot is enough
+    constexpr double kCmPerInch = 2.54;
+    PrintedDrawing drawing;
+    QSizeF points;
+    int pages = 0;
+    if (!pdfInfo(pdf, pages, points))
+        return drawing;
+    const QRect ink = inkBounds(pdfPage(pdf, 1, kDpi));
+    if (ink.isNull())
+        return drawing;
+    drawing.pages = pages;
+    drawing.longSide = std::max(ink.width(), ink.height()) * kCmPerInch / kDpi;
+    drawing.shortSide = std::min(ink.width(), ink.height()) * kCmPerInch / kDpi;
+    return drawing;
+}
+
 } // namespace ZanTest

@@ -43,6 +43,17 @@ QImage pdfPage(const QString& pdf, int page, int dpi);
 // The box of all pixels darker than mid-grey; null when there are none.
 QRect inkBounds(const QImage& image);
 
+// What a spooled document shows: its page count and the sides of the
+// drawing on its first page in cm, longer first, whichever way the page is
+// turned; pages is 0 when the document does not read or shows nothing.
+struct PrintedDrawing
+{
+    int pages = 0;
+    double longSide = 0.0;  // cm
+    double shortSide = 0.0; // cm
+};
+PrintedDrawing printedDrawing(const QString& pdf);
+
 } // namespace ZanTest
 
 #define ZAN_REQUIRE_CUPS()                                                                                   \

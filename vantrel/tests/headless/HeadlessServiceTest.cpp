@@ -5,6 +5,7 @@
 
 #include "Device/PlotterConfig.h"
 #include "PtyLine.h"
+#include "support/PrinterSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,7 @@ constexpr int kNoServiceExit = 1;
 constexpr int kNoJobFileExit = 2;
 constexpr int kRefusedExit = 3;
 constexpr int kNoDeviceExit = 4;
+constexpr int kPrintMs = 20000; // ms: the job's document spooled
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
@@ -253,6 +255,38 @@ TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
         runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("Nowhere")}, code);
     EXPECT_EQ(code, kNoDeviceExit);
     EXPECT_EQ(unknown.size(), 2) << "no job was sent";
+
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
+}
+
+// A machine whose only device is a printer: the example job, sent by the
+// script as the README shows, is printed on one page. A printer has no
+// brand or model, so the script's device fields must keep empty ones apart.
+TEST(HeadlessService, TheExampleJobIsPrintedOnAMachineWithOnlyAPrinter)
+{
+    // Only this test's process and child see the fixture's server.
+    ASSERT_TRUE(ZanTest::useCupsFixture());
+    ZAN_REQUIRE_CUPS();
+    ServiceProcess child(QStringLiteral("printer"));
+    child.setEnv(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(qgetenv("CUPS_SERVER")));
+    const quint16 port = ServiceProcess::freePort();
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+
+    const QStringList before = ZanTest::cupsSpoolDocuments();
+    const QString example = QStringLiteral(ZAN_SCRIPTS_DIR "/../vantrel/data/example-job.xml");
+    int code = -1;
+    const QStringList answers =
+        runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), example, QStringLiteral("ZanPdf")}, code);
+    EXPECT_EQ(code, 0) << answers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(acceptedJobNumber(answers), 0) << answers.join(QLatin1Char('\n')).toStdString();
+
+    const QString document = ZanTest::waitForNewSpoolDocument(before, QStringLiteral("example"), kPrintMs);
+    ASSERT_FALSE(document.isEmpty()) << child.log().toStdString();
+    // The rectangle of 14 by 10 cm.
+    const ZanTest::PrintedDrawing drawing = ZanTest::printedDrawing(document);
+    EXPECT_EQ(drawing.pages, 1);
+    EXPECT_NEAR(drawing.longSide, 14.0, 0.5);
+    EXPECT_NEAR(drawing.shortSide, 10.0, 0.5);
 
     EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
 }

@@ -11,16 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
 
 namespace {
 
 constexpr int kPrintMs = 20000; // ms: the job's document spooled
-constexpr int kDpi = 20;        // dots per inch of the rendered page
-constexpr double kCmPerInch = 2.54;
 
 const QString kPrinter = QStringLiteral("ZanPdf");
 const QString kJobName = QStringLiteral("ServiceShirt");
@@ -88,15 +84,9 @@ TEST_F(ServicePrinter, AJobForTheOfferedPrinterIsPrinted)
 
     const QString document = ZanTest::waitForNewSpoolDocument(before, kJobName, kPrintMs);
     ASSERT_FALSE(document.isEmpty());
-    int pages = 0;
-    QSizeF points;
-    ASSERT_TRUE(ZanTest::pdfInfo(document, pages, points));
-    EXPECT_EQ(pages, 1);
-    // The frame as drawn: 48 by 38 cm, whichever way the page is turned.
-    const QRect ink = ZanTest::inkBounds(ZanTest::pdfPage(document, 1, kDpi));
-    ASSERT_FALSE(ink.isNull());
-    const double longSide = std::max(ink.width(), ink.height()) * kCmPerInch / kDpi;
-    const double shortSide = std::min(ink.width(), ink.height()) * kCmPerInch / kDpi;
-    EXPECT_NEAR(longSide, 48.0, 0.5);
-    EXPECT_NEAR(shortSide, 38.0, 0.5);
+    // The frame as drawn: 48 by 38 cm.
+    const ZanTest::PrintedDrawing drawing = ZanTest::printedDrawing(document);
+    EXPECT_EQ(drawing.pages, 1);
+    EXPECT_NEAR(drawing.longSide, 48.0, 0.5);
+    EXPECT_NEAR(drawing.shortSide, 38.0, 0.5);
 }
