@@ -718,18 +718,28 @@ bool HpglAnalyzer::GetFloatPair(const QString& cmd, std::vector<float>& out)
     const int n = cmd.size();
     if (n < 4)
         return false;
-    const auto afterComma = [&cmd, n](int from) {
-        const int c = cmd.indexOf(QLatin1Char(','), from);
-        return c < 0 ? n : c + 1;
+    const QChar* t = cmd.constData();
+    // Past the next comma from `from`; a number holds none, so the search
+    // goes on from its end.
+    const auto afterComma = [t, n](int from) {
+        while (from < n && t[from] != QLatin1Char(','))
+            ++from;
+        return from < n ? from + 1 : n;
     };
     int i = 2;
     while (i < n) {
-        const float x = ParseNumber(cmd, i);
-        i = afterComma(i + 1);
-        const float y = i < n ? ParseNumber(cmd, i) : 0.0f;
+        int end = i;
+        const float x = ParseNumber(cmd, i, &end);
+        i = afterComma(std::max(i + 1, end));
+        float y = 0.0f;
+        if (i < n) {
+            y = ParseNumber(cmd, i, &end);
+            i = afterComma(std::max(i + 1, end));
+        } else {
+            i = n;
+        }
         out.push_back(x);
         out.push_back(y);
-        i = afterComma(i + 1);
     }
     return true;
 }

@@ -307,8 +307,6 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
     const CmFraction& f = kCmFractions.of[a % unsigned(Hpgl::kUnitsPerCm)];
     const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : whole >= 1;
     const int kept = 6 - wholeDigits; // decimals 6 digits leave (all four below 100)
-    if (f.n > kept && f.n == kept + 1 && f.digits[kept] == '5')
-        return writeNumber(out, double(units) * kCmPerUnit);
     if (units < 0)
         *out++ = '-';
     if (f.n <= kept) {
@@ -323,14 +321,19 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
         }
         return out;
     }
-    // Rounded to `kept` decimals, half away from zero, past a tie.
+    // Rounded to `kept` decimals, half away from zero. At a tie the double
+    // lies on one side of it, or on it (then up, as Qt rounds): the product
+    // with the units per cm, exact within fma, tells which.
+    bool up = f.digits[kept] >= '5';
+    if (f.n == kept + 1 && f.digits[kept] == '5')
+        up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
     unsigned long long scaled = whole;
     unsigned long long unit = 1;
     for (int i = 0; i < kept; ++i) {
         scaled = scaled * 10 + unsigned(f.digits[i] - '0');
         unit *= 10;
     }
-    if (f.digits[kept] >= '5')
+    if (up)
         ++scaled;
     unsigned long long decimals = scaled % unit;
     out = writeDecimal(out, scaled / unit);
