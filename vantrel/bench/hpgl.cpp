@@ -458,7 +458,7 @@ void BM_ImportLongLabels(benchmark::State& state)
 
 // Runs of at least kCompareSeconds, so that the 20 MB figures compared are
 // means of several runs, not one.
-constexpr double kCompareSeconds = 2.0;
+constexpr double kCompareSeconds = 6.0;
 // Both markers, pieces (0) and long runs (1), at 2 and 20 MB.
 void onBothMarkers(benchmark::internal::Benchmark* b)
 {

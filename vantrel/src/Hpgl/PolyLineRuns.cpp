@@ -327,26 +327,30 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
     bool up = f.digits[kept] >= '5';
     if (f.n == kept + 1 && f.digits[kept] == '5')
         up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
-    unsigned long long scaled = whole;
-    unsigned long long unit = 1;
-    for (int i = 0; i < kept; ++i) {
-        scaled = scaled * 10 + unsigned(f.digits[i] - '0');
-        unit *= 10;
+    // The six digits, carried in place (999.9999 becomes 1000).
+    char digits[kPathDigits + 1];
+    char* const wholeEnd = writeDecimal(digits + 1, whole);
+    std::memcpy(wholeEnd, f.digits, size_t(kept));
+    char* first = digits + 1;
+    char* last = wholeEnd + kept - 1;
+    if (up) {
+        char* d = last;
+        while (d >= first && *d == '9')
+            *d-- = '0';
+        if (d < first)
+            *--first = '1';
+        else
+            ++*d;
     }
-    if (up)
-        ++scaled;
-    unsigned long long decimals = scaled % unit;
-    out = writeDecimal(out, scaled / unit);
-    int n = kept;
-    while (n > 0 && decimals % 10 == 0) {
-        decimals /= 10;
-        unit /= 10;
-        --n;
-    }
-    if (n > 0) {
+    const char* point = wholeEnd; // a digit carried out in front widens the whole part
+    std::memcpy(out, first, size_t(point - first));
+    out += point - first;
+    while (last >= point && *last == '0')
+        --last;
+    if (last >= point) {
         *out++ = '.';
-        for (unit /= 10; unit > 0; unit /= 10)
-            *out++ = char('0' + decimals / unit % 10);
+        std::memcpy(out, point, size_t(last - point + 1));
+        out += last - point + 1;
     }
     return out;
 }
