@@ -276,6 +276,7 @@ struct CmFractions
 };
 
 const CmFractions kCmFractions;
+constexpr size_t kWholeCopy = 8; // bytes copied of a whole part of at most 6 digits
 constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
 
 char* writeDecimal(char* out, unsigned long long v)
@@ -316,7 +317,7 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
             out = writeDecimal(out, whole);
         if (f.n > 0) {
             *out++ = '.';
-            std::memcpy(out, f.digits, size_t(f.n));
+            std::memcpy(out, f.digits, sizeof f.digits); // fixed sizes: no library call
             out += f.n;
         }
         return out;
@@ -328,9 +329,9 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
     if (f.n == kept + 1 && f.digits[kept] == '5')
         up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
     // The six digits, carried in place (999.9999 becomes 1000).
-    char digits[kPathDigits + 1];
+    char digits[2 * kWholeCopy] = {};
     char* const wholeEnd = writeDecimal(digits + 1, whole);
-    std::memcpy(wholeEnd, f.digits, size_t(kept));
+    std::memcpy(wholeEnd, f.digits, sizeof f.digits);
     char* first = digits + 1;
     char* last = wholeEnd + kept - 1;
     if (up) {
@@ -343,13 +344,13 @@ char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
             ++*d;
     }
     const char* point = wholeEnd; // a digit carried out in front widens the whole part
-    std::memcpy(out, first, size_t(point - first));
+    std::memcpy(out, first, kWholeCopy);
     out += point - first;
     while (last >= point && *last == '0')
         --last;
     if (last >= point) {
         *out++ = '.';
-        std::memcpy(out, point, size_t(last - point + 1));
+        std::memcpy(out, point, sizeof f.digits);
         out += last - point + 1;
     }
     return out;

@@ -89,7 +89,8 @@ public:
     // characters; returns the end.
     static char* writeNumber(char* out, double v);
     // What writeNumber writes of double(units) * kCmPerUnit, the path
-    // coordinate of a device of scale 1, from the integer alone.
+    // coordinate of a device of scale 1, from the integer alone; in the same
+    // room, whose bytes past the returned end it may overwrite.
     static constexpr double kCmPerUnit = 1.0 / Hpgl::kUnitsPerCm;
     static char* writeUnitsInCm(char* out, qint64 units);
 
