@@ -1,8 +1,9 @@
 // Reading and interpreting an HPGL plot file of long pen-down polylines; the
-// whole import road (file to job text) of a marker with pen moves, line
-// types and labels, side by side with hp2xx reading and writing the same
-// file and with the program's own intake of it (the road, the header's
-// paper and device, the job handed to the fake plot engine).
+// whole import road (file to job text) of two markers, one of pieces with
+// pen moves, line types and labels and one of short random-walk pen-down
+// runs, each side by side with hp2xx reading and writing the same file; and
+// the program's own intake of the first (the road, the header's paper and
+// device, the job handed to the fake plot engine).
 #include "BenchMemory.h"
 #include "Hpgl/HpglJobImport.h"
 #include "Hpgl/HpglStreamExplainer.h"
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -39,6 +41,11 @@ constexpr int kPairsPerPolyline = 2000;
 constexpr int kOutlinePoints = 240;     // points of one piece outline
 constexpr int kPiecesPerRow = 12;       // across a 1.6 m marker
 constexpr int kPieceStep = 5200;        // plot units between piece origins (13 cm)
+constexpr int kLongRunMinPoints = 10;   // points of one pen-down run of the long-run marker, at least
+constexpr int kLongRunMaxPoints = 30;   // and at most
+constexpr int kLongRunStep = 9;         // plot units, largest step of the walk along either axis
+constexpr int kLongRunWidth = 64000;    // plot units across the long-run marker (1.6 m)
+constexpr int kLongRunLength = 400000;  // plot units along it (10 m)
 
 QTemporaryDir& benchDir()
 {
@@ -46,40 +53,49 @@ QTemporaryDir& benchDir()
     return dir;
 }
 
+// A generated plot file of about `megabytes` MB, made once per run:
+// `write` fills the open file up to the target size in bytes.
+QString madeFile(const QString& stem, int megabytes, const std::function<void(QFile&, qint64)>& write)
+{
+    static std::map<QString, QString> made;
+    const QString name = QStringLiteral("%1_%2mb.plt").arg(stem).arg(megabytes);
+    auto it = made.find(name);
+    if (it != made.end())
+        return it->second;
+    const QString path = benchDir().filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    write(f, qint64(megabytes) * 1024 * 1024);
+    f.close();
+    made[name] = path;
+    return path;
+}
+
 // A plot file of about `megabytes` MB: polylines wandering over a 1 m wide
 // marker, as a cutting-room CAD writes them.
 QString plotFile(int megabytes)
 {
-    static std::map<int, QString> made;
-    auto it = made.find(megabytes);
-    if (it != made.end())
-        return it->second;
-    const QString path = benchDir().filePath(QStringLiteral("lines_%1mb.plt").arg(megabytes));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    const qint64 target = qint64(megabytes) * 1024 * 1024;
-    QByteArray chunk;
-    f.write("IN;SP1;");
-    unsigned x = 12345, y = 2345;
-    qint64 written = 7;
-    while (written < target) {
-        chunk.clear();
-        chunk += "PU" + QByteArray::number(x) + ',' + QByteArray::number(y) + ";PD";
-        for (int i = 0; i < kPairsPerPolyline; ++i) {
-            x = (x * 1103515245u + 12345u) % 40000u;
-            y = (y * 69069u + 1u) % 160000u;
-            chunk += QByteArray::number(x);
-            chunk += ',';
-            chunk += QByteArray::number(y);
-            chunk += i + 1 < kPairsPerPolyline ? ',' : ';';
+    return madeFile(QStringLiteral("lines"), megabytes, [](QFile& f, qint64 target) {
+        QByteArray chunk;
+        f.write("IN;SP1;");
+        unsigned x = 12345, y = 2345;
+        qint64 written = 7;
+        while (written < target) {
+            chunk.clear();
+            chunk += "PU" + QByteArray::number(x) + ',' + QByteArray::number(y) + ";PD";
+            for (int i = 0; i < kPairsPerPolyline; ++i) {
+                x = (x * 1103515245u + 12345u) % 40000u;
+                y = (y * 69069u + 1u) % 160000u;
+                chunk += QByteArray::number(x);
+                chunk += ',';
+                chunk += QByteArray::number(y);
+                chunk += i + 1 < kPairsPerPolyline ? ',' : ';';
+            }
+            chunk += '\n';
+            written += f.write(chunk);
         }
-        chunk += '\n';
-        written += f.write(chunk);
-    }
-    f.close();
-    made[megabytes] = path;
-    return path;
+    });
 }
 
 // A marker of about `megabytes` MB as a cutting-room CAD writes one: for
@@ -87,72 +103,122 @@ QString plotFile(int megabytes)
 // (line types), a notch and a label with its name and size.
 QString markerFile(int megabytes)
 {
-    static std::map<int, QString> made;
-    auto it = made.find(megabytes);
-    if (it != made.end())
-        return it->second;
-    const QString path = benchDir().filePath(QStringLiteral("marker_%1mb.plt").arg(megabytes));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    const qint64 target = qint64(megabytes) * 1024 * 1024;
-    qint64 written = f.write("IN;SP1;SI0.25,0.35;DI1,0;\n");
-    QByteArray chunk;
-    for (int piece = 0; written < target; ++piece) {
-        chunk.clear();
-        const int x0 = (piece % kPiecesPerRow) * kPieceStep - 2000; // the first column reaches below 0
-        const int y0 = (piece / kPiecesPerRow) * kPieceStep;
-        const double wobble = 0.15 + 0.1 * ((piece * 7) % 5);
-        auto at = [&](int i) {
-            const double a = 2 * M_PI * i / kOutlinePoints;
-            const double r = 2200 * (1 + wobble * std::sin(3 * a));
-            return std::make_pair(x0 + 2500 + int(std::lround(r * std::cos(a))),
-                                  y0 + 2500 + int(std::lround(r * 0.8 * std::sin(a))));
-        };
-        const auto start = at(0);
-        chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PD";
-        for (int i = 1; i <= kOutlinePoints; ++i) {
-            const auto p = at(i % kOutlinePoints);
-            chunk += QByteArray::number(p.first) + ',' + QByteArray::number(p.second);
-            chunk += i < kOutlinePoints ? ',' : ';';
+    return madeFile(QStringLiteral("marker"), megabytes, [](QFile& f, qint64 target) {
+        qint64 written = f.write("IN;SP1;SI0.25,0.35;DI1,0;\n");
+        QByteArray chunk;
+        for (int piece = 0; written < target; ++piece) {
+            chunk.clear();
+            const int x0 = (piece % kPiecesPerRow) * kPieceStep - 2000; // the first column reaches below 0
+            const int y0 = (piece / kPiecesPerRow) * kPieceStep;
+            const double wobble = 0.15 + 0.1 * ((piece * 7) % 5);
+            auto at = [&](int i) {
+                const double a = 2 * M_PI * i / kOutlinePoints;
+                const double r = 2200 * (1 + wobble * std::sin(3 * a));
+                return std::make_pair(x0 + 2500 + int(std::lround(r * std::cos(a))),
+                                      y0 + 2500 + int(std::lround(r * 0.8 * std::sin(a))));
+            };
+            const auto start = at(0);
+            chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PD";
+            for (int i = 1; i <= kOutlinePoints; ++i) {
+                const auto p = at(i % kOutlinePoints);
+                chunk += QByteArray::number(p.first) + ',' + QByteArray::number(p.second);
+                chunk += i < kOutlinePoints ? ',' : ';';
+            }
+            chunk += "LT2,4;PU" + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 900) + ";PD"
+                + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 4100) + ';';
+            chunk += "LT4,2;PU" + QByteArray::number(x0 + 1200) + ',' + QByteArray::number(y0 + 1800) + ";PD";
+            for (int i = 0; i < 20; ++i)
+                chunk += QByteArray::number(x0 + 1200 + i * 130) + ',' + QByteArray::number(y0 + 1800 + (i % 2) * 40)
+                    + (i < 19 ? "," : ";");
+            chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PR;PD-120,0;PA;";
+            chunk += "PU" + QByteArray::number(x0 + 1500) + ',' + QByteArray::number(y0 + 2600) + ";LBPiece "
+                + QByteArray::number(piece) + " size 38\x03\n";
+            written += f.write(chunk);
         }
-        chunk += "LT2,4;PU" + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 900) + ";PD"
-            + QByteArray::number(x0 + 2500) + ',' + QByteArray::number(y0 + 4100) + ';';
-        chunk += "LT4,2;PU" + QByteArray::number(x0 + 1200) + ',' + QByteArray::number(y0 + 1800) + ";PD";
-        for (int i = 0; i < 20; ++i)
-            chunk += QByteArray::number(x0 + 1200 + i * 130) + ',' + QByteArray::number(y0 + 1800 + (i % 2) * 40)
-                + (i < 19 ? "," : ";");
-        chunk += "LT;PU" + QByteArray::number(start.first) + ',' + QByteArray::number(start.second) + ";PR;PD-120,0;PA;";
-        chunk += "PU" + QByteArray::number(x0 + 1500) + ',' + QByteArray::number(y0 + 2600) + ";LBPiece "
-            + QByteArray::number(piece) + " size 38\x03\n";
-        written += f.write(chunk);
-    }
-    f.close();
-    made[megabytes] = path;
-    return path;
+    });
 }
 
-// Seconds per import road run, by file size, for the comparison with hp2xx:
-// wall-clock, and processor time (what a loaded machine does not blur).
+// A marker of about `megabytes` MB of long pen-down runs and nothing else:
+// one line type, no labels; each run a random walk of 10 to 30 points in
+// relative steps of up to 1.5 mm, the pen lifted to a new place of a
+// 1.6 m wide marker between runs. Points are dense in the file: each costs
+// the road its interpretation, joining and writing, not its reading.
+QString longRunFile(int megabytes)
+{
+    return madeFile(QStringLiteral("longruns"), megabytes, [](QFile& f, qint64 target) {
+        qint64 written = f.write("IN;SP1;PR;\n");
+        unsigned seed = 12345;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % range);
+        };
+        int x = 0;
+        int y = 0;
+        QByteArray chunk;
+        while (written < target) {
+            chunk.clear();
+            // Pen up to a fresh place, pen down along the walk.
+            const int toX = next(kLongRunWidth);
+            const int toY = next(kLongRunLength);
+            chunk += "PU" + QByteArray::number(toX - x) + ',' + QByteArray::number(toY - y) + ";PD";
+            x = toX;
+            y = toY;
+            const int points = kLongRunMinPoints + next(kLongRunMaxPoints - kLongRunMinPoints + 1);
+            for (int i = 0; i < points; ++i) {
+                const int dx = next(2 * kLongRunStep + 1) - kLongRunStep;
+                const int dy = next(2 * kLongRunStep + 1) - kLongRunStep;
+                x += dx;
+                y += dy;
+                chunk += QByteArray::number(dx) + ',' + QByteArray::number(dy);
+                chunk += i + 1 < points ? ',' : ';';
+            }
+            chunk += '\n';
+            written += f.write(chunk);
+        }
+    });
+}
+
+// The markers compared with hp2xx, by the benchmarks' first argument.
+enum MarkerKind { PieceMarker = 0, LongRunMarker = 1 };
+
+QString benchMarker(int kind, int megabytes)
+{
+    return kind == LongRunMarker ? longRunFile(megabytes) : markerFile(megabytes);
+}
+
+// Seconds of one run, wall-clock and processor time (what a loaded machine
+// does not blur).
 struct RoadSeconds
 {
     double wall = 0;
     double cpu = 0;
 };
 
-std::map<int, RoadSeconds>& roadSeconds()
+// Seconds of one run of the road alone, beside a run of something else.
+RoadSeconds timedRoad(const QString& path)
 {
-    static std::map<int, RoadSeconds> seconds;
-    return seconds;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ZanBench::processCpuSeconds();
+    QByteArray job;
+    QString error;
+    HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error);
+    RoadSeconds s;
+    s.cpu = ZanBench::processCpuSeconds() - cpuStart;
+    s.wall = timer.nsecsElapsed() / 1e9;
+    return s;
 }
 
-// The road the program takes: plot file to the job text it submits. The
-// memory figure is the peak resident size of one run above what the process
-// held before, as a multiple of the file's size.
+// The road the program takes: plot file to the job text it submits, on
+// either marker (first argument) of a size in MB (second). The memory
+// figure is the peak resident size of one run above what the process held
+// before, as a multiple of the file's size; cpuTimeVs2MB is the processor
+// time per run over the 2 MB one of the same marker (10 is linear).
 void BM_ImportRoad(benchmark::State& state)
 {
-    const int megabytes = int(state.range(0));
-    const QString path = markerFile(megabytes);
+    const int kind = int(state.range(0));
+    const int megabytes = int(state.range(1));
+    const QString path = benchMarker(kind, megabytes);
     const qint64 bytes = QFileInfo(path).size();
     double peakPerFile = 0;
     double outputMB = 0;
@@ -169,8 +235,6 @@ void BM_ImportRoad(benchmark::State& state)
         peakPerFile = (ZanBench::statusMB("VmHWM:") - before) * 1024 * 1024 / double(bytes);
         outputMB = job.size() / (1024.0 * 1024.0);
     }
-    QElapsedTimer timer;
-    timer.start();
     const double cpuStart = ZanBench::processCpuSeconds();
     for (auto _ : state) {
         QByteArray job;
@@ -181,37 +245,44 @@ void BM_ImportRoad(benchmark::State& state)
         }
         benchmark::DoNotOptimize(job.constData());
     }
-    RoadSeconds& seconds = roadSeconds()[megabytes];
-    seconds.wall = timer.nsecsElapsed() / 1e9 / double(state.iterations());
-    seconds.cpu = (ZanBench::processCpuSeconds() - cpuStart) / double(state.iterations());
+    const double cpu = (ZanBench::processCpuSeconds() - cpuStart) / double(state.iterations());
+    static std::map<std::pair<int, int>, double> cpuBySize;
+    cpuBySize[{kind, megabytes}] = cpu;
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["fileMB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["jobTextMB"] = outputMB;
     state.counters["peakPerFile"] = peakPerFile;
-    if (roadSeconds().count(2) && megabytes != 2)
-        state.counters["cpuTimeVs2MB"] = seconds.cpu / roadSeconds()[2].cpu;
+    if (cpuBySize.count({kind, 2}) && megabytes != 2)
+        state.counters["cpuTimeVs2MB"] = cpu / cpuBySize[{kind, 2}];
 }
 
-// hp2xx reading and writing the same marker, run as the command a user types;
-// the ratio is hp2xx's processor time over the road's (1 or more: the road is
-// as fast), and the same of wall-clock times.
+// hp2xx reading and writing the same marker, run as the command a user
+// types; each of its runs is followed, untimed, by a run of the road on the
+// same file, so that both see the same machine state. The ratios are
+// hp2xx's processor time over the road's (1 or more: the road is as fast),
+// and the same of wall-clock times; peakPerFile is hp2xx's peak memory over
+// the file's size.
 void BM_Hp2xxSameMarker(benchmark::State& state)
 {
-    const int megabytes = int(state.range(0));
+    const int kind = int(state.range(0));
+    const int megabytes = int(state.range(1));
     const QString hp2xx = QStandardPaths::findExecutable(QStringLiteral("hp2xx"));
     if (hp2xx.isEmpty()) {
         state.SkipWithError("hp2xx is not installed (Debian package hp2xx; scripts/install-deps.sh adds it)");
         return;
     }
+    const QString path = benchMarker(kind, megabytes);
     const QByteArray program = QFile::encodeName(hp2xx);
-    const QByteArray file = QFile::encodeName(markerFile(megabytes));
-    const qint64 bytes = QFileInfo(markerFile(megabytes)).size();
+    const QByteArray file = QFile::encodeName(path);
+    const qint64 bytes = QFileInfo(path).size();
     const char* argv[] = {program.constData(), "-q", "-m", "fig", "-f", "/dev/null", file.constData(), nullptr};
     long peakKb = 0;
     double cpu = 0;
-    QElapsedTimer timer;
-    timer.start();
+    double wall = 0;
+    RoadSeconds road;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
             state.SkipWithError("hp2xx cannot be started");
@@ -223,20 +294,22 @@ void BM_Hp2xxSameMarker(benchmark::State& state)
             state.SkipWithError("hp2xx failed on the marker");
             return;
         }
+        wall += timer.nsecsElapsed() / 1e9;
         peakKb = std::max(peakKb, long(usage.ru_maxrss));
         cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
             + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.PauseTiming();
+        const RoadSeconds alone = timedRoad(path);
+        road.cpu += alone.cpu;
+        road.wall += alone.wall;
+        state.ResumeTiming();
     }
-    const double seconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
-    cpu /= double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["peakPerFile"] = double(peakKb) * 1024 / double(bytes);
-    state.counters["hp2xxCpuMs"] = cpu * 1000;
-    auto road = roadSeconds().find(megabytes);
-    if (road != roadSeconds().end()) {
-        state.counters["roadSpeedVsHp2xx"] = cpu / road->second.cpu;
-        state.counters["roadSpeedVsHp2xxWall"] = seconds / road->second.wall;
-    }
+    state.counters["hp2xxCpuMs"] = cpu * 1000 / double(state.iterations());
+    state.counters["roadCpuMs"] = road.cpu * 1000 / double(state.iterations());
+    state.counters["roadSpeedVsHp2xx"] = cpu / road.cpu;
+    state.counters["roadSpeedVsHp2xxWall"] = wall / road.wall;
 }
 
 // A cutter as the service offers it, at the device scale of the road's runs.
@@ -257,21 +330,6 @@ PlotDeviceInfo benchCutter()
     paper.sizeY = 900.0;
     device.papers << paper;
     return device;
-}
-
-// Seconds of one run of the road alone, beside a run of something else.
-RoadSeconds timedRoad(const QString& path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = ZanBench::processCpuSeconds();
-    QByteArray job;
-    QString error;
-    HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error);
-    RoadSeconds s;
-    s.cpu = ZanBench::processCpuSeconds() - cpuStart;
-    s.wall = timer.nsecsElapsed() / 1e9;
-    return s;
 }
 
 // The program's intake of the same marker: PlotMainWindow::addPltJob, as
@@ -400,14 +458,18 @@ void BM_ImportLongLabels(benchmark::State& state)
 
 // Runs of at least kCompareSeconds, so that the 20 MB figures compared are
 // means of several runs, not one.
-constexpr double kCompareSeconds = 2.0;
-BENCHMARK(BM_ImportRoad)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kCompareSeconds);
-BENCHMARK(BM_Hp2xxSameMarker)
-    ->Arg(2)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(kCompareSeconds);
+constexpr double kCompareSeconds = 6.0;
+// Both markers, pieces (0) and long runs (1), at 2 and 20 MB.
+void onBothMarkers(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{PieceMarker, LongRunMarker}, {2, 20}})
+        ->ArgNames({"marker", "MB"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(kCompareSeconds);
+}
+BENCHMARK(BM_ImportRoad)->Apply(onBothMarkers);
+BENCHMARK(BM_Hp2xxSameMarker)->Apply(onBothMarkers);
 BENCHMARK(BM_AddPltJobSameMarker)
     ->Arg(2)
     ->Arg(20)

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -20,6 +21,22 @@ int toInt(double v)
 bool isCode(const CHPGLData::CInstruction& ins, const char* code)
 {
     return ins.GetInstructionCode() == QLatin1String(code);
+}
+
+// The number of plot units from `low` to `high`, both included: QRect's
+// width() and height() overflow for a bound wider than the largest int.
+qint64 extent(int low, int high)
+{
+    return qint64(high) - qint64(low) + 1;
+}
+
+// Whether a bound can be scaled onto a picture: not empty, and no wider
+// or higher than a QRect can tell.
+bool paintable(const QRect& bound)
+{
+    const qint64 w = extent(bound.left(), bound.right());
+    const qint64 h = extent(bound.top(), bound.bottom());
+    return w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX;
 }
 
 } // namespace
@@ -46,7 +63,10 @@ bool CHPGLPicture::GetBound(const CHPGLData& data, QRect& r)
         if (f.size() < 4)
             continue;
         delete pos;
-        r = QRect(QPoint(f[0], f[1]), QPoint(toInt(double(f[2]) - 1), toInt(double(f[3]) - 1))).normalized();
+        // Normalised here: QRect::normalized() overflows at the smallest int.
+        const int x1 = f[0], y1 = f[1];
+        const int x2 = toInt(double(f[2]) - 1), y2 = toInt(double(f[3]) - 1);
+        r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
         return true;
     }
     return GetBoundEx(data, r);
@@ -124,13 +144,13 @@ void CHPGLPicture::Render(const CHPGLData& data, QPainter* p, int x, int y, int 
     m_relative = false;
     m_curX = m_curY = 0;
     GetBound(data, m_bound);
-    if (m_bound.width() <= 0 || m_bound.height() <= 0) {
+    if (!paintable(m_bound)) {
         // Nothing to scale to.
         p->restore();
         return;
     }
-    m_sx = float(double(w) / m_bound.width());
-    m_sy = float(double(h) / m_bound.height());
+    m_sx = float(double(w) / double(extent(m_bound.left(), m_bound.right())));
+    m_sy = float(double(h) / double(extent(m_bound.top(), m_bound.bottom())));
     QPen pen = m_pens[0];
     std::vector<int> f;
     CInstructionPos* pos = data.GetFirstInstructionPos();

@@ -94,6 +94,8 @@ void HpglAnalyzer::Initialize()
     m_continuing = false;
     m_decoder.reset();
     m_text.clear();
+    m_source.reset();
+    m_undecoded = QByteArray();
 }
 
 void HpglAnalyzer::Destroy()
@@ -102,79 +104,124 @@ void HpglAnalyzer::Destroy()
     m_text = QString();
 }
 
-bool HpglAnalyzer::LoadHpglFile(const QString& path)
+bool HpglAnalyzer::OpenSource(const QString& path)
 {
     m_text.clear();
     m_length = 0;
     m_continueCode = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    m_undecoded.clear();
+    m_sourceBytes = 0;
+    m_sourceAtNul = false;
+    m_source.reset(new QFile(path));
+    if (!m_source->open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_source.reset();
         m_loadFailure = LoadCannotOpen;
         return false;
     }
-    if (!file.isSequential() && file.size() > Hpgl::kMaxFileBytes) {
+    if (!m_source->isSequential() && m_source->size() > Hpgl::kMaxFileBytes) {
+        m_source.reset();
         m_loadFailure = LoadTooLarge;
         return false;
     }
-    // Decoded a block at a time, so the file's bytes are never held whole
-    // beside their text. UTF-8 never gives more 16-bit characters than bytes.
-    QString text;
-    if (!file.isSequential())
-        text.reserve(int(file.size()));
-    QByteArray bytes;
-    qint64 total = 0;
-    bool atNul = false;
-    for (;;) {
-        const int kept = bytes.size();
-        bytes.resize(kept + Hpgl::kLoadBlockBytes);
-        const qint64 n = file.read(bytes.data() + kept, Hpgl::kLoadBlockBytes);
-        bytes.resize(kept + int(std::max<qint64>(n, 0)));
-        // A stream is read on to its end: its size and read errors count even after a NUL.
-        total += std::max<qint64>(n, 0);
-        if (total > Hpgl::kMaxFileBytes) {
-            m_loadFailure = LoadTooLarge;
-            return false;
-        }
-        if (n < 0 || file.error() != QFileDevice::NoError) {
-            m_loadFailure = LoadReadError;
-            return false;
-        }
-        if (atNul) {
-            bytes.clear();
-        } else {
-            const int nul = bytes.indexOf('\0', kept);
-            if (nul >= 0) {
-                bytes.truncate(nul);
-                atNul = true;
-            }
-        }
-        const bool last = n == 0 || atNul;
-        // Cut between two ASCII bytes: no character spans the cut, so each
-        // side decodes as it would within the whole.
-        int cut = bytes.size();
-        if (!last) {
-            while (cut > 1 && (uchar(bytes[cut - 1]) >= 0x80 || uchar(bytes[cut - 2]) >= 0x80))
-                --cut;
-            if (cut <= 1)
-                cut = 0;
-            else
-                --cut;
-        }
-        if (cut > 0) {
-            text += QString::fromUtf8(bytes.constData(), cut);
-            bytes.remove(0, cut);
-        }
-        if (n == 0)
-            break;
-    }
-    m_text = text;
-    m_length = m_text.size();
     m_loadFailure = LoadOk;
+    return true;
+}
+
+void HpglAnalyzer::ReadBlock()
+{
+    // Decoded a block at a time, so the file's bytes are never held whole
+    // beside their text.
+    QFile& file = *m_source;
+    QByteArray& bytes = m_undecoded;
+    const int kept = bytes.size();
+    bytes.resize(kept + Hpgl::kLoadBlockBytes);
+    const qint64 n = file.read(bytes.data() + kept, Hpgl::kLoadBlockBytes);
+    bytes.resize(kept + int(std::max<qint64>(n, 0)));
+    // A stream is read on to its end: its size and read errors count even after a NUL.
+    m_sourceBytes += std::max<qint64>(n, 0);
+    const LoadFailure failure = m_sourceBytes > Hpgl::kMaxFileBytes                        ? LoadTooLarge
+                                : n < 0 || file.error() != QFileDevice::NoError ? LoadReadError
+                                                                                           : LoadOk;
+    if (failure != LoadOk) {
+        m_loadFailure = failure;
+        m_source.reset();
+        m_undecoded = QByteArray();
+        return;
+    }
+    if (m_sourceAtNul) {
+        bytes.clear();
+    } else {
+        const int nul = bytes.indexOf('\0', kept);
+        if (nul >= 0) {
+            bytes.truncate(nul);
+            m_sourceAtNul = true;
+        }
+    }
+    const bool last = n == 0 || m_sourceAtNul;
+    // Cut between two ASCII bytes: no character spans the cut, so each
+    // side decodes as it would within the whole.
+    int cut = bytes.size();
+    if (!last) {
+        while (cut > 1 && (uchar(bytes[cut - 1]) >= 0x80 || uchar(bytes[cut - 2]) >= 0x80))
+            --cut;
+        if (cut <= 1)
+            cut = 0;
+        else
+            --cut;
+    }
+    if (cut > 0) {
+        m_text += QString::fromUtf8(bytes.constData(), cut);
+        bytes.remove(0, cut);
+    }
+    m_length = m_text.size();
+    if (n == 0) {
+        m_source.reset();
+        m_undecoded = QByteArray();
+    }
+}
+
+bool HpglAnalyzer::LoadHpglFile(const QString& path)
+{
+    if (!OpenSource(path))
+        return false;
+    // UTF-8 never gives more 16-bit characters than bytes.
+    if (!m_source->isSequential())
+        m_text.reserve(int(m_source->size()));
+    while (m_source)
+        ReadBlock();
+    if (m_loadFailure != LoadOk) {
+        m_text.clear();
+        m_length = 0;
+        return false;
+    }
+    return true;
+}
+
+bool HpglAnalyzer::OpenHpglFile(const QString& path)
+{
+    return OpenSource(path);
+}
+
+bool HpglAnalyzer::ReadOn(int keepFrom)
+{
+    if (!m_source)
+        return false;
+    m_text.remove(0, keepFrom);
+    m_pos = 0;
+    // As much again as is kept: a command cut by the end is read again at
+    // most a few times, however long.
+    const int want = std::max(Hpgl::kLoadBlockBytes, m_text.size());
+    const int held = m_text.size();
+    while (m_source && m_text.size() - held < want)
+        ReadBlock();
+    m_length = m_text.size();
     return true;
 }
 
 void HpglAnalyzer::LoadHpglText(const QString& text)
 {
+    m_source.reset();
+    m_undecoded = QByteArray();
     m_text = text;
     m_length = m_text.size();
     m_continueCode = 0;
@@ -192,6 +239,8 @@ int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
 {
     for (;;) {
         cmd.truncate(0);  // keeps the buffer for the next command
+        const int from = m_pos;
+        const int continued = m_continueCode;
         int code;
         if (m_continueCode) {
             code = m_continueCode;
@@ -200,11 +249,21 @@ int HpglAnalyzer::GetNextCode(QString& cmd, int& labelLength)
         } else {
             code = _GetCmdType(cmd);
         }
-        if (code == CodeEnd)
+        if (code == CodeEnd) {
+            // Of a file still being read, only the last character may start
+            // a mnemonic with what follows.
+            if (ReadOn(std::max(from, int(std::max<long long>(m_length - 1, 0)))))
+                continue;
             return CodeEnd;
+        }
         const int r = ReadCommand(code, cmd, labelLength);
         if (r == 0)
             return code;
+        if (r == -2 && ReadOn(from)) {
+            // Cut by the end of what is read so far: read again whole.
+            m_continueCode = continued;
+            continue;
+        }
         if (r == -2) {
             // Pen, SP, LT and LB commands cut by the end keep what they read.
             return code >= CodePU && code <= CodeLB ? code : CodeEnd;
@@ -659,18 +718,28 @@ bool HpglAnalyzer::GetFloatPair(const QString& cmd, std::vector<float>& out)
     const int n = cmd.size();
     if (n < 4)
         return false;
-    const auto afterComma = [&cmd, n](int from) {
-        const int c = cmd.indexOf(QLatin1Char(','), from);
-        return c < 0 ? n : c + 1;
+    const QChar* t = cmd.constData();
+    // Past the next comma from `from`; a number holds none, so the search
+    // goes on from its end.
+    const auto afterComma = [t, n](int from) {
+        while (from < n && t[from] != QLatin1Char(','))
+            ++from;
+        return from < n ? from + 1 : n;
     };
     int i = 2;
     while (i < n) {
-        const float x = ParseNumber(cmd, i);
-        i = afterComma(i + 1);
-        const float y = i < n ? ParseNumber(cmd, i) : 0.0f;
+        int end = i;
+        const float x = ParseNumber(cmd, i, &end);
+        i = afterComma(std::max(i + 1, end));
+        float y = 0.0f;
+        if (i < n) {
+            y = ParseNumber(cmd, i, &end);
+            i = afterComma(std::max(i + 1, end));
+        } else {
+            i = n;
+        }
         out.push_back(x);
         out.push_back(y);
-        i = afterComma(i + 1);
     }
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <QTextDecoder>
+
+class QFile;
 
 #include <memory>
 #include <vector>
@@ -51,6 +54,11 @@ public:
     void Initialize();
     void Destroy();
     bool LoadHpglFile(const QString& path);
+    // Opens a file to be read a block at a time while GetNextCode reaches
+    // its end, so that its text is never held whole: the commands come out
+    // as from LoadHpglFile. A read that fails on the way ends the text and
+    // leaves its reason in GetLoadFailure().
+    bool OpenHpglFile(const QString& path);
     // Takes a text already in memory, as LoadHpglFile does a file's.
     void LoadHpglText(const QString& text);
     LoadFailure GetLoadFailure() const { return m_loadFailure; }
@@ -103,6 +111,15 @@ protected:
     QString m_text;
 
 private:
+    // The file opened for reading, its size checked: false with the reason set.
+    bool OpenSource(const QString& path);
+    // Decodes the next block of the open file onto the text; at the end, or
+    // on failure, the file is closed.
+    void ReadBlock();
+    // Drops the text before `keepFrom`, which becomes the position, and
+    // reads on at least as much again; false when no file is open.
+    bool ReadOn(int keepFrom);
+
     enum NumberKind { Unsigned, Signed, Float };
     int ReadNumber(QString& out, bool afterFirst, NumberKind kind);
     int ReadFloats(QString& cmd, int count);
@@ -126,6 +143,10 @@ protected:
 private:
 
     LoadFailure m_loadFailure = LoadOk;
+    std::unique_ptr<QFile> m_source; // the file being read, while open
+    QByteArray m_undecoded;          // its bytes read but not yet decoded
+    qint64 m_sourceBytes = 0;        // bytes read of it so far
+    bool m_sourceAtNul = false;      // its text ended at a NUL byte
 };
 
 } // namespace ZanSystem

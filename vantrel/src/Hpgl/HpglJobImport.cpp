@@ -53,15 +53,28 @@ QString nothingToPlot()
     return tr("the plot file holds nothing to plot");
 }
 
+// False with `error` set when the file could not be read (so far).
+bool readable(const HpglAnalyzer& reader, QString& error)
+{
+    switch (reader.GetLoadFailure()) {
+    case HpglAnalyzer::LoadOk:
+        return true;
+    case HpglAnalyzer::LoadTooLarge:
+        error = tr("the plot file is too large");
+        return false;
+    default:
+        error = tr("cannot read the plot file");
+        return false;
+    }
+}
+
 } // namespace
 
 bool HpglJobImport::load(const QString& path, HpglStreamExplainer& explainer, QString& error)
 {
-    if (explainer.LoadHpglFile(path))
-        return true;
-    error = explainer.GetLoadFailure() == HpglAnalyzer::LoadTooLarge ? tr("the plot file is too large")
-                                                                      : tr("cannot read the plot file");
-    return false;
+    // Read while it is interpreted: the file's text is never held whole.
+    explainer.OpenHpglFile(path);
+    return readable(explainer, error);
 }
 
 template <typename... Job>
@@ -117,6 +130,10 @@ template bool HpglJobImport::importText(const QString&, const QString&, double, 
 bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error)
 {
     const bool transformed = explainer.Transform(shapes);
+    if (!readable(explainer, error)) {
+        shapes.DeleteAll();
+        return false;
+    }
     // The text is not needed any more: its memory goes before the lines are built.
     explainer.Destroy();
     if (!transformed) {

@@ -206,7 +206,8 @@ void HpglStreamExplainer::_ExPU(const QString& cmd)
 {
     m_penDown = false;
     if (m_relative) {
-        std::vector<float> pairs;
+        std::vector<float>& pairs = m_pairs;
+        pairs.clear();
         GetFloatPair(cmd, pairs);
         for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
             m_x = clampCoord(m_x + pairs[i]);
@@ -224,7 +225,8 @@ void HpglStreamExplainer::_ExPU(const QString& cmd)
 void HpglStreamExplainer::_ExPD(const QString& cmd)
 {
     m_penDown = true;
-    std::vector<float> pairs;
+    std::vector<float>& pairs = m_pairs;
+    pairs.clear();
     GetFloatPair(cmd, pairs);
     for (size_t i = 0; i + 1 < pairs.size() && !m_overLimit; i += 2) {
         if (m_relative)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace ZanSystem {
 
@@ -109,6 +110,7 @@ private:
 
     long long m_spent = 0;
     bool m_overLimit = false;
+    std::vector<float> m_pairs; // the numbers of the pen command being run, kept for the next
 
     // The drawing commands both modes share.
     void RunDrawing(int code, const QString& cmd);

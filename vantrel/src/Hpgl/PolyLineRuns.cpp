@@ -63,6 +63,7 @@ struct TextKind<QByteArray>
     static QByteArray fromUtf8(const QByteArray& utf8) { return utf8; }
     static Unit* at(QByteArray& out, int i) { return out.data() + i; }
     static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
+    static Unit* unitsInCm(Unit* out, qint64 units) { return PolyLineRuns::writeUnitsInCm(out, units); }
 };
 
 template <>
@@ -76,8 +77,16 @@ struct TextKind<QString>
     static Unit* number(Unit* out, double v)
     {
         char digits[32];
-        const char* end = PolyLineRuns::writeNumber(digits, v);
-        for (const char* c = digits; c < end; ++c)
+        return widened(out, digits, PolyLineRuns::writeNumber(digits, v));
+    }
+    static Unit* unitsInCm(Unit* out, qint64 units)
+    {
+        char digits[32];
+        return widened(out, digits, PolyLineRuns::writeUnitsInCm(digits, units));
+    }
+    static Unit* widened(Unit* out, const char* from, const char* end)
+    {
+        for (const char* c = from; c < end; ++c)
             *out++ = char16_t(*c);
         return out;
     }
@@ -234,6 +243,117 @@ char* PolyLineRuns::writeNumber(char* out, double v)
         }
     }
     return writeDigits(out, digits, withoutTrailingZeros(digits), exponent);
+}
+
+namespace {
+
+// The four decimals of r / 400 (r below 400, so r * 25 below 10^4), the
+// table of every fraction a plot unit count can leave in cm; `n` digits
+// without trailing zeros.
+struct CmFraction
+{
+    char digits[4];
+    int n;
+};
+
+struct CmFractions
+{
+    CmFraction of[int(Hpgl::kUnitsPerCm)];
+    CmFractions()
+    {
+        for (int r = 0; r < int(Hpgl::kUnitsPerCm); ++r) {
+            int v = r * (10000 / int(Hpgl::kUnitsPerCm));
+            for (int i = 3; i >= 0; --i) {
+                of[r].digits[i] = char('0' + v % 10);
+                v /= 10;
+            }
+            int n = 4;
+            while (n > 0 && of[r].digits[n - 1] == '0')
+                --n;
+            of[r].n = n;
+        }
+    }
+};
+
+const CmFractions kCmFractions;
+constexpr size_t kWholeCopy = 8; // bytes copied of a whole part of at most 6 digits
+constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
+
+char* writeDecimal(char* out, unsigned long long v)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
+char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
+{
+    static_assert(10000 % int(Hpgl::kUnitsPerCm) == 0, "a plot unit in cm has at most four decimals");
+    const unsigned long long a = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                           : static_cast<unsigned long long>(units);
+    const unsigned long long whole = a / unsigned(Hpgl::kUnitsPerCm);
+    if (a == 0 || whole >= unsigned(kExactCmLimit))
+        return writeNumber(out, double(units) * kCmPerUnit);
+    // The exact value has at most four decimals: 6 significant digits round
+    // it where the double cannot tell otherwise, except at an exact tie
+    // (1873.625), where the double's own bits decide.
+    const CmFraction& f = kCmFractions.of[a % unsigned(Hpgl::kUnitsPerCm)];
+    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : whole >= 1;
+    const int kept = 6 - wholeDigits; // decimals 6 digits leave (all four below 100)
+    if (units < 0)
+        *out++ = '-';
+    if (f.n <= kept) {
+        if (whole == 0)
+            *out++ = '0';
+        else
+            out = writeDecimal(out, whole);
+        if (f.n > 0) {
+            *out++ = '.';
+            std::memcpy(out, f.digits, sizeof f.digits); // fixed sizes: no library call
+            out += f.n;
+        }
+        return out;
+    }
+    // Rounded to `kept` decimals, half away from zero. At a tie the double
+    // lies on one side of it, or on it (then up, as Qt rounds): the product
+    // with the units per cm, exact within fma, tells which.
+    bool up = f.digits[kept] >= '5';
+    if (f.n == kept + 1 && f.digits[kept] == '5')
+        up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
+    // The six digits, carried in place (999.9999 becomes 1000).
+    char digits[2 * kWholeCopy] = {};
+    char* const wholeEnd = writeDecimal(digits + 1, whole);
+    std::memcpy(wholeEnd, f.digits, sizeof f.digits);
+    char* first = digits + 1;
+    char* last = wholeEnd + kept - 1;
+    if (up) {
+        char* d = last;
+        while (d >= first && *d == '9')
+            *d-- = '0';
+        if (d < first)
+            *--first = '1';
+        else
+            ++*d;
+    }
+    const char* point = wholeEnd; // a digit carried out in front widens the whole part
+    std::memcpy(out, first, kWholeCopy);
+    out += point - first;
+    while (last >= point && *last == '0')
+        --last;
+    if (last >= point) {
+        *out++ = '.';
+        std::memcpy(out, point, sizeof f.digits);
+        out += last - point + 1;
+    }
+    return out;
 }
 
 void PolyLineRuns::takeShapes(PlotShapeList& shapes)
@@ -440,9 +560,9 @@ public:
                 *end++ = 'L';
             }
             *end++ = ' ';
-            end = Kind::number(end, double(p[i].x + m_dx) * m_sx);
+            end = coordinate(end, p[i].x + m_dx, m_sx, m_xInCm);
             *end++ = ' ';
-            end = Kind::number(end, double(p[i].y + m_dy) * m_sy);
+            end = coordinate(end, p[i].y + m_dy, m_sy, m_yInCm);
             if (end - text > m_textLeft) {
                 m_out = Text();
                 return false;
@@ -464,8 +584,16 @@ public:
     }
 
 private:
+    // The scaled coordinate; in cm from the integer when the scale is 1.
+    static Unit* coordinate(Unit* out, qint64 units, double scale, bool inCm)
+    {
+        return inCm ? Kind::unitsInCm(out, units) : Kind::number(out, double(units) * scale);
+    }
+
     const double m_sx;
     const double m_sy;
+    const bool m_xInCm = m_sx == PolyLineRuns::kCmPerUnit;
+    const bool m_yInCm = m_sy == PolyLineRuns::kCmPerUnit;
     const qint64 m_dx;
     const qint64 m_dy;
     qint64 m_textLeft;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Area.h"
+#include "HpglConstants.h"
 #include "PlotShape.h"
 #include "PolyLine.h"
 
@@ -87,6 +88,11 @@ public:
     // `v` as QString::number(v, 'g', 6) writes it; at `out`, which holds 32
     // characters; returns the end.
     static char* writeNumber(char* out, double v);
+    // What writeNumber writes of double(units) * kCmPerUnit, the path
+    // coordinate of a device of scale 1, from the integer alone; in the same
+    // room, whose bytes past the returned end it may overwrite.
+    static constexpr double kCmPerUnit = 1.0 / Hpgl::kUnitsPerCm;
+    static char* writeUnitsInCm(char* out, qint64 units);
 
 private:
     template <typename Text>

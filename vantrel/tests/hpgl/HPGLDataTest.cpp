@@ -132,6 +132,41 @@ TEST(HPGLPicture, PaintsInThePenColour)
     }
 }
 
+// A bound whose width or height does not fit a 32-bit integer is not
+// painted, as an empty one is not: its extent is taken in 64 bits, never
+// from QRect's own width() and height(), which overflow there.
+TEST(HPGLPicture, BoundsTooLargeToPaintDrawNothing)
+{
+    const struct
+    {
+        const char* text;
+        bool painted;
+    } cases[] = {
+        {"IW0,0,100,100;PU0,30;PD99,30;", true},
+        {"IW-2147483648,0,2147483647,100;PU0,30;PD99,30;", false},
+        {"IW0,-2147483648,100,2147483647;PU0,30;PD99,30;", false},
+        {"IW-2147483648,-2147483648,2147483647,2147483647;PU0,30;PD99,30;", false},
+        {"IW-2000000000,0,2000000000,100;PU0,30;PD99,30;", false},
+        // Numbers stop at 10^9; relative moves add up past the largest int.
+        {"PR;PD1000000000,30,1000000000,0,1000000000,0;", false},
+        {"PR;PD99,1000000000,0,1000000000,0,1000000000;", false},
+        {"PR;PD1000000000,10,1000000000,0;CI1000000000;", false},
+        {"PU0,30;PD-99,-30;", false},       // empty
+    };
+    for (const auto& c : cases) {
+        CHPGLData data;
+        data.SetData(QString::fromLatin1(c.text));
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QImage blank = image;
+        QPainter p(&image);
+        data.Render(&p, QRect(0, 0, 100, 100));
+        EXPECT_EQ(p.pen().color(), QColor(Qt::black)) << c.text; // restored
+        p.end();
+        EXPECT_EQ(image != blank, c.painted) << c.text;
+    }
+}
+
 TEST(HPGLData, StreamOperatorsAreNotInverse)
 {
     CHPGLData data;

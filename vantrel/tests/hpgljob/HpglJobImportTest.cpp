@@ -1,6 +1,8 @@
 #include "Hpgl/HpglJobImport.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,50 @@ TEST(HpglJobImport, DrawingsTooLargeForAPlotJobAreRefused)
                          .arg(Hpgl::kMaxJobPaths)
                          .arg(Hpgl::kMaxJobPathText));
     EXPECT_TRUE(job.isNull());
+}
+
+// A file is interpreted as it is read, a block at a time: every command that
+// a block's edge cuts, wherever it cuts it, and pen commands longer than
+// several blocks, come out as from the same text held whole.
+TEST(HpglJobImport, FilesReadWhileInterpretedGiveTheTextsJob)
+{
+    const QByteArray cases[] = {"PD123,456,789,1011;", "PU5000,6000;",      "LBHello label\x03",
+                                "DT#;LBabc#DT;",       "SP2;LT3,4;PD7,8;LT;", "CI300;AA100,100,90;",
+                                "PR;PD10,-10,20,20;PA;", "LB\xC3\xA9t\xE2\x82\xAC\x03", "U100,100;D200,300;",
+                                "PD-0.5,+12.25;"};
+    QByteArray bytes = "IN;SP1;";
+    const auto padTo = [&bytes](qint64 at) {
+        while (bytes.size() + 12 <= at)
+            bytes += "PU1,2;PD3,4;";
+        bytes += QByteArray(int(at - bytes.size()), ' ');
+    };
+    qint64 edge = Hpgl::kLoadBlockBytes;
+    for (const QByteArray& c : cases) {
+        for (const int cut : {1, 2, int(c.size()) / 2, int(c.size()) - 1}) {
+            padTo(edge - cut);
+            bytes += c;
+            edge += Hpgl::kLoadBlockBytes;
+        }
+    }
+    // Longer than a block, and longer than a command is read in one part.
+    for (const int pairs : {20000, 70000}) {
+        bytes += "PU0,0;PD";
+        for (int i = 0; i < pairs; ++i)
+            bytes += QByteArray::number(i % 997) + ',' + QByteArray::number(i % 1013) + (i + 1 < pairs ? "," : ";");
+    }
+    bytes += "PU9,9;LBno terminator";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blocks.plt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    QByteArray fromFile;
+    QByteArray fromText;
+    QString error;
+    ASSERT_TRUE(HpglJobImport::importFile(path, 1, 1, nullptr, fromFile, error)) << qPrintable(error);
+    ASSERT_TRUE(HpglJobImport::importText(QString::fromUtf8(bytes), path, 1, 1, nullptr, fromText, error));
+    EXPECT_GT(fromFile.size(), bytes.size());
+    EXPECT_TRUE(fromFile == fromText);
 }

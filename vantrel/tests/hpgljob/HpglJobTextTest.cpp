@@ -458,6 +458,44 @@ TEST(HpglJobText, NumbersAsQtWritesThem)
     }
 }
 
+// Coordinates of a device of scale 1 go from the integer plot units to cm
+// without the double: each must come out as Qt writes the double, also at
+// the exact ties of 6 digits (1873.625 cm), where rounding carries over into
+// the integer part (999.9999 cm), and from 1 km on, where it hands over.
+TEST(HpglJobText, PlotUnitsInCmAsQtWritesThem)
+{
+    std::vector<qint64> units;
+    const auto around = [&units](qint64 centre, qint64 reach) {
+        for (qint64 u = centre - reach; u <= centre + reach; ++u) {
+            units.push_back(u);
+            units.push_back(-u);
+        }
+    };
+    around(0, 50000);
+    for (qint64 cm = 1; cm <= 1000000; cm *= 10)
+        around(cm * 400, 2000);
+    for (const double cm : {1873.625, 12345.675, 999.9999, 99999.9975, 1000.0025, 123.4565, 4567.8875})
+        around(qint64(std::llround(cm * 400)), 3);
+    unsigned seed = 777;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const qint64 u = qint64(seed % 80000000u) - 40000000; // within 1 km of the origin
+        units.push_back(u);
+        units.push_back(u * 97); // and far beyond
+    }
+    units.push_back(std::numeric_limits<qint64>::max());
+    units.push_back(std::numeric_limits<qint64>::min());
+    int wrong = 0;
+    for (const qint64 u : units) {
+        char text[64];
+        const char* end = PolyLineRuns::writeUnitsInCm(text, u);
+        const std::string expected = QString::number(double(u) * PolyLineRuns::kCmPerUnit, 'g', 6).toStdString();
+        if (std::string(text, size_t(end - text)) != expected && ++wrong <= 10)
+            ADD_FAILURE() << u << " units: " << std::string(text, size_t(end - text)) << " instead of " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // The bounds hold on the writer as on the DOM: paths counted before writing,
 // path characters as they are written; a refused job is left empty.
 TEST(HpglJobText, BoundsRefuseTheWholeJob)
