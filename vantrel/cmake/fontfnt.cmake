@@ -15,3 +15,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vantrel_fontfnt ALL DEPENDS ${ZAN_BIN_DIR}/font.fnt)
 add_dependencies(vantrel vantrel_fontfnt)
+# The HPGL benchmark draws labels with it: without it its figures measure
+# another drawing.
+if(TARGET vantrel_hpgl_bench)
+  add_dependencies(vantrel_hpgl_bench vantrel_fontfnt)
+endif()
