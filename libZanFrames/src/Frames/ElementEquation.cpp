@@ -3,8 +3,7 @@
 #include "BaseFrame.h"
 #include "FrameSet.h"
 #include "FramesErrors.h"
-
-#include "ZanLocale.h"
+#include "StoredFormulaText.h"
 
 #include <QCoreApplication>
 
@@ -110,8 +109,8 @@ QString ElementEquation::toString() const
 {
     switch (m_contents) {
     case ContentNumber: {
-        const double shown = m_unit == UnitLength ? ZanLocale().lengthUnit().fromCentimeter(m_value) : m_value;
-        return ZanLocale().formatNumber(shown);
+        const double shown = m_unit == UnitLength ? StoredFormulaText::lengthUnit().fromCentimeter(m_value) : m_value;
+        return StoredFormulaText::numberLocale().formatNumber(shown);
     }
     case ContentMeasure:
     case ContentLevel: {
@@ -240,7 +239,7 @@ void ElementEquation::setImplicitUnit(eImplicitUnite unit)
     switch (m_contents) {
     case ContentNumber:
         if (unit == UnitLength && m_unit != UnitLength)
-            m_value = ZanLocale().lengthUnit().toCentimeter(m_value);
+            m_value = StoredFormulaText::lengthUnit().toCentimeter(m_value);
         m_unit = unit;
         return;
     case ContentMeasure:
@@ -293,7 +292,7 @@ void ElementEquation::determineImplicitUnit(eImplicitUnite unit)
         return;
     case ContentNumber:
         if (unit == UnitLength && m_unit != UnitLength)
-            m_value = ZanLocale().lengthUnit().toCentimeter(m_value);
+            m_value = StoredFormulaText::lengthUnit().toCentimeter(m_value);
         m_unit = unit;
         return;
     case ContentMeasure:

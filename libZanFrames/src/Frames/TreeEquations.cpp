@@ -4,11 +4,11 @@
 #include "ElementEquation.h"
 #include "FrameSet.h"
 #include "FramesErrors.h"
+#include "StoredFormulaText.h"
 
 #include "Utility.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QSet>
 #include <QStack>
 #include <QVector>
@@ -206,7 +206,7 @@ QString preparedText(const QString& text, QVector<int>& from, QVector<int>& to)
         }
         i += length;
     }
-    const QLocale locale;
+    const ZanLocale locale = StoredFormulaText::numberLocale();
     const uint decimal = locale.decimalPoint().unicode();
     const uint group = locale.groupSeparator().unicode();
     QVector<uint> chars;

@@ -6,6 +6,7 @@
 #include "Frames/FrameMeasurementChart.h"
 #include "Frames/FrameSegment.h"
 #include "Frames/FrameSpec.h"
+#include "Frames/StoredFormulaText.h"
 #include "Frames/TreeEquations.h"
 
 #include "Json/xjsonarray.h"
@@ -69,6 +70,7 @@ QList<BaseFrame*> inWriterOrder(const FrameSet& set)
 
 XJsonObject formulaEntry(BaseFrame* element)
 {
+    const StoredFormulaText stored;
     XJsonObject entry;
     if (TreeEquations* f = element->measurementFormula())
         entry.insert(kMeasureFormula, XJsonValue(f->toString()));
@@ -92,6 +94,7 @@ bool canCarry(BaseFrame* element, bool measure, bool level, bool spec)
 // document unsavable.
 TreeEquations* parsedFormula(const QString& text, FrameSet* set)
 {
+    const StoredFormulaText stored;
     std::unique_ptr<TreeEquations> tree;
     try {
         tree.reset(TreeEquations::parse(text, set, true));

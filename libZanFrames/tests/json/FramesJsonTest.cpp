@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QLocale>
 
+#include <array>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,56 +185,88 @@ TEST(FramesJsonRoundTrip, ExampleSetReadsBackToTheSameText)
     EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
 }
 
-// Constants that two decimals cannot hold, typed in the user's locale, come
-// back from the set's JSON bit for bit: size by size, each formula read
-// gives what the formula built gives.
+// Constants that two decimals cannot hold, typed in the user's locale and
+// unit, come back from the set's JSON bit for bit whatever locale and unit
+// read it: size by size, each formula read gives what the formula built
+// gives. The text stored is the C locale's, in centimetres; the user still
+// sees their own.
 TEST(FramesJsonRoundTrip, FormulaConstantsKeepEveryDigit)
 {
     const struct {
-        const char* text; // %1: the constant as the locale writes it
-        double constant;
-        double (*value)(double chest, double constant);
+        const char* text; // in the C locale's numbers
+        bool length; // the constant is a length, stored in centimetres
     } cases[] = {
-        {"Measure(Chest) * %1", 0.125, [](double m, double c) { return m * c; }},
-        {"Measure(Chest) / 3 * %1", 1.005, [](double m, double c) { return m / 3 * c; }},
-        {"Measure(Chest) + %1", 1e-7, [](double m, double c) { return m + c; }},
-        {"%1 - Measure(Chest)", 123456.789, [](double m, double c) { return c - m; }},
-        {"Measure(Chest) * %1", 0.3333333333333333, [](double m, double c) { return m * c; }}, // a typed third
+        {"Measure(Chest) * 0.125", false},
+        {"Measure(Chest) / 3 * 1.005", false},
+        {"Measure(Chest) + 0.0000001", true},
+        {"123456.789 - Measure(Chest)", true},
+        {"Measure(Chest) * 1234.5", false},
+        {"Measure(Chest) * 0.3333333333333333", false}, // a typed third
+    };
+    const struct {
+        const char* locale;
+        const LengthUnit& unit;
+    } users[] = {
+        {"de_DE", LengthUnit::millimeter},
+        {"en_US", LengthUnit::inch},
+        {"fr_FR", LengthUnit::centimeter},
+        {"C", LengthUnit::centimeter},
     };
     const QListEx<double> chest{90.0, 94.0, 98.0};
-    for (const char* locale : {"C", "de_DE"}) {
-        SCOPED_TRACE(locale);
+    for (const auto& writer : users) {
         TestDocument doc(1, 1);
-        TestDocument other(1, 1);
-        const ZanTest::DefaultLocale scope(locale);
-        DisplayRecorder shown;
-        *doc.set()->newMeasurementChart(QStringLiteral("Chest"))->getMeasureBySizes() = FramesTest::sizes(chest, 1);
-        for (const auto& c : cases) {
-            const QString typed = QString::fromLatin1(c.text).arg(
-                QLocale().toString(c.constant, 'f', QLocale::FloatingPointShortest));
-            FrameSegment* segment = doc.set()->newSegment(QStringLiteral("S%1").arg(&c - cases));
-            segment->setFormulaMeasurement(FramesTest::formula(typed, doc.set()));
-            ASSERT_NE(segment->measurementFormula(), nullptr);
-            for (short size = 0; size < 3; ++size)
-                EXPECT_EQ(segment->measurementFormula()->evaluate(size), c.value(chest.at(size), c.constant))
-                    << typed.toStdString();
+        QByteArray text;
+        std::vector<std::array<double, 3>> built;
+        {
+            SCOPED_TRACE(std::string("written under ") + writer.locale);
+            const ZanTest::DefaultLocale locale(writer.locale);
+            const FramesTest::UserUnit unit(writer.unit);
+            DisplayRecorder shown;
+            *doc.set()->newMeasurementChart(QStringLiteral("Chest"))->getMeasureBySizes() = FramesTest::sizes(chest, 1);
+            for (const auto& c : cases) {
+                FrameSegment* segment = doc.set()->newSegment(QStringLiteral("S%1").arg(&c - cases));
+                segment->setFormulaMeasurement(FramesTest::formula(ZanTest::localDecimals(c.text), doc.set()));
+                ASSERT_NE(segment->measurementFormula(), nullptr) << c.text;
+                built.push_back({});
+                for (short size = 0; size < 3; ++size)
+                    built.back()[size] = segment->measurementFormula()->evaluate(size);
+            }
+            text = textOf(doc.manager()->toJson());
+            EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
+        }
+        const XJsonObject set = objectOf(text).value(QStringLiteral("frames")).toArray().at(0).toObject();
+        const XJsonArray entries = set.value(QStringLiteral("formulars")).toArray();
+        ASSERT_EQ(entries.size(), int(std::size(cases)));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString stored = entries.at(i).toObject().value(QStringLiteral("formular_measure")).toString();
+            if (!cases[i].length || writer.unit == LengthUnit::centimeter) {
+                EXPECT_EQ(stored.toStdString(), cases[i].text) << "written under " << writer.locale;
+            }
         }
 
-        const QByteArray text = textOf(doc.manager()->toJson());
-        other.manager()->removeFrameSet(other.set());
-        delete other.set();
-        other.manager()->fromJson(objectOf(text), true);
-        ASSERT_EQ(other.manager()->frameSets().size(), 1);
-        const QListEx<FrameSegment*>& read = other.manager()->frameSets().at(0)->segments();
-        ASSERT_EQ(read.size(), int(std::size(cases)));
-        for (int i = 0; i < read.size(); ++i) {
-            TreeEquations* f = read.at(i)->measurementFormula();
-            ASSERT_NE(f, nullptr) << read.at(i)->name().toStdString();
-            for (short size = 0; size < 3; ++size)
-                EXPECT_EQ(f->evaluate(size), cases[i].value(chest.at(size), cases[i].constant))
-                    << formulaText(f) << " size " << size;
+        for (const auto& reader : users) {
+            SCOPED_TRACE(std::string(writer.locale) + " read under " + reader.locale);
+            TestDocument other(1, 1);
+            const ZanTest::DefaultLocale locale(reader.locale);
+            const FramesTest::UserUnit unit(reader.unit);
+            DisplayRecorder shown;
+            other.manager()->removeFrameSet(other.set());
+            delete other.set();
+            other.manager()->fromJson(objectOf(text), true);
+            ASSERT_EQ(other.manager()->frameSets().size(), 1);
+            const QListEx<FrameSegment*>& read = other.manager()->frameSets().at(0)->segments();
+            ASSERT_EQ(read.size(), int(std::size(cases)));
+            for (int i = 0; i < read.size(); ++i) {
+                TreeEquations* f = read.at(i)->measurementFormula();
+                ASSERT_NE(f, nullptr) << cases[i].text;
+                for (short size = 0; size < 3; ++size)
+                    EXPECT_EQ(f->evaluate(size), built[i][size]) << formulaText(f) << " size " << size;
+                if (!cases[i].length) {
+                    EXPECT_EQ(f->toString().toStdString(), ZanTest::localDecimals(cases[i].text).toStdString());
+                }
+            }
+            EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
         }
-        EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
     }
 }
 

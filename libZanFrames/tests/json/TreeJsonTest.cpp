@@ -18,21 +18,11 @@
 
 using namespace ZanSystem;
 using FramesTest::TestDocument;
+using FramesTest::UserUnit;
 using FramesTest::objectOf;
 using FramesTest::textOf;
 
 namespace {
-
-// The user's unit for one test, restored after it.
-class UserUnit
-{
-public:
-    explicit UserUnit(const LengthUnit& unit) : m_saved(ZanLocale::userUnit()) { ZanLocale::setUserUnit(unit); }
-    ~UserUnit() { ZanLocale::setUserUnit(m_saved); }
-
-private:
-    LengthUnit m_saved;
-};
 
 struct FrameWorld
 {

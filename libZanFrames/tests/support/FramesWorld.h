@@ -9,6 +9,7 @@
 #include "Document.h"
 #include "GradationData.h"
 #include "ZanCoreApplication.h"
+#include "ZanLocale.h"
 #include "t_Plan.h"
 
 #include <QQueue>
@@ -60,6 +61,22 @@ private:
     std::unique_ptr<ZanSystem::ControlSkeleton> m_skeleton;
     ZanSystem::CDbGroupObject* m_piece = nullptr;
     ZanSystem::FrameSet* m_set = nullptr;
+};
+
+// The user's unit while this lives.
+class UserUnit
+{
+public:
+    explicit UserUnit(const ZanSystem::LengthUnit& unit) : m_saved(ZanSystem::ZanLocale::userUnit())
+    {
+        ZanSystem::ZanLocale::setUserUnit(unit);
+    }
+    ~UserUnit() { ZanSystem::ZanLocale::setUserUnit(m_saved); }
+    UserUnit(const UserUnit&) = delete;
+    UserUnit& operator=(const UserUnit&) = delete;
+
+private:
+    ZanSystem::LengthUnit m_saved;
 };
 
 // A per-size list with its medium.

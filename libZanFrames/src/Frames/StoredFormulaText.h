@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ZanLocale.h"
+
+namespace ZanSystem {
+
+// While one lives on this thread, formula text is in its stored form: the C
+// locale's numbers and centimetres, so a document reads back the same in any
+// locale and unit. Otherwise it is what the user types and sees: the default
+// locale's numbers and the user's unit.
+class StoredFormulaText
+{
+public:
+    StoredFormulaText();
+    ~StoredFormulaText();
+    StoredFormulaText(const StoredFormulaText&) = delete;
+    StoredFormulaText& operator=(const StoredFormulaText&) = delete;
+
+    // The locale of formula numbers, and the unit of formula lengths, now.
+    static ZanLocale numberLocale();
+    static const LengthUnit& lengthUnit();
+};
+
+} // namespace ZanSystem
