@@ -14,6 +14,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,11 @@ PlotDevicePrinterMgr* PlotDevicePrinterMgr::instance()
 
 PlotDevicePrinterMgr::PlotDevicePrinterMgr() : m_printers(QPrinterInfo::availablePrinters())
 {
+    // The records are remade on the application's thread, whichever thread
+    // asks first.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
+    buildDeviceRecords();
 }
 
 PlotDevicePrinterMgr::~PlotDevicePrinterMgr() = default;
@@ -81,8 +88,11 @@ const QList<QPrinterInfo>& PlotDevicePrinterMgr::printerInfos() const
 void PlotDevicePrinterMgr::updatePrinterInfos()
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_printers = printers;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_printers = printers;
+    }
+    refreshDeviceRecords();
 }
 
 QPrinterInfo PlotDevicePrinterMgr::getPrinterInfo(const QString& name, bool& found) const
@@ -180,6 +190,7 @@ bool PlotDevicePrinterMgr::savePrinterConfig(const PrinterConfig& config)
     settings.setValue(kUsePltFileDirectory, config.usePltFileDirectory);
     settings.endGroup();
     settings.endGroup();
+    refreshDeviceRecords();
     return true;
 }
 
@@ -192,6 +203,8 @@ bool PlotDevicePrinterMgr::removePrinterConfig(const QString& name)
     QSettings settings;
     settings.beginGroup(printerConfigsGroup());
     settings.remove(printerNameToSettingsGroupName(name));
+    settings.endGroup();
+    refreshDeviceRecords();
     return true;
 }
 
@@ -235,29 +248,57 @@ PlotDeviceInfo PlotDevicePrinterMgr::createDeviceInfo(const QPrinterInfo& printe
     return info;
 }
 
-QList<PlotDeviceInfo> PlotDevicePrinterMgr::deviceInfos(bool storedOnly) const
+void PlotDevicePrinterMgr::refreshDeviceRecords() const
+{
+    if (QThread::currentThread() == thread())
+        buildDeviceRecords();
+}
+
+void PlotDevicePrinterMgr::buildDeviceRecords() const
 {
     QList<QPrinterInfo> printers;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         printers = m_printers;
     }
-    QList<PlotDeviceInfo> infos;
+    QList<PlotDeviceInfo> records;
+    QStringList stored;
     for (const QPrinterInfo& printer : printers) {
         bool found = false;
-        getPrinterConfig(printer.printerName(), found, storedOnly);
+        getPrinterConfig(printer.printerName(), found, true);
         if (found)
-            infos.append(createDeviceInfo(printer));
+            stored.append(printer.printerName());
+        records.append(createDeviceInfo(printer));
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_deviceRecords = records;
+    m_storedNames = stored;
+}
+
+QList<PlotDeviceInfo> PlotDevicePrinterMgr::deviceInfos(bool storedOnly) const
+{
+    refreshDeviceRecords();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QList<PlotDeviceInfo> infos;
+    for (const PlotDeviceInfo& info : qAsConst(m_deviceRecords)) {
+        if (!storedOnly || m_storedNames.contains(info.name))
+            infos.append(info);
     }
     return infos;
 }
 
 PlotDeviceInfo PlotDevicePrinterMgr::getDeviceInfo(const QString& name, bool& found) const
 {
-    const QPrinterInfo printer = getPrinterInfo(name, found);
-    if (!found)
-        return PlotDeviceInfo();
-    return createDeviceInfo(printer);
+    refreshDeviceRecords();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const PlotDeviceInfo& info : qAsConst(m_deviceRecords)) {
+        if (info.name == name) {
+            found = true;
+            return info;
+        }
+    }
+    found = false;
+    return PlotDeviceInfo();
 }
 
 PlotDevicePrinterPtr PlotDevicePrinterMgr::getWorkingDevice(const QString& name) const
@@ -313,8 +354,11 @@ void PlotDevicePrinterMgr::onDeviceAllJobDone()
     QObject* source = sender();
     if (!source)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    dropIdleWorkingDevice(m_workingDevices, source, this);
+    QList<PlotDevicePrinterPtr> taken;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        taken = takeIdleWorkingDevice(m_workingDevices, source, this);
+    }
 }
 
 } // namespace Plot

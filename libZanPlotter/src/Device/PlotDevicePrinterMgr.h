@@ -60,8 +60,19 @@ private:
     PlotDevicePrinterMgr();
     ~PlotDevicePrinterMgr() override;
 
+    // Made on the manager's own thread, and read from the cache on the
+    // others (the service's sessions).
+    void refreshDeviceRecords() const;
+    void buildDeviceRecords() const;
+
     QList<PlotDevicePrinterPtr> m_workingDevices;
     QList<QPrinterInfo> m_printers;
+    // The listed printers' device records and which of them have a stored
+    // configuration. The print system's libraries are not safe to call from
+    // several threads at once (libcups resolves host names through one
+    // shared buffer), so other threads get these instead.
+    mutable QList<PlotDeviceInfo> m_deviceRecords;
+    mutable QStringList m_storedNames;
     // Standard rather than Qt's, so that thread checkers see it; it also
     // keeps a refill of the printer list from racing a queue's lookup.
     mutable std::recursive_mutex m_mutex;

@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 #include <QSettings>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace ZanSystem;
@@ -126,6 +128,57 @@ TEST_F(PrinterConfigTest, StoredOnlyAsksForAStoredSubgroup)
     EXPECT_TRUE(manager()->removePrinterConfig(kMargins));
     manager()->getPrinterConfig(kMargins, found, true);
     EXPECT_FALSE(found);
+}
+
+// The service's sessions ask for the printers from their own threads; they
+// get the records the manager's thread made, kept up with every change of
+// a stored configuration.
+TEST_F(PrinterConfigTest, OtherThreadsGetTheRecordsOfTheManagersThread)
+{
+    struct Seen
+    {
+        QList<PlotDeviceInfo> all, stored;
+        PlotDeviceInfo one;
+        bool found = false;
+    };
+    const auto seenFromAnotherThread = [this] {
+        Seen seen;
+        std::thread([&] {
+            seen.all = manager()->deviceInfos(false);
+            seen.stored = manager()->deviceInfos(true);
+            seen.one = manager()->getDeviceInfo(kMargins, seen.found);
+        }).join();
+        return seen;
+    };
+    const auto paperOf = [](const PlotDeviceInfo& info) {
+        const PlotPaperInfo p = info.papers.value(0);
+        return QStringList{info.name, QString::number(p.sizeX), QString::number(p.sizeY),
+                           QString::number(p.marginLeft), QString::number(p.marginTop)}
+            .join(QLatin1Char(' '));
+    };
+    const auto papers = [&](const QList<PlotDeviceInfo>& infos) {
+        QStringList list;
+        for (const PlotDeviceInfo& info : infos)
+            list.append(paperOf(info));
+        return list;
+    };
+
+    ASSERT_TRUE(manager()->savePrinterConfig(config(kMargins, QPagedPaintDevice::A5, QPrinter::Landscape, 1.5)));
+    Seen seen = seenFromAnotherThread();
+    EXPECT_EQ(papers(seen.all), papers(manager()->deviceInfos(false)));
+    EXPECT_EQ(papers(seen.stored), QStringList{paperOf(manager()->deviceInfos(true).value(0))});
+    ASSERT_TRUE(seen.found);
+    EXPECT_NEAR(seen.one.papers.value(0).marginTop, 1.5, 1e-6);
+    bool found = false;
+    EXPECT_EQ(paperOf(seen.one), paperOf(manager()->getDeviceInfo(kMargins, found)));
+
+    EXPECT_TRUE(manager()->removePrinterConfig(kMargins));
+    seen = seenFromAnotherThread();
+    EXPECT_TRUE(seen.stored.isEmpty());
+    EXPECT_EQ(papers(seen.all), papers(manager()->deviceInfos(false)));
+    seen.found = false;
+    std::thread([&] { manager()->getDeviceInfo(QStringLiteral("NoSuchPrinter"), seen.found); }).join();
+    EXPECT_FALSE(seen.found);
 }
 
 TEST_F(PrinterConfigTest, NamelessConfigurationsAreRefusedWithALogLine)
