@@ -33,13 +33,16 @@ void attachWorkingDevice(const DevicePtr& device, Manager* manager, void (Manage
     QObject::connect(device.get(), &PlotDevice::allJobDone, manager, onAllJobDone, Qt::QueuedConnection);
 }
 
-// A manager heard that `source`'s queue ran empty: drops it from its
+// A manager heard that `source`'s queue ran empty: takes it out of its
 // working devices, unless a job was queued on it since. The news comes
 // late, and dropping a device that has a job again would let a second
-// device drive the same machine beside it. The caller holds its lock.
+// device drive the same machine beside it. The caller holds its lock and
+// lets the devices taken out go only after releasing it: the last holder's
+// release waits for the queue's thread, which may itself ask the manager.
 template <typename DevicePtr>
-void dropIdleWorkingDevice(QList<DevicePtr>& devices, QObject* source, QObject* manager)
+QList<DevicePtr> takeIdleWorkingDevice(QList<DevicePtr>& devices, QObject* source, QObject* manager)
 {
+    QList<DevicePtr> taken;
     for (int i = devices.size() - 1; i >= 0; --i) {
         if (devices.at(i).get() != source)
             continue;
@@ -47,8 +50,9 @@ void dropIdleWorkingDevice(QList<DevicePtr>& devices, QObject* source, QObject* 
         if (queue && !queue->isIdle())
             continue;
         QObject::disconnect(source, nullptr, manager, nullptr);
-        devices.removeAt(i);
+        taken.append(devices.takeAt(i));
     }
+    return taken;
 }
 
 } // namespace Plot

@@ -533,8 +533,11 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     QObject* source = sender();
     if (!source)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    dropIdleWorkingDevice(m_workingDevices, source, this);
+    QList<PlotDevicePlotterPtr> taken;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        taken = takeIdleWorkingDevice(m_workingDevices, source, this);
+    }
 }
 
 } // namespace Plot
