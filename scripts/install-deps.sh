@@ -11,7 +11,8 @@ PACKAGES=(
   hershey-fonts-data
   cups-daemon cups-client poppler-utils
   xvfb xauth
-  # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
+  # the HPGL reader the benchmarks compare against; OpenSSL's Blowfish for the
+  # benchmarks and the share tests' servers
   hp2xx libssl-dev
 )
 
