@@ -285,7 +285,7 @@ TEST_F(OpenShareActionTest, ALongPutGoesInPiecesAndLongRepliesComeInPieces)
     // Over 2 MiB of request text once encoded, so it travels in pieces.
     QByteArray content(3 * 1024 * 1024, Qt::Uninitialized);
     for (int i = 0; i < content.size(); ++i)
-        content[i] = char('a' + (i * 7919) % 26);
+        content[i] = char('a' + (qint64(i) * 7919) % 26);
     EXPECT_TRUE(shareConnector->put(QStringLiteral("w1"), content, "png", {}, {}, {}, {}, {}, {}));
     EXPECT_GE(server->requestPieces(), 2);
     EXPECT_EQ(server->work(QStringLiteral("w1")).data.toUtf8(), content);
