@@ -13,7 +13,8 @@ PACKAGES=(
   xvfb xauth
   # the widget and page tests run a second time under de_DE.UTF-8
   locales
-  # benchmarks only: the HPGL reader compared against, and OpenSSL's Blowfish
+  # the HPGL reader the benchmarks compare against; OpenSSL's Blowfish for the
+  # benchmarks and the share tests' servers
   hp2xx libssl-dev
 )
 

@@ -5,6 +5,7 @@
 #include "SettingsKeys.h"
 #include "StartItems.h"
 #include "ZanAutoUpdate.h"
+#include "service/AbstractService.h"
 #include "service/ShareSignIn.h"
 #include "service/SymResponse.h"
 
@@ -88,7 +89,26 @@ void MainWindow::startUp(const QStringList& args)
     reInitialization();
 
     if (!work.isEmpty()) {
-        const SymResponse reply(connector->get(work).second);
+        // A work that cannot be had is told, and the program goes on without it.
+        const QPair<bool, QByteArray> fetched = connector->get(work);
+        SymResponse reply;
+        QString failure;
+        if (!fetched.first) {
+            failure = AbstractService::errorNoticeText(fetched.second).trimmed();
+            if (failure.isEmpty())
+                failure = tr("the share server did not send it");
+        } else {
+            try {
+                reply.setResponse(fetched.second);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        }
+        if (!failure.isEmpty()) {
+            if (app)
+                app->displayError(tr("The work %1 cannot be opened: %2").arg(work, failure), QString(), nullptr);
+            return;
+        }
         const QString name = QString::fromUtf8(reply.value(QStringLiteral("workname")).toString().toUtf8());
         const QString data = QString::fromUtf8(reply.value(QStringLiteral("workdata")).toString().toUtf8().trimmed());
         const QString domain = connector->authInfo().domain;

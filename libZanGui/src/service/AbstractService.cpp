@@ -262,6 +262,9 @@ QByteArray AbstractService::sendService(const QString& scheme, const QString& co
 {
     if (!isAddressSafe(m_token) || !isAddressSafe(m_authInfo.domain))
         return errorText(tr("Invalid share name"));
+    const QByteArray answer = reconnectIfClosed();
+    if (answer.contains(kErrorMarker))
+        return answer;
     // The token is a credential: after a new connection without a share it
     // would otherwise go in the clear.
     if (!m_token.isEmpty() && m_sessionKey.isEmpty()) {
@@ -277,13 +280,18 @@ QByteArray AbstractService::sendService(const QString& scheme, const QString& co
     return sendReqToServer(text, m_sessionKey, m_chunkSize);
 }
 
+QByteArray AbstractService::reconnectIfClosed()
+{
+    if (m_request->isConnected() || m_address.isEmpty())
+        return QByteArray();
+    return connectAddress(m_address);
+}
+
 QPair<bool, QByteArray> AbstractService::call(const QString& command, const QByteArray& params)
 {
-    if (!m_request->isConnected() && !m_address.isEmpty()) {
-        const QByteArray answer = connectAddress(m_address);
-        if (answer.contains(kErrorMarker))
-            return qMakePair(false, answer);
-    }
+    const QByteArray answer = reconnectIfClosed();
+    if (answer.contains(kErrorMarker))
+        return qMakePair(false, answer);
     // Parameters (passwords among them) never travel without a session key;
     // before a share is chosen the key is agreed without one.
     if (m_sessionKey.isEmpty()) {
@@ -335,15 +343,15 @@ QByteArray AbstractService::sendReqToServer(const QByteArray& data, const QByteA
         const QList<QByteArray> frames{AddHeadLen(body)};
 
         bool repeat = false;
+        int emptyPieces = 0;
         do {
             QByteArray reply = m_request->sendRequest(frames);
             if (!key.isEmpty() && !reply.isEmpty()) {
                 const QByteArray plain = BlowFish::decryptCTR(reply, key);
-                const bool tooLarge = plain.size() >= 4 && !reply.contains(kErrorMarker)
-                    && qFromBigEndian<quint32>(plain.constData()) > kMaxReplySize;
-                if (tooLarge) {
-                    reply = errorText(tr("The share server's reply is too large"));
-                } else if (plain.size() >= 4) {
+                // A size past the cap is no compressed reply of ours (a plain
+                // reply reads as a random one): it cannot be uncompressed, so
+                // it is used as it came, and nothing is allocated for it.
+                if (plain.size() >= 4 && qFromBigEndian<quint32>(plain.constData()) <= kMaxReplySize) {
                     const QByteArray unpacked = qUncompress(plain);
                     if (!unpacked.isEmpty())
                         reply = unpacked;
@@ -352,12 +360,18 @@ QByteArray AbstractService::sendReqToServer(const QByteArray& data, const QByteA
             const bool failed = reply.contains(kErrorMarker);
             repeat = !failed && reply.startsWith(continuation);
             reply.replace(continuation, QByteArray());
-            if (reply != kSessionMarker)
+            const bool addsNothing = reply.isEmpty() || reply == kSessionMarker;
+            if (!addsNothing)
                 collected.prepend(reply);
             if (failed)
                 return collected;
             if (quint64(collected.size()) > kMaxReplySize)
                 return errorText(tr("The share server's reply is too large"));
+            // Pieces without data never reach the size cap: a server that
+            // sends only those would be asked for ever.
+            emptyPieces = addsNothing ? emptyPieces + 1 : 0;
+            if (repeat && emptyPieces >= kMaxEmptyReplyPieces)
+                return errorText(tr("The share server sends reply pieces without data"));
         } while (repeat);
     } while (more);
     return collected;

@@ -70,6 +70,9 @@ protected:
     QByteArray sessionKey() const;
 
 private:
+    // Connects again to the last address when the link was closed (by a
+    // failed step or by the server); empty when nothing had to be done.
+    QByteArray reconnectIfClosed();
     // The key agreement itself, under the current share name (may be empty).
     QByteArray agreeKey();
     // A name put into a request's address: no "/?@:" and no control characters.

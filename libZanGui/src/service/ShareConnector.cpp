@@ -88,8 +88,8 @@ QPair<bool, QByteArray> ShareConnector::sessionCall(const char* command, const Q
 {
     if (m_service->token().isEmpty())
         return qMakePair(false, QByteArray());
-    const QPair<bool, QByteArray> reply = m_service->call(QLatin1String(command), params);
-    return reply.first ? reply : qMakePair(false, QByteArray());
+    // A refusal keeps the server's reason for the caller to show.
+    return m_service->call(QLatin1String(command), params);
 }
 
 QPair<bool, QMap<QString, QString>> ShareConnector::getShares(const QString& user, const QString& password)
@@ -138,7 +138,8 @@ bool ShareConnector::put(const QString& id, const QByteArray& content, const QBy
 
 QByteArray ShareConnector::getPlotterList()
 {
-    return sessionCall(kPlottersCommand, AbstractService::params({})).second;
+    const QPair<bool, QByteArray> reply = sessionCall(kPlottersCommand, AbstractService::params({}));
+    return reply.first ? reply.second : QByteArray();
 }
 
 bool ShareConnector::putPlotterJob(const QString& key, const QString& plotterId, const QString& fileName,

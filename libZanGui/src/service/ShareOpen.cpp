@@ -128,8 +128,10 @@ void run(MainWindow* window)
     }
 
     if (AbstractService* service = connector->service()) {
+        // The service's session only: the program's credentials stay for a
+        // login that fails below.
         if (session.domain != picked.domain && !service->token().isEmpty())
-            connector->logout();
+            service->logout();
         if (service->token().isEmpty()) {
             if (!connector->login(picked.user, picked.password, picked.domain))
                 return;

@@ -21,6 +21,7 @@ constexpr int kKeyBlock = 8;                      // session key length is a mul
 constexpr int kTcpStepTimeout = 30000;            // ms, each connect, write and read
 constexpr int kZmqTimeout = 15000;                // ms, send and receive
 constexpr quint32 kMaxReplySize = 64u * 1024 * 1024; // bytes, reply frame and uncompressed reply
+constexpr int kMaxEmptyReplyPieces = 64;          // reply pieces in a row that add no data
 
 constexpr char kErrorMarker[] = "_err://zan/";
 constexpr char kSessionMarker[] = "_ssn:///";

@@ -35,9 +35,19 @@ void SymRequestThread::run()
         if (m_reply)
             *m_reply = reply;
     }
-    // The dialog belongs to the GUI thread; the queued call runs after the store.
-    if (m_dialog)
-        QMetaObject::invokeMethod(m_dialog, "done", Qt::QueuedConnection, Q_ARG(int, 0));
+    // The dialog belongs to the GUI thread and may be closed and deleted
+    // there while the request runs: only that thread looks whether it is
+    // still there. The queued call runs after the store.
+    const QPointer<QProgressDialog> dialog = m_dialog;
+    if (dialog.isNull())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [dialog] {
+            if (dialog)
+                dialog->done(0);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ZanSystem

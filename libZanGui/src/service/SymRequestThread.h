@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QThread>
 
 class QProgressDialog;
@@ -11,7 +12,8 @@ namespace ZanSystem {
 class SymRequest;
 
 // Runs one request off the GUI thread while a progress dialog shows; the
-// dialog closes (done(0)) after the reply has been stored.
+// dialog closes (done(0)) after the reply has been stored, unless it is
+// gone by then.
 class SymRequestThread : private QThread
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ protected:
     void run() override;
 
 private:
-    QProgressDialog* m_dialog;
+    QPointer<QProgressDialog> m_dialog;
     SymRequest* m_request;
     QList<QByteArray> m_packets;
     QByteArray* m_reply;

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <exception>
 
+#include <sys/socket.h>
+
 namespace ZanSystem {
 
 namespace {
@@ -62,7 +64,18 @@ void TcpRequestImpl::setTimeout(int msec)
 
 bool TcpRequestImpl::isConnected()
 {
-    return m_socket.is_open();
+    if (!m_socket.is_open())
+        return false;
+    // A server that closed or reset the link between two requests leaves
+    // an end of file (or an error) waiting: the socket is dead, not idle.
+    char byte = 0;
+    const ssize_t n = ::recv(m_socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        boost::system::error_code ignored;
+        m_socket.close(ignored);
+        return false;
+    }
+    return true;
 }
 
 void TcpRequestImpl::checkDeadline()
@@ -87,6 +100,12 @@ boost::system::error_code TcpRequestImpl::runStep(const std::function<void(boost
         m_ioService.run_one();
     }
     m_deadline.expires_at(boost::asio::steady_timer::time_point::max());
+    // After a failed step the stream cannot be followed: the next request
+    // connects afresh.
+    if (ec) {
+        boost::system::error_code ignored;
+        m_socket.close(ignored);
+    }
     return ec;
 }
 

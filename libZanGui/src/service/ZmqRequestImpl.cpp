@@ -10,6 +10,13 @@ namespace ZanSystem {
 ZmqRequestImpl::ZmqRequestImpl()
     : m_socket(new ZmqSocket(ZMQ_REQ, nullptr))
 {
+    // A strict request socket that timed out waits for its answer for ever
+    // and refuses every later send. Relaxed, it may send again; correlated,
+    // a late answer to the abandoned request is dropped, not taken for the
+    // answer to the next one.
+    const int on = 1;
+    m_socket->setOpt(ZMQ_REQ_CORRELATE, &on, sizeof on);
+    m_socket->setOpt(ZMQ_REQ_RELAXED, &on, sizeof on);
 }
 
 ZmqRequestImpl::~ZmqRequestImpl()

@@ -192,9 +192,21 @@ TEST_F(StartUpTest, UnreadableReplyAndMissingConnector)
     signInAnswers(true);
     connector.reply = "{workname:";
     {
+        // Shown, and the program goes on without the work.
+        QStringList shown;
+        ZanCoreApplication::setMessageBoxesSuppressed(true);
+        ZanCoreApplication::setDisplayObserver([&](ZanCoreApplication::DisplayKind kind, const QString& text) {
+            shown << QStringLiteral("%1 %2").arg(int(kind)).arg(text);
+            return false;
+        });
         TestMainWindow window;
-        EXPECT_THROW(window.startUp(kShareArgs), IOError);
+        EXPECT_NO_THROW(window.startUp(kShareArgs));
+        ZanCoreApplication::setDisplayObserver(nullptr);
+        ZanCoreApplication::setMessageBoxesSuppressed(false);
         EXPECT_TRUE(Performance::instance()->startUpMarked());
+        EXPECT_EQ(window.calls, QStringList{QStringLiteral("reInitialization")});
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("0 The work w7 cannot be opened: "))) << shown.first().toStdString();
     }
     Performance::instance()->clearStartUpMarkForTests();
     ConnectorImpl::setInstance(nullptr);

@@ -1,11 +1,13 @@
 #include "ShareServiceFixture.h"
 
-#include "service/BlowFish.h"
+#include "support/OpenSslBlowFish.h"
+
 #include "service/ShareServiceConstants.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtEndian>
 #include <QWidget>
 
 using ZanSystem::AbstractService;
@@ -206,13 +208,78 @@ TEST_F(ShareServiceTest, EmptyFrameIsAnEmptyReplyAndOneFrameIsReadPerRequest)
     EXPECT_EQ(service->sendReqToServer("two", QByteArray(), kChunkSize), QByteArray("second"));
 }
 
-TEST_F(ShareServiceTest, HugeUncompressedSizeIsRefusedBeforeAllocating)
+TEST_F(ShareServiceTest, HugeUncompressedSizeIsNoCompressedReplyAndIsNotUnpacked)
 {
     signIn();
     QByteArray bomb("\x7f\xff\xff\xff", 4);
     bomb += qCompress(QByteArray("x")).mid(4);
-    server->script({ShareTestServer::raw(ZanSystem::BlowFish::encryptCTR(bomb, service->sessionKey()))});
-    EXPECT_TRUE(service->sendReqToServer("x", service->sessionKey(), kChunkSize).startsWith(kErrorMarker));
+    const QByteArray raw = OpenSslBlowFish::ctr(bomb, service->sessionKey());
+    server->script({ShareTestServer::raw(raw)});
+    // Taken as it came: nothing is allocated for the size it claims.
+    EXPECT_EQ(service->sendReqToServer("x", service->sessionKey(), kChunkSize), raw);
+}
+
+TEST_F(ShareServiceTest, PlainRepliesToAnEncryptedLongRequestAreTakenAsTheyCame)
+{
+    ASSERT_EQ(connectService(), QByteArray());
+    // A key under which the plain acknowledgement reads as a size past the cap.
+    const QByteArray key("40414243444546474849");
+    const QByteArray head = OpenSslBlowFish::ctr(QByteArray(kSessionMarker).left(4), key);
+    ASSERT_GT(qFromBigEndian<quint32>(head.constData()), kMaxReplySize);
+    server->script({ShareTestServer::raw(kSessionMarker), ShareTestServer::raw("zan:///?{ok: true, }")});
+    const QByteArray text(kChunkSize + 100, 'p');
+    const int before = server->frames().size();
+    EXPECT_EQ(service->sendReqToServer(text, key, kChunkSize), QByteArray("zan:///?{ok: true, }"));
+    EXPECT_EQ(server->frames().size() - before, 2);
+}
+
+TEST_F(ShareServiceTest, ReplyPiecesWithoutDataEndTheRequest)
+{
+    signIn();
+    const QList<QByteArray> empty{kContinuation, QByteArray(kContinuation) + kSessionMarker};
+    for (const QByteArray& piece : empty) {
+        SCOPED_TRACE(piece.constData());
+        // More than the client takes, then a last piece it must never reach.
+        QList<ShareTestServer::Action> actions;
+        for (int i = 0; i < kMaxEmptyReplyPieces + 1; ++i)
+            actions << ShareTestServer::reply(piece);
+        actions << ShareTestServer::reply("end");
+        server->script(actions);
+        const int before = server->frames().size();
+        const QByteArray reply = service->sendReqToServer("x", service->sessionKey(), kChunkSize);
+        EXPECT_TRUE(reply.startsWith(kErrorMarker)) << reply.constData();
+        EXPECT_EQ(server->frames().size() - before, kMaxEmptyReplyPieces);
+        server->script({});
+    }
+    // Empty pieces between pieces with data are no fault.
+    QList<ShareTestServer::Action> actions;
+    for (int i = 0; i < kMaxEmptyReplyPieces - 1; ++i)
+        actions << ShareTestServer::reply(kContinuation);
+    actions << ShareTestServer::reply(kContinuation + QByteArray("B"));
+    for (int i = 0; i < kMaxEmptyReplyPieces - 1; ++i)
+        actions << ShareTestServer::reply(kContinuation);
+    actions << ShareTestServer::reply("A");
+    server->script(actions);
+    EXPECT_EQ(service->sendReqToServer("x", service->sessionKey(), kChunkSize), QByteArray("AB"));
+}
+
+TEST_F(ShareServiceTest, AServerThatEndsTheConnectionIsConnectedAgainForTheNextRequest)
+{
+    const ShareTestServer::Action ends[] = {ShareTestServer::close(), ShareTestServer::reset()};
+    for (const ShareTestServer::Action& end : ends) {
+        SCOPED_TRACE(int(end.kind));
+        signIn();
+        const int connections = server->connections();
+        server->script({end});
+        EXPECT_FALSE(service->call(QStringLiteral("worklist"), "{}").first);
+        EXPECT_FALSE(service->isConnected());
+        const QPair<bool, QByteArray> next = service->call(QStringLiteral("worklist"), "{}");
+        EXPECT_TRUE(next.first) << next.second.constData();
+        EXPECT_EQ(server->connections(), connections + 1);
+        EXPECT_EQ(server->plainTexts().last(), QByteArray("zan://T0K3N@shop/worklist?{}"));
+        service->logout();
+        service->disconnect();
+    }
 }
 
 TEST_F(ShareServiceTest, SendAfterTimeoutFails)

@@ -1,12 +1,12 @@
 #include "ShareServiceFixture.h"
 
-#include "service/BlowFish.h"
+#include "support/OpenSslBlowFish.h"
+
 #include "service/ShareServiceConstants.h"
 
 #include <QtEndian>
 
 using ZanSystem::AbstractService;
-using ZanSystem::BlowFish;
 using namespace ZanSystem::ShareService;
 
 namespace {
@@ -202,11 +202,12 @@ TEST_F(ShareServiceTest, EncryptedPiecesEachCompressedThenObfuscatedFromCounterZ
     const QList<ShareTestServer::Frame> frames = server->frames().mid(before);
     const QList<QByteArray> pieces{kContinuation + text.right(1000), kContinuation + text.mid(5, 1000), text.left(5)};
     ASSERT_EQ(frames.size(), pieces.size());
+    // Against OpenSSL's Blowfish, not the client's own.
     for (int i = 0; i < frames.size(); ++i)
-        EXPECT_EQ(frames.at(i).body, BlowFish::encryptCTR(qCompress(pieces.at(i), -1), key)) << i;
+        EXPECT_EQ(frames.at(i).body, OpenSslBlowFish::ctr(qCompress(pieces.at(i), -1), key)) << i;
 
     service->sendReqToServer(QByteArray(), key, kChunkSize);
-    EXPECT_EQ(server->frames().last().body, BlowFish::encryptCTR(qCompress(QByteArray(), -1), key));
+    EXPECT_EQ(server->frames().last().body, OpenSslBlowFish::ctr(qCompress(QByteArray(), -1), key));
 }
 
 TEST_F(ShareServiceTest, ReplyPiecesCollectInFrontAndAcknowledgementsAddNothing)

@@ -9,11 +9,13 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 #include <zmq.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -51,6 +53,19 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_answer = parts;
     }
+    // The next request is answered only when released, with these parts.
+    void holdNext()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = true;
+        m_released = false;
+    }
+    void release(const QList<QByteArray>& parts)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_releasedAnswer = parts;
+        m_released = true;
+    }
     QList<QList<QByteArray>> requests() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,10 +90,21 @@ private:
                 zmq_msg_close(&msg);
             }
             QList<QByteArray> answer;
+            bool held = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.append(parts);
                 answer = m_answer;
+                held = m_hold;
+                m_hold = false;
+            }
+            while (held && !m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_released) {
+                    answer = m_releasedAnswer;
+                    break;
+                }
             }
             for (int i = 0; i < answer.size(); ++i)
                 zmq_send(m_socket, answer.at(i).constData(), size_t(answer.at(i).size()),
@@ -94,6 +120,9 @@ private:
     mutable std::mutex m_mutex;
     QList<QByteArray> m_answer;
     QList<QList<QByteArray>> m_requests;
+    bool m_hold = false;
+    bool m_released = false;
+    QList<QByteArray> m_releasedAnswer;
 };
 
 } // namespace
@@ -116,18 +145,23 @@ TEST(ShareZmqTransport, MultiPartRequestAndReplyPartsEachFollowedByComma)
     EXPECT_EQ(request.disconnectTo(), QByteArray());
 }
 
-TEST(ShareZmqTransport, SilenceIsAnErrorTextNotAComma)
+TEST(ShareZmqTransport, SilenceIsAnErrorTextAndTheNextRequestIsAnswered)
 {
     ZmqTestServer server;
+    server.holdNext();
     ZanSystem::SymRequest request(ZanSystem::SymRequest::Zmq);
     static_cast<ZanSystem::ZmqRequestImpl*>(request.impl())->setTimeout(kTestStepLimit);
     request.connectTo("127.0.0.1", server.port().constData());
     const QByteArray reply = request.sendRequest({"hello"});
     EXPECT_TRUE(reply.startsWith(kErrorMarker)) << reply.constData();
     EXPECT_GT(reply.size(), int(sizeof kErrorMarker) - 1);
-    // The request socket still waits for its answer: the next send is refused, not reported as sent.
-    const QByteArray next = request.sendRequest({"again"});
-    EXPECT_TRUE(next.startsWith(kErrorMarker)) << next.constData();
+    // The answer to the abandoned request comes late; it is not the next one's.
+    server.release({"late"});
+    server.answer({"B"});
+    EXPECT_EQ(request.sendRequest({"again"}), QByteArray("B,"));
+    const QList<QList<QByteArray>> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(1), QList<QByteArray>{"again"});
 }
 
 TEST(ShareZmqTransport, AReplyBeyondTheCapIsAnError)
@@ -185,6 +219,23 @@ TEST_F(ShareServiceTest, RequestThreadStoresTheReplyBeforeTheDialogCloses)
     thread.wait();
     EXPECT_EQ(replyAtClose, QByteArray("zan:///?{ok: true, }"));
     EXPECT_EQ(server->plainTexts().last(), QByteArray("ping"));
+}
+
+TEST_F(ShareServiceTest, ADialogClosedWhileItsRequestRunsIsLeftAlone)
+{
+    ASSERT_EQ(connectService(), QByteArray());
+    // The request waits for its step limit: the dialog goes first.
+    server->script({ShareTestServer::silence()});
+    QByteArray reply;
+    auto* dialog = new QProgressDialog;
+    dialog->show();
+    ZanSystem::SymRequestThread thread(service->request(), dialog);
+    thread.sendRequest({ZanSystem::AddHeadLen("one")}, &reply);
+    delete dialog;
+    thread.wait();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reply.startsWith(kErrorMarker)) << reply.constData();
 }
 
 TEST_F(ShareServiceTest, ARequestThreadTakesTheNextRequestOnlyAfterTheRunningOne)

@@ -278,6 +278,63 @@ TEST_F(OpenShareActionTest, SignUpOpensTheConfiguredPageOnly)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+TEST_F(OpenShareActionTest, ALongPutGoesInPiecesAndLongRepliesComeInPieces)
+{
+    server->setReplyPieceSize(16);
+    signInSession();
+    // Over 2 MiB of request text once encoded, so it travels in pieces.
+    QByteArray content(3 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char('a' + (qint64(i) * 7919) % 26);
+    EXPECT_TRUE(shareConnector->put(QStringLiteral("w1"), content, "png", {}, {}, {}, {}, {}, {}));
+    EXPECT_GE(server->requestPieces(), 2);
+    EXPECT_EQ(server->work(QStringLiteral("w1")).data.toUtf8(), content);
+
+    const int before = server->replyPieces();
+    ModalAnswer answer([&](QWidget* modal) { pickWork(modal, QStringLiteral("North Shop"), QStringLiteral("Blank")); }, true);
+    TestMainWindow window;
+    window.onOpenShare();
+    ASSERT_FALSE(window.calls.isEmpty());
+    EXPECT_EQ(window.calls.last(), QStringLiteral("newFile Blank|w3|north|"));
+    EXPECT_GT(server->replyPieces() - before, 20);
+}
+
+TEST_F(OpenShareActionTest, AServerThatClosedTheConnectionIsConnectedAgain)
+{
+    signInSession();
+    ASSERT_TRUE(shareConnector->get(QStringLiteral("w3")).first);
+    server->closeConnections();
+    // Seen as closed, not as an idle link to be used again.
+    ASSERT_TRUE(ZanTest::waitFor([&] { return !shareConnector->service()->isConnected(); }));
+    ModalAnswer answer([&](QWidget* modal) { pickWork(modal, QStringLiteral("North Shop"), QStringLiteral("Blank")); }, true);
+    TestMainWindow window;
+    window.onOpenShare();
+    ASSERT_FALSE(window.calls.isEmpty());
+    EXPECT_EQ(window.calls.last(), QStringLiteral("newFile Blank|w3|north|"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    EXPECT_EQ(shareConnector->authInfo().user, QStringLiteral("ann"));
+}
+
+TEST_F(OpenShareActionTest, AnotherSharesFailedLoginKeepsTheProgramsCredentials)
+{
+    signInSession();
+    // The dialog logs in to the picked share; the program's own login there is refused.
+    ModalAnswer answer([&](QWidget* modal) {
+        const bool picking = qobject_cast<OpenShareDialog*>(modal) != nullptr;
+        pickWork(modal, QStringLiteral("South Shop"), QStringLiteral("Coat"));
+        if (picking)
+            server->setReply(QStringLiteral("login"), "_err://zan/refused: share closed");
+    }, true);
+    TestMainWindow window;
+    window.onOpenShare();
+    EXPECT_TRUE(window.calls.isEmpty());
+    const AuthInfo session = shareConnector->authInfo();
+    EXPECT_EQ(session.user, QStringLiteral("ann"));
+    EXPECT_EQ(session.password, QStringLiteral("pw"));
+    EXPECT_EQ(session.domain, QStringLiteral("north"));
+    EXPECT_TRUE(shareConnector->service()->token().isEmpty());
+}
+
 TEST_F(OpenShareActionTest, ConnectorRequestsNeedALogin)
 {
     EXPECT_FALSE(shareConnector->get(QStringLiteral("w1")).first);

@@ -202,10 +202,45 @@ TEST_F(SignInTest, StartPasswordComesFromStandardInputOnly)
 
 TEST_F(SignInTest, ProgramStartedOnASharedWorkOpensIt)
 {
-    setInput("pw\n");
-    TestMainWindow window;
-    window.startUp(items(true));
-    EXPECT_EQ(window.calls.last(), QStringLiteral("openShare Shirt|{workdata: \"{\\\"pieces\\\": 3}\", workname: \"Shirt\", }|w1|north"));
+    // Whole replies, and replies in pieces of a few bytes.
+    for (const int piece : {0, 7}) {
+        SCOPED_TRACE(piece);
+        server->setReplyPieceSize(piece);
+        // Each run is a program of its own: no session is left from the last.
+        shareConnector->logout();
+        Performance::instance()->clearStartUpMarkForTests();
+        setInput("pw\n");
+        TestMainWindow window;
+        window.startUp(items(true));
+        ASSERT_FALSE(window.calls.isEmpty());
+        EXPECT_EQ(window.calls.last(), QStringLiteral("openShare Shirt|{workdata: \"{\\\"pieces\\\": 3}\", workname: \"Shirt\", }|w1|north"));
+    }
+    EXPECT_GT(server->replyPieces(), 10);
+}
+
+TEST_F(SignInTest, AWorkThatCannotBeHadAtStartIsShownAndTheWindowStays)
+{
+    struct Case { const char* name; QString work; QByteArray getReply; QString shown; };
+    const Case cases[] = {
+        {"refused", QStringLiteral("w-404"), QByteArray(), QStringLiteral("0 The work w-404 cannot be opened: no such work")},
+        {"unreadable", QStringLiteral("w1"), "zan:///?", QStringLiteral("0 The work w1 cannot be opened: illegal value")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.getReply.isEmpty())
+            server->setReply(QStringLiteral("get"), c.getReply);
+        shareConnector->logout();
+        Performance::instance()->clearStartUpMarkForTests();
+        shown.clear();
+        setInput("pw\n");
+        TestMainWindow window;
+        QStringList args = items(true);
+        args[1] = QStringLiteral("work=") + c.work;
+        EXPECT_NO_THROW(window.startUp(args));
+        EXPECT_EQ(window.calls, QStringList{QStringLiteral("reInitialization")});
+        EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), c.shown.toStdString());
+        EXPECT_TRUE(Performance::instance()->startUpMarked());
+    }
 }
 
 TEST_F(SignInTest, DialogFieldsAreCheckedBeforeOk)

@@ -1,14 +1,13 @@
 #include "ShareTableServer.h"
 
+#include "OpenSslBlowFish.h"
 #include "ShareTestServer.h"
 
-#include "service/BlowFish.h"
 #include "service/ShareServiceConstants.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <arpa/inet.h>
@@ -16,6 +15,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cctype>
 
 
 using namespace ZanSystem::ShareService;
@@ -29,18 +30,38 @@ void sendFrame(int fd, const QByteArray& body)
     ShareTestServer::writeAll(fd, ShareTestServer::framed(body));
 }
 
-// The request parameters "{key: value, }" with texts decoded.
+// The request parameters "{key: value, }" with texts decoded; scanned by
+// hand, since a value may be megabytes long.
 QMap<QString, QString> parameters(const QByteArray& text)
 {
     QMap<QString, QString> result;
-    static const QRegularExpression member(QStringLiteral("(\\w+): (\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\s]*)"));
-    auto it = member.globalMatch(QString::fromUtf8(text));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        QString value = m.captured(2);
-        if (value.startsWith(QLatin1Char('"')))
-            value = QJsonDocument::fromJson("[" + value.toUtf8() + "]").array().at(0).toString();
-        result.insert(m.captured(1), value);
+    int i = 0;
+    const int n = text.size();
+    auto isName = [](char c) { return std::isalnum(uchar(c)) || c == '_'; };
+    while (i < n) {
+        while (i < n && !isName(text.at(i)))
+            ++i;
+        const int nameStart = i;
+        while (i < n && isName(text.at(i)))
+            ++i;
+        const QByteArray name = text.mid(nameStart, i - nameStart);
+        if (!text.mid(i).startsWith(": "))
+            continue;
+        i += 2;
+        const int valueStart = i;
+        if (i < n && text.at(i) == '"') {
+            for (++i; i < n && text.at(i) != '"'; ++i)
+                if (text.at(i) == '\\')
+                    ++i;
+            ++i;
+            const QByteArray quoted = text.mid(valueStart, i - valueStart);
+            result.insert(QString::fromUtf8(name),
+                          QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString());
+        } else {
+            while (i < n && text.at(i) != ',' && text.at(i) != '}' && !std::isspace(uchar(text.at(i))))
+                ++i;
+            result.insert(QString::fromUtf8(name), QString::fromUtf8(text.mid(valueStart, i - valueStart)));
+        }
     }
     return result;
 }
@@ -167,6 +188,31 @@ QStringList ShareTableServer::loginsOf(const QString& user) const
     return shares;
 }
 
+void ShareTableServer::setReplyPieceSize(int bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replyPieceSize = bytes;
+}
+
+int ShareTableServer::requestPieces() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requestPieces;
+}
+
+int ShareTableServer::replyPieces() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replyPieces;
+}
+
+void ShareTableServer::closeConnections()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const int fd : m_open)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 void ShareTableServer::run()
 {
     while (!m_stop) {
@@ -174,12 +220,38 @@ void ShareTableServer::run()
         if (::poll(&p, 1, kPollMs) <= 0)
             continue;
         const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd >= 0)
-            m_clients.emplace_back([this, fd] {
-                serve(fd);
-                ::close(fd);
-            });
+        if (fd < 0)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open.insert(fd);
+        }
+        m_clients.emplace_back([this, fd] {
+            serve(fd);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_open.remove(fd);
+            }
+            ::close(fd);
+        });
     }
+}
+
+QList<QByteArray> ShareTableServer::replyInPieces(const QByteArray& reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_replyPieceSize <= 0)
+        return {reply};
+    // From the end towards the start, each but the one with the start marked.
+    QList<QByteArray> pieces;
+    QByteArray remaining = reply;
+    do {
+        QByteArray piece = remaining.right(m_replyPieceSize);
+        remaining.chop(piece.size());
+        pieces << (remaining.isEmpty() ? piece : kContinuation + piece);
+    } while (!remaining.isEmpty());
+    m_replyPieces += pieces.size();
+    return pieces;
 }
 
 void ShareTableServer::serve(int fd)
@@ -187,6 +259,14 @@ void ShareTableServer::serve(int fd)
     sendFrame(fd, "hello");
     QByteArray key;
     QByteArray buffer;
+    // The pieces of a long request so far, and a long reply's pieces still
+    // to go, each sent when the client repeats the frame that asked.
+    QByteArray requestTail;
+    QByteArray askingFrame;
+    QList<QByteArray> replyPieces;
+    auto send = [&](const QByteArray& reply) {
+        sendFrame(fd, key.isEmpty() ? reply : OpenSslBlowFish::ctr(qCompress(reply, -1), key));
+    };
     while (!m_stop) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, kPollMs) <= 0)
@@ -202,13 +282,30 @@ void ShareTableServer::serve(int fd)
                 sendFrame(fd, ShareTestServer::keyAnswer(body, key));
                 continue;
             }
+            if (!replyPieces.isEmpty() && body == askingFrame) {
+                send(replyPieces.takeFirst());
+                continue;
+            }
+            replyPieces.clear();
             if (key.isEmpty()) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_sawPlain = true;
             }
-            const QByteArray plain = key.isEmpty() ? body : qUncompress(ZanSystem::BlowFish::decryptCTR(body, key));
-            const QByteArray reply = answer(plain);
-            sendFrame(fd, key.isEmpty() ? reply : ZanSystem::BlowFish::encryptCTR(qCompress(reply, -1), key));
+            const QByteArray plain = key.isEmpty() ? body : qUncompress(OpenSslBlowFish::ctr(body, key));
+            if (plain.startsWith(kContinuation)) {
+                requestTail.prepend(plain.mid(int(qstrlen(kContinuation))));
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_requestPieces;
+                }
+                send(kSessionMarker);
+                continue;
+            }
+            const QByteArray request = plain + requestTail;
+            requestTail.clear();
+            replyPieces = replyInPieces(answer(request));
+            askingFrame = body;
+            send(replyPieces.takeFirst());
         }
     }
 }

@@ -13,7 +13,8 @@
 
 // A share server of the tests on 127.0.0.1 that answers the client's command
 // words from an in-memory table of users, shares, stores and works. Each
-// connection has a thread and a session key of its own.
+// connection has a thread and a session key of its own; long requests come
+// and long replies go in pieces, as the client cuts them.
 class ShareTableServer
 {
 public:
@@ -53,10 +54,19 @@ public:
     bool sawPlainFrame() const;
     QStringList loginsOf(const QString& user) const;
 
+    // Replies longer than this go in pieces of this size (0: whole).
+    void setReplyPieceSize(int bytes);
+    // Continuation pieces of requests received, and reply pieces sent.
+    int requestPieces() const;
+    int replyPieces() const;
+    // Ends every open connection from the server's side, as a restart would.
+    void closeConnections();
+
 private:
     void run();
     void serve(int fd);
     QByteArray answer(const QByteArray& plain);
+    QList<QByteArray> replyInPieces(const QByteArray& reply);
 
     int m_listen = -1;
     quint16 m_port = 0;
@@ -82,4 +92,8 @@ private:
     bool m_sawPlain = false;
     int m_nextToken = 1;
     int m_nextWork = 1;
+    int m_replyPieceSize = 0;
+    int m_requestPieces = 0;
+    int m_replyPieces = 0;
+    QSet<int> m_open;
 };

@@ -1,6 +1,7 @@
 #include "ShareTestServer.h"
 
-#include "service/BlowFish.h"
+#include "OpenSslBlowFish.h"
+
 #include "service/ShareServiceConstants.h"
 
 #include <QtEndian>
@@ -244,7 +245,7 @@ bool ShareTestServer::handleFrame(int fd, const QByteArray& body)
         return true;
     }
     frame.encrypted = !m_key.isEmpty();
-    frame.plain = frame.encrypted ? qUncompress(ZanSystem::BlowFish::decryptCTR(body, m_key)) : body;
+    frame.plain = frame.encrypted ? qUncompress(OpenSslBlowFish::ctr(body, m_key)) : body;
     m_frames.append(frame);
 
     Action action;
@@ -273,6 +274,12 @@ bool ShareTestServer::handleFrame(int fd, const QByteArray& body)
         return true;
     case Action::Close:
         return false;
+    case Action::Reset: {
+        // Closed with a reset instead of an orderly end.
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return false;
+    }
     case Action::LyingLength: {
         char head[4];
         qToBigEndian<quint32>(quint32(action.text.size() + 100), head);
@@ -287,7 +294,7 @@ void ShareTestServer::sendFrame(int fd, const QByteArray& body, bool encrypt)
 {
     const QByteArray key = this->key();
     if (encrypt && !key.isEmpty())
-        writeAll(fd, framed(ZanSystem::BlowFish::encryptCTR(qCompress(body, -1), key)));
+        writeAll(fd, framed(OpenSslBlowFish::ctr(qCompress(body, -1), key)));
     else
         writeAll(fd, framed(body));
 }

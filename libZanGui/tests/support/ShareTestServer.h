@@ -8,14 +8,15 @@
 #include <thread>
 
 // A share server of the tests' own on 127.0.0.1: greeting, key agreement with
-// its own arithmetic, decryption, a record of every frame and scripted replies.
+// its own arithmetic, its own cipher (OpenSslBlowFish), a record of every
+// frame and scripted replies.
 class ShareTestServer
 {
 public:
     enum class Greeting { Normal, Silent, Close, Error };
 
     struct Action {
-        enum Kind { Reply, Silence, Close, LyingLength, Raw, Bytes };
+        enum Kind { Reply, Silence, Close, Reset, LyingLength, Raw, Bytes };
         Kind kind = Reply;
         QByteArray text;
     };
@@ -25,6 +26,7 @@ public:
     static Action bytes(const QByteArray& data) { return {Action::Bytes, data}; }
     static Action silence() { return {Action::Silence, QByteArray()}; }
     static Action close() { return {Action::Close, QByteArray()}; }
+    static Action reset() { return {Action::Reset, QByteArray()}; }
     static Action lyingLength() { return {Action::LyingLength, QByteArray("short")}; }
 
     struct Frame {
