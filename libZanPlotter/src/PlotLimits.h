@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plotwire/PlotWire.h"
+
 #include <QtGlobal>
 
 namespace ZanSystem {
@@ -22,8 +24,8 @@ constexpr qint64 kMaxJobImagePixelsPerJob = 2 * kMaxJobImagePixels;
 
 // Nesting of elements in plot-data XML (job, configuration, specification
 // files). The XML reader recurses once per level; real files nest fewer
-// than ten deep.
-constexpr int kMaxXmlDepth = 256;
+// than ten deep. The same bound as the service's messages.
+constexpr int kMaxXmlDepth = Vantrel::PlotWire::kMaxXmlDepth;
 
 // Dots of one raster block of an inkjet program after scaling to the
 // printer's resolution: a side of 65536 dots is 5.5 m at 300 dpi; the

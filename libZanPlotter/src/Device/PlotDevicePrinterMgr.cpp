@@ -354,11 +354,7 @@ void PlotDevicePrinterMgr::onDeviceAllJobDone()
     QObject* source = sender();
     if (!source)
         return;
-    QList<PlotDevicePrinterPtr> taken;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        taken = takeIdleWorkingDevice(m_workingDevices, source, this);
-    }
+    dropIdleWorkingDevice(m_workingDevices, m_mutex, source, this);
 }
 
 } // namespace Plot

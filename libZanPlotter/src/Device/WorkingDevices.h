@@ -9,6 +9,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <mutex>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -33,16 +35,18 @@ void attachWorkingDevice(const DevicePtr& device, Manager* manager, void (Manage
     QObject::connect(device.get(), &PlotDevice::allJobDone, manager, onAllJobDone, Qt::QueuedConnection);
 }
 
-// A manager heard that `source`'s queue ran empty: takes it out of its
+// A manager heard that `source`'s queue ran empty: drops it from its
 // working devices, unless a job was queued on it since. The news comes
 // late, and dropping a device that has a job again would let a second
-// device drive the same machine beside it. The caller holds its lock and
-// lets the devices taken out go only after releasing it: the last holder's
-// release waits for the queue's thread, which may itself ask the manager.
-template <typename DevicePtr>
-QList<DevicePtr> takeIdleWorkingDevice(QList<DevicePtr>& devices, QObject* source, QObject* manager)
+// device drive the same machine beside it. The devices dropped go only
+// after `mutex` (the manager's lock over `devices`) is released: the last
+// holder's release waits for the queue's thread, which may itself ask the
+// manager.
+template <typename DevicePtr, typename Mutex>
+void dropIdleWorkingDevice(QList<DevicePtr>& devices, Mutex& mutex, QObject* source, QObject* manager)
 {
-    QList<DevicePtr> taken;
+    QList<DevicePtr> dropped; // declared before the lock: goes after it
+    std::lock_guard<Mutex> lock(mutex);
     for (int i = devices.size() - 1; i >= 0; --i) {
         if (devices.at(i).get() != source)
             continue;
@@ -50,9 +54,8 @@ QList<DevicePtr> takeIdleWorkingDevice(QList<DevicePtr>& devices, QObject* sourc
         if (queue && !queue->isIdle())
             continue;
         QObject::disconnect(source, nullptr, manager, nullptr);
-        taken.append(devices.takeAt(i));
+        dropped.append(devices.takeAt(i));
     }
-    return taken;
 }
 
 } // namespace Plot

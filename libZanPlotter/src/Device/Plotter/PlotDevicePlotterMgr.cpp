@@ -533,11 +533,7 @@ void PlotDevicePlotterMgr::onDeviceAllJobDone()
     QObject* source = sender();
     if (!source)
         return;
-    QList<PlotDevicePlotterPtr> taken;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        taken = takeIdleWorkingDevice(m_workingDevices, source, this);
-    }
+    dropIdleWorkingDevice(m_workingDevices, m_mutex, source, this);
 }
 
 } // namespace Plot
