@@ -289,7 +289,11 @@ QList<PlotDeviceInfo> PlotDevicePrinterMgr::deviceInfos(bool storedOnly) const
 
 PlotDeviceInfo PlotDevicePrinterMgr::getDeviceInfo(const QString& name, bool& found) const
 {
-    refreshDeviceRecords();
+    // On the manager's thread one record is made afresh; elsewhere it is read.
+    if (QThread::currentThread() == thread()) {
+        const QPrinterInfo printer = getPrinterInfo(name, found);
+        return found ? createDeviceInfo(printer) : PlotDeviceInfo();
+    }
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const PlotDeviceInfo& info : qAsConst(m_deviceRecords)) {
         if (info.name == name) {
