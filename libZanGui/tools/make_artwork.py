@@ -35,6 +35,7 @@ BADGE = (40, 170, 70, 255)
 GOLD = (230, 190, 90, 255)
 NIGHT = (18, 32, 64, 255)
 GREY = (60, 60, 60, 255)
+MIST = (150, 170, 210, 255)
 
 
 def rect(x, y, x0, y0, x1, y1):
@@ -65,6 +66,10 @@ def near_segment(x, y, a, b, width):
     return math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= width
 
 
+def on_polyline(x, y, points, width):
+    return any(near_segment(x, y, points[i], points[i + 1], width) for i in range(len(points) - 1))
+
+
 # A pattern piece, a cut line and a grain line, drawn in the lower right.
 PIECE = [(300, 200), (470, 190), (490, 330), (320, 345), (300, 200)]
 GRAIN = [((390, 215), (395, 320))]
@@ -73,19 +78,17 @@ GRAIN = [((390, 215), (395, 320))]
 def splash(x, y):
     t = y / 360.0
     r, g, b = int(18 + 20 * t), int(32 + 30 * t), int(64 + 60 * t)
-    if any(near_segment(x, y, PIECE[i], PIECE[i + 1], 1.5) for i in range(len(PIECE) - 1)):
-        return (230, 190, 90, 255)
+    if on_polyline(x, y, PIECE, 1.5):
+        return GOLD
     if any(near_segment(x, y, a, b, 1.0) for a, b in GRAIN):
-        return (150, 170, 210, 255)
+        return MIST
     if (x - 60) ** 2 + (y - 80) ** 2 < 30 ** 2 and (x - 60) ** 2 + (y - 80) ** 2 > 24 ** 2:
-        return (230, 190, 90, 255)
+        return GOLD
     return (r, g, b, 255)
 
 
 def icon(draw):
-    def pixel(x, y):
-        return (60, 60, 60, 255) if draw(x, y) else (0, 0, 0, 0)
-    return pixel
+    return shape_pixel(lambda x, y: GREY if draw(x, y) else None)
 
 
 ICONS = {
@@ -95,10 +98,6 @@ ICONS = {
     or (3 <= x <= 10 and 6 <= y <= 12 and (x in (3, 10) or y in (6, 12))),
     'close_2_pressed.png': lambda x, y: 3 <= x <= 12 and 3 <= y <= 12 and (abs(x - y) <= 0 or abs(x + y - 15) <= 0),
 }
-
-
-def on_polyline(x, y, points, width):
-    return any(near_segment(x, y, points[i], points[i + 1], width) for i in range(len(points) - 1))
 
 
 # Tree markers, 12 x 12: a row to open points right, an open row down.
@@ -224,7 +223,7 @@ def appicon(x, y):
     if on_polyline(x, y, [(14, 16), (48, 13), (52, 48), (18, 51), (14, 16)], 2.0):
         return GOLD
     if near_segment(x, y, (33, 20), (34, 44), 1.2):
-        return (150, 170, 210, 255)
+        return MIST
     return NIGHT
 
 

@@ -219,12 +219,9 @@ TEST_F(RecoveryTest, DeleteRemovesTheFolderOrWarns)
     QString asked;
     {
         ModalAnswer yes([&](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
                 asked = box->text();
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::AcceptRole)
-                        b->click();
-            }
+            acceptBox(w);
         });
         QMetaObject::invokeMethod(&panel, "on_buttonDelete_clicked");
     }

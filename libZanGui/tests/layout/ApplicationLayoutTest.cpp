@@ -1,4 +1,5 @@
 #include "LayoutFixture.h"
+#include "support/UpperTranslator.h"
 
 #include "Keypad.h"
 #include "KeypadBarManager.h"
@@ -17,30 +18,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 using namespace ZanSystem;
 
 namespace {
-
-// Upper case for the texts of the four panels' own contexts.
-class UpperTranslator : public QTranslator
-{
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        static const QByteArray contexts[] = {"ZanSystem::ToolBox", "ZanSystem::ToolBarManager",
-                                              "ZanSystem::KeypadBarManager", "ZanSystem::KeypadManager",
-                                              "ZanSystem::Keypad"};
-        for (const QByteArray& c : contexts)
-            if (c == context)
-                return QString::fromLatin1(source).toUpper();
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // The tool box, the tool bars, the keypad bars and the keypad panel as a
 // program makes them: from the application's own layout.
@@ -88,7 +71,9 @@ protected:
         return out;
     }
 
-    UpperTranslator m_upper;
+    // Upper case for the texts of the four panels' own contexts.
+    ZanTest::UpperTranslator m_upper{{"ZanSystem::ToolBox", "ZanSystem::ToolBarManager", "ZanSystem::KeypadBarManager",
+                                      "ZanSystem::KeypadManager", "ZanSystem::Keypad"}};
     bool m_upperInstalled = false;
 };
 

@@ -1,4 +1,5 @@
 #include "ViewFixture.h"
+#include "support/UpperTranslator.h"
 
 #include "DocRuler.h"
 #include "InfoTextBoxItem.h"
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace ZanSystem;
 using ZanTest::RecordingTool;
@@ -269,16 +269,7 @@ TEST_F(ViewInputTest, SnapTextsInOrderAndReloadedInPlace)
     EXPECT_EQ(texts[12], "mirror");
     EXPECT_EQ(texts[15], "frame segment");
 
-    class Upper : public QTranslator
-    {
-    public:
-        QString translate(const char* context, const char* source, const char*, int) const override
-        {
-            return QByteArray(context) == "ZanSystem::DocumentView" ? QString::fromLatin1(source).toUpper()
-                                                                     : QString();
-        }
-        bool isEmpty() const override { return false; }
-    } upper;
+    ZanTest::UpperTranslator upper({"ZanSystem::DocumentView"});
     makeView();
     QCoreApplication::installTranslator(&upper);
     QEvent change(QEvent::LanguageChange);
