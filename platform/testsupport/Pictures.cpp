@@ -6,26 +6,31 @@
 
 namespace ZanTest {
 
-int visiblePixels(const QImage& image)
+namespace {
+
+template <typename Counted>
+int countPixels(const QImage& image, Counted counted)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     int count = 0;
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x)
-            count += qAlpha(argb.pixel(x, y)) > 0;
+            count += counted(argb.pixel(x, y));
     }
     return count;
 }
 
+} // namespace
+
+int visiblePixels(const QImage& image)
+{
+    return countPixels(image, [](QRgb pixel) { return qAlpha(pixel) > 0; });
+}
+
 int pixelsUnlike(const QImage& image, const QColor& background)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int y = 0; y < argb.height(); ++y) {
-        for (int x = 0; x < argb.width(); ++x)
-            count += argb.pixel(x, y) != background.rgba();
-    }
-    return count;
+    const QRgb unlike = background.rgba();
+    return countPixels(image, [unlike](QRgb pixel) { return pixel != unlike; });
 }
 
 QString pictureFault(const QString& path, const QSize& size, bool clearBackground)

@@ -35,7 +35,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 class DefaultLocale
 {
 public:
-    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
+    explicit DefaultLocale(const char* name) : DefaultLocale(QLocale(QLatin1String(name))) {}
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
     ~DefaultLocale() { QLocale::setDefault(m_saved); }
     DefaultLocale(const DefaultLocale&) = delete;
     DefaultLocale& operator=(const DefaultLocale&) = delete;

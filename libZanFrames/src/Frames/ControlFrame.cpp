@@ -746,12 +746,9 @@ void replaceInQuadrant(CDbPointZAN* point, const Quadrant& q)
 // Whether `point` lies on a line of one of the piece's darts.
 bool isOnDartLine(const CDbGroupObject* piece, const CDbPointZAN* point)
 {
-    GabaritObject* contour = nullptr;
     LineObject* line = nullptr;
-    CurveLine* curve = nullptr;
-    DartContour* dart = nullptr;
-    return piece->isVectorInGroupCurve(point, true, true, true, false, &contour, &line, &curve) && line && curve
-        && piece->pICIsLine(line, &dart);
+    return piece->isVectorInGroupCurve(point, true, true, true, false, nullptr, &line, nullptr)
+        && piece->pICIsLine(line, nullptr);
 }
 
 // The pivot of `dart` follows its point 3, and so do the inner points of the

@@ -4,6 +4,7 @@
 #include "Frames/FrameMeasurementChart.h"
 #include "Frames/TreeEquations.h"
 
+#include "TestSupport.h"
 #include "ZanErrors.h"
 #include "ZanLocale.h"
 
@@ -25,20 +26,14 @@ namespace {
 class LocaleScope
 {
 public:
-    LocaleScope(const QLocale& locale, const LengthUnit& unit = LengthUnit::centimeter)
-        : m_unit(ZanLocale::userUnit())
+    explicit LocaleScope(const QLocale& locale, const LengthUnit& unit = LengthUnit::centimeter)
+        : m_locale(locale), m_unit(unit)
     {
-        QLocale::setDefault(locale);
-        ZanLocale::setUserUnit(unit);
-    }
-    ~LocaleScope()
-    {
-        QLocale::setDefault(QLocale::c());
-        ZanLocale::setUserUnit(m_unit);
     }
 
 private:
-    LengthUnit m_unit;
+    ZanTest::DefaultLocale m_locale;
+    FramesTest::UserUnit m_unit;
 };
 
 const QLocale kDot(QLocale::English, QLocale::UnitedStates);

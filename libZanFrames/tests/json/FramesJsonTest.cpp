@@ -44,6 +44,14 @@ std::string formulaText(TreeEquations* f)
     return f ? f->toString().toStdString() : std::string("(none)");
 }
 
+// `doc` left with the sets read from `text` in place of its own.
+void readInto(TestDocument& doc, const QByteArray& text)
+{
+    doc.manager()->removeFrameSet(doc.set());
+    delete doc.set();
+    doc.manager()->fromJson(objectOf(text), true);
+}
+
 // The sets of a manager read from `text` beside one set held before.
 struct ReadResult
 {
@@ -159,9 +167,7 @@ TEST(FramesJsonRoundTrip, ExampleSetReadsBackToTheSameText)
     const QByteArray text = textOf(doc.manager()->toJson());
 
     TestDocument other(1, 1);
-    other.manager()->removeFrameSet(other.set());
-    delete other.set();
-    other.manager()->fromJson(objectOf(text), true);
+    readInto(other, text);
     ASSERT_EQ(other.manager()->frameSets().size(), 1);
     EXPECT_EQ(textOf(other.manager()->toJson()), text);
 
@@ -250,9 +256,7 @@ TEST(FramesJsonRoundTrip, FormulaConstantsKeepEveryDigit)
             const ZanTest::DefaultLocale locale(reader.locale);
             const FramesTest::UserUnit unit(reader.unit);
             DisplayRecorder shown;
-            other.manager()->removeFrameSet(other.set());
-            delete other.set();
-            other.manager()->fromJson(objectOf(text), true);
+            readInto(other, text);
             ASSERT_EQ(other.manager()->frameSets().size(), 1);
             const QListEx<FrameSegment*>& read = other.manager()->frameSets().at(0)->segments();
             ASSERT_EQ(read.size(), int(std::size(cases)));
@@ -276,9 +280,7 @@ namespace {
 std::unique_ptr<TestDocument> writtenAndRead(const TestDocument& doc)
 {
     auto other = std::make_unique<TestDocument>();
-    other->manager()->removeFrameSet(other->set());
-    delete other->set();
-    other->manager()->fromJson(objectOf(textOf(doc.manager()->toJson())), true);
+    readInto(*other, textOf(doc.manager()->toJson()));
     return other;
 }
 

@@ -13,7 +13,7 @@ class LineObject
 {
 public:
     LineObject(CDbPointZAN* first, CDbPointZAN* second, const QVector<GeoPoint2D>& inner, DartContour* dart)
-        : m_first(first), m_second(second), m_curve(first, second, inner), m_isCurve(!inner.isEmpty()), m_dart(dart)
+        : m_first(first), m_second(second), m_curve(first, second, inner), m_dart(dart)
     {
     }
     LineObject(const LineObject&) = delete;
@@ -26,7 +26,7 @@ public:
     {
         return point == m_first ? m_second : (point == m_second ? m_first : nullptr);
     }
-    bool linkIsCurve() const { return m_isCurve; }
+    bool linkIsCurve() const { return m_curve.pointNumber() > 2; }
     CurveLine* getCurveLine() { return &m_curve; }
     DartContour* dart() const { return m_dart; }
 
@@ -34,7 +34,6 @@ private:
     CDbPointZAN* m_first;
     CDbPointZAN* m_second;
     CurveLine m_curve;
-    bool m_isCurve;
     DartContour* m_dart;
 };
 
