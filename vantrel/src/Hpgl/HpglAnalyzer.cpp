@@ -104,7 +104,7 @@ void HpglAnalyzer::Destroy()
     m_text = QString();
 }
 
-bool HpglAnalyzer::OpenSource(const QString& path)
+bool HpglAnalyzer::OpenHpglFile(const QString& path)
 {
     m_text.clear();
     m_length = 0;
@@ -182,7 +182,7 @@ void HpglAnalyzer::ReadBlock()
 
 bool HpglAnalyzer::LoadHpglFile(const QString& path)
 {
-    if (!OpenSource(path))
+    if (!OpenHpglFile(path))
         return false;
     // UTF-8 never gives more 16-bit characters than bytes.
     if (!m_source->isSequential())
@@ -195,11 +195,6 @@ bool HpglAnalyzer::LoadHpglFile(const QString& path)
         return false;
     }
     return true;
-}
-
-bool HpglAnalyzer::OpenHpglFile(const QString& path)
-{
-    return OpenSource(path);
 }
 
 bool HpglAnalyzer::ReadOn(int keepFrom)

@@ -5,10 +5,10 @@
 
 #include <QTextDecoder>
 
-class QFile;
-
 #include <memory>
 #include <vector>
+
+class QFile;
 
 namespace ZanSystem {
 
@@ -57,7 +57,8 @@ public:
     // Opens a file to be read a block at a time while GetNextCode reaches
     // its end, so that its text is never held whole: the commands come out
     // as from LoadHpglFile. A read that fails on the way ends the text and
-    // leaves its reason in GetLoadFailure().
+    // leaves its reason in GetLoadFailure(), as does a file that cannot be
+    // opened or is too large (then false).
     bool OpenHpglFile(const QString& path);
     // Takes a text already in memory, as LoadHpglFile does a file's.
     void LoadHpglText(const QString& text);
@@ -111,8 +112,6 @@ protected:
     QString m_text;
 
 private:
-    // The file opened for reading, its size checked: false with the reason set.
-    bool OpenSource(const QString& path);
     // Decodes the next block of the open file onto the text; at the end, or
     // on failure, the file is closed.
     void ReadBlock();

@@ -157,9 +157,7 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
             const QByteArray bytes = m_socket->read(ServerLimits::kReadChunkBytes);
             gathered += bytes.size();
-            const qint64 limit = m_sessionInited ? ServerLimits::kMaxRequestBytes
-                                                 : ServerLimits::kMaxPreSessionRequestBytes;
-            if (gathered > limit)
+            if (gathered > requestLimit())
                 return Gathered::TooLarge;
             if (!reservation.grow(bytes.size()))
                 return Gathered::OverBudget;
@@ -174,6 +172,11 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
     return frame.isEmpty() ? Gathered::Nothing : Gathered::Message;
 }
 
+qint64 PlotClient::requestLimit() const
+{
+    return m_sessionInited ? ServerLimits::kMaxRequestBytes : ServerLimits::kMaxPreSessionRequestBytes;
+}
+
 void PlotClient::logClosing(Gathered why)
 {
     const QString peer = info().address;
@@ -181,8 +184,7 @@ void PlotClient::logClosing(Gathered why)
     case Gathered::TooLarge:
         logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
                                 .arg(peer)
-                                .arg(m_sessionInited ? ServerLimits::kMaxRequestBytes
-                                                     : ServerLimits::kMaxPreSessionRequestBytes));
+                                .arg(requestLimit()));
         break;
     case Gathered::OverBudget:
         logLine(LogWarning, QStringLiteral("the requests of all connections would pass %1 bytes; a request from %2 "

@@ -93,6 +93,8 @@ private:
     class Reservation;
     // `sinceRequest` runs from the end of the last completed request.
     Gathered gatherRequest(PlotFrameBuffer& frame, Reservation& reservation, const QElapsedTimer& sinceRequest);
+    // The bytes one request may take: far fewer before the session is open.
+    qint64 requestLimit() const;
     void logClosing(Gathered why);
     void handleMessage(const PlotFrameBuffer& frame);
 

@@ -20,15 +20,8 @@ namespace {
 
 constexpr int kHostileDepth = 40000; // levels
 
-const QByteArray kOpen = "INIT_SESSION:<initSession><username>u</username><passwordHash></passwordHash>"
-                         "<appName>a</appName><appVersion>1</appVersion></initSession>";
-const QByteArray kInitOk = "INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>";
+const QByteArray kOpen = openWithHash(QByteArray());
 const QByteArray kQueryOk = "QUERY_DEVICE_RET:<queryDeviceListRet><result>OK</result><deviceList/></queryDeviceListRet>";
-
-QByteArray jobAnswer(const QByteArray& result)
-{
-    return "ADD_PLOT_JOB_RET:<addPlotJobRet><result>" + result + "</result><serverJobRID>0</serverJobRID></addPlotJobRet>";
-}
 
 QByteArray nested(const QByteArray& root, int depth)
 {
@@ -63,8 +56,7 @@ TEST_F(OutsideInput, DeeplyNestedRequestsAreRefusedAndTheServiceServesOn)
     // Read as malformed: empty values, so the password is missing. A control
     // character stops one XML reader early, but not the session's.
     for (const QByteArray& init : {deepInit, "INIT_SESSION:<initSession>\x1c" + deepInit.mid(26)})
-        EXPECT_EQ(client.request(init),
-                  "INIT_SESSION_RET:<initSessionRet><result>AUTH_FAILED</result></initSessionRet>");
+        EXPECT_EQ(client.request(init), kInitAuthFailed);
     EXPECT_EQ(client.request("INIT_SESSION:<initSession><passwordHash>" + hash + "</passwordHash></initSession>"),
               kInitOk);
     EXPECT_EQ(client.request(deepJob), jobAnswer("INVALID_FORMAT"));

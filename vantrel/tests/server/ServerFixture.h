@@ -21,6 +21,22 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
     *out << '"' << bytes.toStdString() << '"';
 }
 
+// Requests and answers the session tests share.
+const QByteArray kInitOk = "INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>";
+const QByteArray kInitAuthFailed = "INIT_SESSION_RET:<initSessionRet><result>AUTH_FAILED</result></initSessionRet>";
+
+inline QByteArray jobAnswer(const QByteArray& result, int rid = 0)
+{
+    return "ADD_PLOT_JOB_RET:<addPlotJobRet><result>" + result + "</result><serverJobRID>" + QByteArray::number(rid)
+        + "</serverJobRID></addPlotJobRet>";
+}
+
+inline QByteArray openWithHash(const QByteArray& hash)
+{
+    return "INIT_SESSION:<initSession><username>u</username><passwordHash>" + hash
+        + "</passwordHash><appName>a</appName><appVersion>1</appVersion></initSession>";
+}
+
 // The one server of the process on a free port, the fake engine behind it,
 // settings emptied before each test.
 class ServerFixture : public ::testing::Test

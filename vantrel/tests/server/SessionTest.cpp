@@ -9,23 +9,9 @@ namespace {
 
 const QByteArray kOpen = "INIT_SESSION:<initSession><username> cutter2 </username><passwordHash></passwordHash>"
                          "<appName>PatternApp</appName><appVersion>1.4</appVersion></initSession>";
-const QByteArray kInitOk = "INIT_SESSION_RET:<initSessionRet><result>OK</result></initSessionRet>";
 const QByteArray kInitInvalid = "INIT_SESSION_RET:<initSessionRet><result>INVALID_REQUEST</result></initSessionRet>";
-const QByteArray kInitAuthFailed = "INIT_SESSION_RET:<initSessionRet><result>AUTH_FAILED</result></initSessionRet>";
 const QByteArray kQueryInvalid =
     "QUERY_DEVICE_RET:<queryDeviceListRet><result>INVALID_REQUEST</result><deviceList/></queryDeviceListRet>";
-
-QByteArray jobAnswer(const QByteArray& result, int rid = 0)
-{
-    return "ADD_PLOT_JOB_RET:<addPlotJobRet><result>" + result + "</result><serverJobRID>" + QByteArray::number(rid)
-        + "</serverJobRID></addPlotJobRet>";
-}
-
-QByteArray openWithHash(const QByteArray& hash)
-{
-    return "INIT_SESSION:<initSession><username>u</username><passwordHash>" + hash
-        + "</passwordHash><appName>a</appName><appVersion>1</appVersion></initSession>";
-}
 
 struct Step
 {
