@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs one test of a test program where permissions bind: as root, through
 # the unprivileged user 65534 with a home and temporary folder of its own,
-# and then it must run, not skip (unless that user cannot reach the
+# and then it must run, not skip (unless that user cannot start the
 # program at all); otherwise as the caller, where a skip
 # (a privileged user) exits with 77.
 set -eu
@@ -16,10 +16,14 @@ status=0
 if $root; then
     chown 65534:65534 "$work"
     as_nobody() {
+        # Reading and searching stay allowed everywhere, so a checkout in a
+        # private folder still runs; writing binds as for any user.
         setpriv --reuid=65534 --regid=65534 --clear-groups \
+            --inh-caps=+dac_read_search --ambient-caps=+dac_read_search \
             env HOME="$work" TMPDIR="$work" XDG_RUNTIME_DIR="$work" "$@"
     }
-    if ! as_nobody test -x "$program"; then
+    # Started, not asked with access(2), which ignores the capability.
+    if ! as_nobody "$program" --gtest_list_tests >/dev/null 2>&1; then
         # A checkout inside a private home: the test cannot run here, say so
         # rather than fail the whole suite.
         echo "SKIPPED: user 65534 cannot run $program; build in a folder readable and searchable by all to run it" >&2
