@@ -122,6 +122,34 @@ TEST_F(FormulaTest, TextsGiveTreesValuesAndTextBack)
     }
 }
 
+struct NumberCase
+{
+    const char* text;
+    bool comma; // decimal comma and '.' groups, else decimal point and ',' groups
+    double value;
+};
+
+// Each form of number the language reads is the double nearest to its text.
+TEST_F(FormulaTest, EveryFormOfANumberReadsAsTheNearestDouble)
+{
+    const NumberCase cases[] = {
+        {"0.3", false, 0.3},        {".3", false, 0.3},         {"3.", false, 3.0},
+        {"+1.7", false, 1.7},       {"-1.7", false, -1.7},      {"17e-1", false, 1.7},
+        {"0.17E1", false, 1.7},     {"-.17e+1", false, -1.7},   {"1390e-3", false, 1.39},
+        {"1,000.3", false, 1000.3}, {"0.1 2", false, 0.12},     {"1,7", true, 1.7},
+        {"-0,3", true, -0.3},       {"1.000,3", true, 1000.3},  {"2,675e1", true, 26.75},
+        {"0.00040721974881992", false, 0.00040721974881992},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        LocaleScope scope(c.comma ? kComma : kDot);
+        auto tree = parse(QString::fromUtf8(c.text), false);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->root()->contents(), ContentNumber);
+        EXPECT_EQ(tree->root()->value(), c.value) << QString::number(tree->root()->value(), 'g', 17).toStdString();
+    }
+}
+
 TEST_F(FormulaTest, SignsAndNumbersMakeTheTreesTheLanguageSays)
 {
     LocaleScope scope(kDot);
