@@ -150,6 +150,39 @@ TEST_F(FormulaTest, EveryFormOfANumberReadsAsTheNearestDouble)
     }
 }
 
+// Everyday constants typed beside a measure, in each unit and both decimal
+// marks: shown back as typed, and worth what was typed in that unit.
+TEST_F(FormulaTest, TypedConstantsComeBackAsTypedInEveryUnit)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } constants[] = {{"1.7", 1.7},     {"1.39", 1.39},   {"3.28", 3.28},           {"0.1", 0.1},
+                     {"0.3", 0.3},     {"2.675", 2.675}, {"12.34", 12.34},         {"1234.5678", 1234.5678},
+                     {"0.001", 0.001}, {"99.99", 99.99}, {"3", 3.0},               {"0.7", 0.7}};
+    for (const QLocale& locale : {kDot, kComma}) {
+        for (const LengthUnit* unit : {&LengthUnit::centimeter, &LengthUnit::millimeter, &LengthUnit::inch}) {
+            LocaleScope scope(locale, *unit);
+            for (const auto& c : constants) {
+                const QString typed = ZanTest::localDecimals(c.text);
+                SCOPED_TRACE(typed.toStdString() + " (" + unit->symbol + ")");
+                const QString sumText = QStringLiteral("Measure(a) + ") + typed;
+                auto sum = parse(sumText);
+                ASSERT_NE(sum, nullptr);
+                EXPECT_EQ(sum->toString().toStdString(), sumText.toStdString());
+                EXPECT_EQ(sum->evaluate(0), 10.0 + unit->toCentimeter(c.value));
+
+                const QString productText = QStringLiteral("Measure(a) * ") + typed;
+                auto product = parse(productText);
+                ASSERT_NE(product, nullptr);
+                EXPECT_EQ(product->toString().toStdString(), productText.toStdString());
+                EXPECT_EQ(product->evaluate(0), 10.0 * c.value);
+            }
+        }
+    }
+}
+
 TEST_F(FormulaTest, SignsAndNumbersMakeTheTreesTheLanguageSays)
 {
     LocaleScope scope(kDot);
