@@ -108,10 +108,8 @@ QString ElementEquation::referenceName() const
 QString ElementEquation::toString() const
 {
     switch (m_contents) {
-    case ContentNumber: {
-        const double shown = m_unit == UnitLength ? StoredFormulaText::lengthUnit().fromCentimeter(m_value) : m_value;
-        return StoredFormulaText::numberLocale().formatNumber(shown);
-    }
+    case ContentNumber:
+        return StoredFormulaText::constantText(m_value, m_unit == UnitLength);
     case ContentMeasure:
     case ContentLevel: {
         const QString keyword = m_contents == ContentMeasure

@@ -88,6 +88,9 @@ constexpr double kNoChange = 1.0000000000000002e-06;
 constexpr int kFramePasses = 25;
 constexpr int kFrameMeasurePasses = 25;
 constexpr int kSegmentPasses = 100;
+// Significant digits of a formula constant shown in a unit other than
+// centimetres: the most a double holds without the conversion's noise.
+constexpr int kShownConstantDigits = 15;
 // Formula text from documents: refused beyond these, before parsing.
 constexpr int kMaxFormulaLength = 64 * 1024; // characters
 constexpr int kMaxFormulaNesting = 256;      // parentheses and signs

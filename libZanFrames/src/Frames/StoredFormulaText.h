@@ -19,6 +19,11 @@ public:
     // The locale of formula numbers, and the unit of formula lengths, now.
     static ZanLocale numberLocale();
     static const LengthUnit& lengthUnit();
+    // A constant's text, a length given in centimetres: the fewest digits
+    // that read back to the same double, unless the length is shown in
+    // another unit; then at most 15 significant digits, so that the
+    // conversion's rounding does not show.
+    static QString constantText(double value, bool length);
 };
 
 } // namespace ZanSystem

@@ -15,7 +15,10 @@
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_functor_parser.hpp>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace ZanSystem {
@@ -112,6 +115,41 @@ void doNegate(ParseState& st)
 
 namespace sp = boost::spirit::classic;
 
+// The double nearest to a number's text, whatever the process locale; false
+// when the text is not one number as a whole.
+bool nearestDouble(TextIterator first, TextIterator last, double& value)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    std::string text;
+    text.reserve(std::size_t(last - first));
+    for (TextIterator i = first; i != last; ++i) {
+        if (*i > 0x7f)
+            return false;
+        text += char(*i);
+    }
+    char* stop = nullptr;
+    value = strtod_l(text.c_str(), &stop, cLocale);
+    return stop == text.c_str() + text.size();
+}
+
+// Spirit's real parser says which text is a number, but the value it
+// computes digit by digit can be off in the last bits: the matched text
+// is converted once more.
+struct NumberText
+{
+    typedef double result_t;
+
+    template <typename ScannerT>
+    std::ptrdiff_t operator()(const ScannerT& scan, double& value) const
+    {
+        const TextIterator first = scan.first;
+        const auto hit = sp::real_p.parse(scan);
+        if (!hit || !nearestDouble(first, scan.first, value))
+            return -1;
+        return std::ptrdiff_t(hit.length());
+    }
+};
+
 struct FormulaGrammar : public sp::grammar<FormulaGrammar>
 {
     FormulaGrammar(ParseState& st, const std::wstring& measure, const std::wstring& level)
@@ -144,7 +182,7 @@ struct FormulaGrammar : public sp::grammar<FormulaGrammar>
                                    | (sp::ch_p(L'-') >> term)[binary(ContentSubtraction)]);
             term = factor >> *((sp::ch_p(L'*') >> factor)[binary(ContentMultiplication)]
                                | (sp::ch_p(L'/') >> factor)[binary(ContentDivision)]);
-            factor = sp::real_p[([&st](double v) { pushNumber(st, v); })]
+            factor = sp::functor_parser<NumberText>()[([&st](double v) { pushNumber(st, v); })]
                 | (sp::str_p(measureFirst, measureLast) >> L'(' >> name >> L')')[variable(ContentMeasure)]
                 | (sp::str_p(levelFirst, levelLast) >> L'(' >> name >> L')')[variable(ContentLevel)]
                 | name

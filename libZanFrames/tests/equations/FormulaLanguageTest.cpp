@@ -122,6 +122,67 @@ TEST_F(FormulaTest, TextsGiveTreesValuesAndTextBack)
     }
 }
 
+struct NumberCase
+{
+    const char* text;
+    bool comma; // decimal comma and '.' groups, else decimal point and ',' groups
+    double value;
+};
+
+// Each form of number the language reads is the double nearest to its text.
+TEST_F(FormulaTest, EveryFormOfANumberReadsAsTheNearestDouble)
+{
+    const NumberCase cases[] = {
+        {"0.3", false, 0.3},        {".3", false, 0.3},         {"3.", false, 3.0},
+        {"+1.7", false, 1.7},       {"-1.7", false, -1.7},      {"17e-1", false, 1.7},
+        {"0.17E1", false, 1.7},     {"-.17e+1", false, -1.7},   {"1390e-3", false, 1.39},
+        {"1,000.3", false, 1000.3}, {"0.1 2", false, 0.12},     {"1,7", true, 1.7},
+        {"-0,3", true, -0.3},       {"1.000,3", true, 1000.3},  {"2,675e1", true, 26.75},
+        {"0.00040721974881992", false, 0.00040721974881992},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        LocaleScope scope(c.comma ? kComma : kDot);
+        auto tree = parse(QString::fromUtf8(c.text), false);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->root()->contents(), ContentNumber);
+        EXPECT_EQ(tree->root()->value(), c.value) << QString::number(tree->root()->value(), 'g', 17).toStdString();
+    }
+}
+
+// Everyday constants typed beside a measure, in each unit and both decimal
+// marks: shown back as typed, and worth what was typed in that unit.
+TEST_F(FormulaTest, TypedConstantsComeBackAsTypedInEveryUnit)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } constants[] = {{"1.7", 1.7},     {"1.39", 1.39},   {"3.28", 3.28},           {"0.1", 0.1},
+                     {"0.3", 0.3},     {"2.675", 2.675}, {"12.34", 12.34},         {"1234.5678", 1234.5678},
+                     {"0.001", 0.001}, {"99.99", 99.99}, {"3", 3.0},               {"0.7", 0.7}};
+    for (const QLocale& locale : {kDot, kComma}) {
+        for (const LengthUnit* unit : {&LengthUnit::centimeter, &LengthUnit::millimeter, &LengthUnit::inch}) {
+            LocaleScope scope(locale, *unit);
+            for (const auto& c : constants) {
+                const QString typed = ZanTest::localDecimals(c.text);
+                SCOPED_TRACE(typed.toStdString() + " (" + unit->symbol + ")");
+                const QString sumText = QStringLiteral("Measure(a) + ") + typed;
+                auto sum = parse(sumText);
+                ASSERT_NE(sum, nullptr);
+                EXPECT_EQ(sum->toString().toStdString(), sumText.toStdString());
+                EXPECT_EQ(sum->evaluate(0), 10.0 + unit->toCentimeter(c.value));
+
+                const QString productText = QStringLiteral("Measure(a) * ") + typed;
+                auto product = parse(productText);
+                ASSERT_NE(product, nullptr);
+                EXPECT_EQ(product->toString().toStdString(), productText.toStdString());
+                EXPECT_EQ(product->evaluate(0), 10.0 * c.value);
+            }
+        }
+    }
+}
+
 TEST_F(FormulaTest, SignsAndNumbersMakeTheTreesTheLanguageSays)
 {
     LocaleScope scope(kDot);

@@ -1,6 +1,7 @@
 #include "support/FramesJson.h"
 #include "support/FramesWorld.h"
 
+#include "Frames/ElementEquation.h"
 #include "Frames/FrameCenter.h"
 #include "Frames/FrameFrame.h"
 #include "Frames/FrameLink.h"
@@ -17,10 +18,15 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRandomGenerator>
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -271,6 +277,93 @@ TEST(FramesJsonRoundTrip, FormulaConstantsKeepEveryDigit)
             }
             EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
         }
+    }
+}
+
+namespace {
+
+// The constants of a formula, left to right.
+void collectConstants(const ElementEquation* node, std::vector<double>& out)
+{
+    if (!node)
+        return;
+    collectConstants(node->left(), out);
+    if (node->contents() == ContentNumber)
+        out.push_back(node->value());
+    collectConstants(node->right(), out);
+}
+
+// How many of `read` differ from `wanted` in any bit, with the first such.
+std::string bitDifferences(const std::vector<double>& wanted, const std::vector<double>& read)
+{
+    if (read.size() != wanted.size())
+        return "read " + std::to_string(read.size()) + " constants of " + std::to_string(wanted.size());
+    int differing = 0;
+    std::string first;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (std::memcmp(&wanted[i], &read[i], sizeof(double)) == 0)
+            continue;
+        if (differing++ == 0)
+            first = QString::number(wanted[i], 'g', 17).toStdString() + " read as "
+                + QString::number(read[i], 'g', 17).toStdString();
+    }
+    return differing ? std::to_string(differing) + " differ, first " + first : std::string();
+}
+
+} // namespace
+
+// Constants as a program writes them, in their shortest form over twelve
+// decades, typed in the user's locale: each reads as exactly that double,
+// the text shown reads back to it, and the set's JSON keeps it bit for bit.
+TEST(FramesJsonRoundTrip, RandomConstantsReadShowAndStoreBitForBit)
+{
+    const int kConstants = 20000;
+    const int kPerFormula = 100;
+    QRandomGenerator rng(20261227);
+    std::vector<double> constants;
+    std::vector<QByteArray> shortest;
+    for (int i = 0; i < kConstants; ++i) {
+        const double d = (1.0 + 9.0 * rng.generateDouble()) * std::pow(10.0, int(rng.bounded(12)) - 6);
+        char text[32];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, d);
+        constants.push_back(d);
+        shortest.emplace_back(text, int(r.ptr - text));
+    }
+    for (const char* localeName : {"C", "de_DE"}) {
+        SCOPED_TRACE(localeName);
+        const ZanTest::DefaultLocale locale(localeName);
+        const FramesTest::UserUnit unit(LengthUnit::centimeter);
+        DisplayRecorder shown;
+        TestDocument doc;
+        *doc.set()->newMeasurementChart(QStringLiteral("Chest"))->getMeasureBySizes() = FramesTest::sizes({90.0}, 0);
+        std::vector<double> parsed, reparsed;
+        for (int first = 0; first < kConstants; first += kPerFormula) {
+            // Sums make the constants lengths, products plain factors.
+            const QString op = (first / kPerFormula) % 2 ? QStringLiteral(" * ") : QStringLiteral(" + ");
+            QString text = QStringLiteral("Measure(Chest)");
+            for (int i = first; i < first + kPerFormula; ++i)
+                text += op + ZanTest::localDecimals(shortest[i].constData());
+            TreeEquations* tree = FramesTest::formula(text, doc.set());
+            ASSERT_NE(tree, nullptr);
+            collectConstants(tree->root(), parsed);
+            std::unique_ptr<TreeEquations> again(FramesTest::formula(tree->toString(), doc.set()));
+            ASSERT_NE(again, nullptr);
+            collectConstants(again->root(), reparsed);
+            doc.set()->newSegment(QStringLiteral("S%1").arg(first))->setFormulaMeasurement(tree);
+        }
+        EXPECT_EQ(bitDifferences(constants, parsed), "") << "typed";
+        EXPECT_EQ(bitDifferences(constants, reparsed), "") << "shown and typed again";
+
+        TestDocument other;
+        readInto(other, textOf(doc.manager()->toJson()));
+        ASSERT_EQ(other.manager()->frameSets().size(), 1);
+        std::vector<double> stored;
+        for (FrameSegment* segment : other.manager()->frameSets().at(0)->segments()) {
+            ASSERT_NE(segment->measurementFormula(), nullptr);
+            collectConstants(segment->measurementFormula()->root(), stored);
+        }
+        EXPECT_EQ(bitDifferences(constants, stored), "") << "stored and read";
+        EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
     }
 }
 
