@@ -227,10 +227,12 @@ QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool
         preprocess.stopRequested = stop;
         PlotGraphPreprocessor preprocessor(preprocess);
         graph = preprocessor.preprocess(source, GeoPoint2D(pageWidth, pageHeight));
+        // Cancelled while the pages were prepared: none is begun.
+        if (stop && stop())
+            return PlotRefusal::kCancelled;
+        if (!preprocessor.errorString().isEmpty())
+            return preprocessor.errorString();
     }
-    // Cancelled while the pages were prepared: none is begun.
-    if (stop && stop())
-        return PlotRefusal::kCancelled;
 
     PlotCanvasRenderer::Settings settings;
     settings.scale = scale;
