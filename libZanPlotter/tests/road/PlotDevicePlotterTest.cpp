@@ -418,6 +418,7 @@ TEST_F(DeviceRun, SharedPlotterIdBelongsToTheWholeName)
         {"a longer name after it", own + "\"" + sheet + " 10\"::\"id-10\"::"},
         {"a longer name before it", "\"" + sheet + " 10\"::\"id-10\"::" + own},
         {"a name with the separator after it", own + "\"" + sheet + "::x\"::\"id-8\"::"},
+        {"a name with the separator before it", "\"Odd::name\"::\"id-8\"::" + own},
         {"a shorter name before it", "Sheet::\"id-1\"::" + own},
     };
     const QDir shared = sharedFolder();
