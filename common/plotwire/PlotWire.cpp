@@ -507,6 +507,9 @@ bool PlotNetworkQueryDeviceListRet::startDocument()
     deviceList.clear();
     m_textElement = NoText;
     m_text.clear();
+    m_inDevice = false;
+    m_inPaper = false;
+    m_paperSized = false;
     return true;
 }
 
@@ -521,6 +524,10 @@ bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& 
     } else if (localName == QLatin1String(kMarginsTag)) {
         m_textElement = MarginsText;
     } else if (localName == QLatin1String(kPaperTag)) {
+        if (m_inPaper)
+            return fail("paper inside [paper]");
+        m_inPaper = true;
+        m_paperSized = false;
         m_paper = PlotPaperInfo();
         m_paper.symbol = attributes.value(QLatin1String(kSymbolAttr));
         if (m_paper.symbol.isEmpty())
@@ -530,6 +537,9 @@ bool PlotNetworkQueryDeviceListRet::startElement(const QString&, const QString& 
     } else if (localName == QLatin1String(kFrameSizeTag)) {
         m_textElement = FrameSizeText;
     } else if (localName == QLatin1String(kDeviceTag)) {
+        if (m_inDevice)
+            return fail("device inside [device]");
+        m_inDevice = true;
         m_device = PlotDeviceInfo();
         m_device.frameSize = -1.0;
         m_device.currentPaperIndex = -1;
@@ -578,7 +588,8 @@ bool PlotNetworkQueryDeviceListRet::takeText()
             const double v = readDouble(QStringRef(&m_text), ok);
             if (!ok)
                 return fail("invalid frameSize");
-            m_device.frameSize = v;
+            // No frame limit, as "unlimited" says it and as it is written back.
+            m_device.frameSize = v > 0.0 ? v : -1.0;
         }
         break;
     case SizeText: {
@@ -587,6 +598,7 @@ bool PlotNetworkQueryDeviceListRet::takeText()
             return fail("invalid paper size");
         m_paper.sizeX = v[0];
         m_paper.sizeY = v[1];
+        m_paperSized = true;
         break;
     }
     case MarginsText: {
@@ -610,8 +622,13 @@ bool PlotNetworkQueryDeviceListRet::endElement(const QString&, const QString& lo
     m_text.clear();
     m_textElement = NoText;
     if (localName == QLatin1String(kPaperTag)) {
+        m_inPaper = false;
+        // Without a size it would be a paper of 0 x 0, which is no paper.
+        if (!m_paperSized)
+            return fail("invalid paper size");
         m_device.papers.append(m_paper);
     } else if (localName == QLatin1String(kDeviceTag)) {
+        m_inDevice = false;
         if (m_device.papers.isEmpty())
             return true;
         if (m_device.currentPaperIndex < 0 || m_device.currentPaperIndex >= m_device.papers.size())

@@ -176,6 +176,11 @@ private:
     QString m_text;
     PlotDeviceInfo m_device;
     PlotPaperInfo m_paper;
+    // What is open, so that a device in a device or a paper in a paper is
+    // refused rather than read as two records.
+    bool m_inDevice = false;
+    bool m_inPaper = false;
+    bool m_paperSized = false; // the open paper's size was read
 };
 
 class PlotNetworkAddPlotJobRet : public AbstractPlotNetworkPacket

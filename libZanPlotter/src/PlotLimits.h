@@ -33,6 +33,12 @@ constexpr int kMaxXmlDepth = Vantrel::PlotWire::kMaxXmlDepth;
 constexpr qint64 kMaxRasterSideDots = 65536;
 constexpr qint64 kMaxRasterDots = kMaxJobImagePixels;
 
+// Objects that preprocessing may make of one job: each tile of a
+// partitioned canvas starts as a copy of that canvas's objects and gets its
+// part marks. A marker of 10,000 pieces cut into 100 sheets stays below it;
+// a job past it is refused before any tile is made.
+constexpr qint64 kMaxPreprocessObjects = 1000000;
+
 } // namespace Limits
 
 } // namespace Plot

@@ -101,6 +101,32 @@ QString unquoted(const QString& field)
     return field;
 }
 
+// The fields of a line of the shared-plotter map, each ended by the
+// separator. A field that opens with a double quote runs to its closing
+// quote, so a separator inside the quotes belongs to it; what is left after
+// the last separator is no field.
+QStringList sharePlotterMapFields(const QString& line)
+{
+    const QLatin1String separator(PlotUtils::kSharePlotterMapSeparator);
+    QStringList fields;
+    int start = 0;
+    while (start < line.size()) {
+        int searchFrom = start;
+        if (line.at(start) == QLatin1Char('"')) {
+            const int closing = line.indexOf(QLatin1Char('"'), start + 1);
+            if (closing < 0)
+                break;
+            searchFrom = closing + 1;
+        }
+        const int end = line.indexOf(separator, searchFrom);
+        if (end < 0)
+            break;
+        fields.append(line.mid(start, end - start));
+        start = end + separator.size();
+    }
+    return fields;
+}
+
 bool sizesMatch(double w1, double h1, double w2, double h2)
 {
     return std::fabs(w1 - w2) <= PlotUtils::kPaperSizeTolerance
@@ -372,15 +398,15 @@ QString PlotUtils::sharePlotterId(const QString& name, bool* found)
         qCDebug(lcSharePlotter) << "Can't open the file!";
         return QString();
     }
-    // The map is "name::id::" for each shared plotter; names are kept as the
-    // share service sent them, possibly in double quotes. Whole fields only:
-    // "Cut" is not a part of "Cutter".
+    // The map is "name::id::" for each shared plotter, fields kept as the
+    // share service sent them. Whole fields only: "Cut" is not a part of
+    // "Cutter".
     QString id;
     const QString content = QString::fromUtf8(file.readAll());
     const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         qCDebug(lcSharePlotter) << line;
-        const QStringList fields = line.split(QLatin1String(kSharePlotterMapSeparator));
+        const QStringList fields = sharePlotterMapFields(line);
         for (int i = 0; i + 1 < fields.size(); i += 2) {
             if (fields.at(i) == name || unquoted(fields.at(i)) == name) {
                 id = fields.at(i + 1);

@@ -4,6 +4,7 @@
 #include "PlotDevicePrinterMgr.h"
 #include "PrinterConstants.h"
 #include "PrinterSpoolCheck.h"
+#include "PrintSystemLock.h"
 #include "PlotRefusal.h"
 #include "PlotUtils.h"
 #include "Preprocess/PlotGraphPreprocessor.h"
@@ -117,18 +118,22 @@ PlotJobStatus PlotDevicePrinter::process(PlotJobImplPtr job)
 
 boost::shared_ptr<QPrinter> PlotDevicePrinter::createPrinter(PlotJobInfo& job, QString& error)
 {
-    QString name = job.printerName;
-    if (!QPrinterInfo::availablePrinterNames().contains(name))
-        name = QPrinterInfo::defaultPrinterName();
-    boost::shared_ptr<QPrinter> printer(new QPrinter(QPrinterInfo::printerInfo(name), QPrinter::ScreenResolution));
+    boost::shared_ptr<QPrinter> printer;
+    {
+        const PrintSystemLock lock;
+        QString name = job.printerName;
+        if (!QPrinterInfo::availablePrinterNames().contains(name))
+            name = QPrinterInfo::defaultPrinterName();
+        printer.reset(new QPrinter(QPrinterInfo::printerInfo(name), QPrinter::ScreenResolution));
+        if (!printer->isValid()) {
+            error = tr("invalid printer");
+            return boost::shared_ptr<QPrinter>();
+        }
+    }
     printer->setDocName(job.name);
     if (ZanCoreApplication* app = ZanCoreApplication::instance())
         printer->setCreator(app->fullName());
     printer->setColorMode(QPrinter::Color);
-    if (!printer->isValid()) {
-        error = tr("invalid printer");
-        return boost::shared_ptr<QPrinter>();
-    }
 
     PlotPaperInfo paper = job.paper;
     QPrinter::Orientation orientation = QPrinter::Portrait;
@@ -227,10 +232,12 @@ QString PlotDevicePrinter::print(QPrinter* printer, const PlotJobInfo& job, bool
         preprocess.stopRequested = stop;
         PlotGraphPreprocessor preprocessor(preprocess);
         graph = preprocessor.preprocess(source, GeoPoint2D(pageWidth, pageHeight));
+        // Cancelled while the pages were prepared: none is begun.
+        if (stop && stop())
+            return PlotRefusal::kCancelled;
+        if (!preprocessor.errorString().isEmpty())
+            return preprocessor.errorString();
     }
-    // Cancelled while the pages were prepared: none is begun.
-    if (stop && stop())
-        return PlotRefusal::kCancelled;
 
     PlotCanvasRenderer::Settings settings;
     settings.scale = scale;

@@ -6,6 +6,7 @@
 #include "PlotPrintPreview.h"
 #include "PlotUtils.h"
 #include "PrinterConstants.h"
+#include "PrintSystemLock.h"
 #include "WorkingDevices.h"
 
 #include <QDomDocument>
@@ -41,8 +42,14 @@ const QString kUsePltFileDirectory = QStringLiteral("usePltFileDirectory");
 // The margins a new printer of that kind reports, in cm.
 QMarginsF ownMargins(const QPrinterInfo& info)
 {
+    const PrintSystemLock lock;
     const QPrinter printer(info, QPrinter::ScreenResolution);
     return printer.pageLayout().margins(QPageLayout::Millimeter) / kMmPerCm;
+}
+
+QList<QPrinterInfo> systemPrinters()
+{
+    return PrintSystemLock::call([] { return QPrinterInfo::availablePrinters(); });
 }
 
 QString deviceFragment(const QString& name)
@@ -69,7 +76,7 @@ PlotDevicePrinterMgr* PlotDevicePrinterMgr::instance()
     return &manager;
 }
 
-PlotDevicePrinterMgr::PlotDevicePrinterMgr() : m_printers(QPrinterInfo::availablePrinters())
+PlotDevicePrinterMgr::PlotDevicePrinterMgr() : m_printers(systemPrinters())
 {
     // The records are remade on the application's thread, whichever thread
     // asks first.
@@ -87,7 +94,7 @@ const QList<QPrinterInfo>& PlotDevicePrinterMgr::printerInfos() const
 
 void PlotDevicePrinterMgr::updatePrinterInfos()
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const QList<QPrinterInfo> printers = systemPrinters();
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_printers = printers;
@@ -107,7 +114,7 @@ QPrinterInfo PlotDevicePrinterMgr::getPrinterInfo(const QString& name, bool& fou
         }
     }
     found = false;
-    return QPrinterInfo::defaultPrinter();
+    return PrintSystemLock::call([] { return QPrinterInfo::defaultPrinter(); });
 }
 
 PrinterConfig PlotDevicePrinterMgr::getPrinterConfig(const QString& name, bool& found, bool storedOnly) const
@@ -148,12 +155,17 @@ PrinterConfig PlotDevicePrinterMgr::getPrinterConfig(const QString& name, bool& 
     if (storedOnly)
         return config;
 
-    const QPrinter printer(info, QPrinter::ScreenResolution);
-    const QPageLayout layout = printer.pageLayout();
+    QPageLayout layout;
+    QRectF paper;
+    {
+        const PrintSystemLock lock;
+        const QPrinter printer(info, QPrinter::ScreenResolution);
+        layout = printer.pageLayout();
+        paper = printer.paperRect(QPrinter::Millimeter);
+    }
     config.name = name;
     config.orientation = layout.orientation() == QPageLayout::Landscape ? QPrinter::Landscape : QPrinter::Portrait;
     config.paperSymbol = layout.pageSize().id();
-    const QRectF paper = printer.paperRect(QPrinter::Millimeter);
     if (config.paperSymbol == QPagedPaintDevice::Custom)
         config.paperSize = QSizeF(paper.width() / kMmPerCm, paper.height() / kMmPerCm);
     else
@@ -234,7 +246,7 @@ PlotDeviceInfo PlotDevicePrinterMgr::createDeviceInfo(const QPrinterInfo& printe
     PlotDeviceInfo info;
     info.location = tr("local");
     info.name = printer.printerName();
-    info.isDefault = printer.isDefault();
+    info.isDefault = PrintSystemLock::call([&printer] { return printer.isDefault(); });
     info.isRemote = false;
     info.isAvailable = true;
     info.type = PlotDevicePrinterType;

@@ -249,8 +249,9 @@ QString PlotterConfigParser::toXml(const PlotterConfig& config)
     }
     case PlotterConfig::PortUsb:
         port = doc.createElement(QStringLiteral("usbinfo"));
-        port.setAttribute(QStringLiteral("idProduct"), QString::number(quint32(config.usbinfo.idProduct)));
-        port.setAttribute(QStringLiteral("idVendor"), QString::number(quint32(config.usbinfo.idVendor)));
+        // In the reader's own range, so that what it took is taken back.
+        port.setAttribute(QStringLiteral("idProduct"), QString::number(config.usbinfo.idProduct));
+        port.setAttribute(QStringLiteral("idVendor"), QString::number(config.usbinfo.idVendor));
         break;
     default:
         port = doc.createElement(QStringLiteral("file"));

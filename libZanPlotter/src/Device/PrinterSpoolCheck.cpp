@@ -1,5 +1,7 @@
 #include "PrinterSpoolCheck.h"
 
+#include "PrintSystemLock.h"
+
 #include <QCoreApplication>
 
 #include <cups/cups.h>
@@ -23,6 +25,7 @@ QString PrinterSpoolCheck::refusal(const QString& printerName)
     // Qt names an instance "queue/instance"; CUPS takes the two apart.
     const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = printerName.section(QLatin1Char('/'), 1).toUtf8();
+    const PrintSystemLock lock;
     cups_dest_t* dest =
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
     if (!dest)
@@ -41,6 +44,7 @@ QString PrinterSpoolCheck::refusal(const QString& printerName)
 
 QString PrinterSpoolCheck::submissionError(const QString& printerName)
 {
+    const PrintSystemLock lock;
     const ipp_status_t status = cupsLastError();
     if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return QString();

@@ -2,6 +2,7 @@
 
 #include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/PlotDevicePrinterMgr.h"
+#include "Device/PrintSystemLock.h"
 #include "Device/Plotter/PlotDevicePlotterMgr.h"
 #include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "Dialog/DialogConstants.h"
@@ -242,7 +243,7 @@ void PlotDeviceWidgetImpl::getAvailablePlotterList()
 
 void PlotDeviceWidgetImpl::getAvailablePrinterList()
 {
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    const QStringList installed = PrintSystemLock::call([] { return QPrinterInfo::availablePrinterNames(); });
     for (const PlotDeviceInfo& info : PlotDevicePrinterMgr::instance()->deviceInfos(true))
         if (installed.contains(info.name, Qt::CaseSensitive))
             addItem(info.name, info.brand, DeviceKindPrinter, PlotDevicePrinterType, PlotDevicePrinterType);

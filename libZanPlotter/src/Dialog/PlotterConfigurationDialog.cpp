@@ -3,6 +3,7 @@
 #include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "Device/Network/PlotNetworkConnSettings.h"
 #include "Device/PlotDevicePrinterMgr.h"
+#include "Device/PrintSystemLock.h"
 #include "Device/Plotter/Generator/AbstractPlotterPrefWidget.h"
 #include "Device/Plotter/Generator/Inkjet/InkjetConfigPrefWidgetImpel.h"
 #include "Device/Plotter/Generator/PlotProgGen.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 Q_DECLARE_METATYPE(ZanSystem::PlotPaperInfo)
 
@@ -799,11 +801,15 @@ void PlotterConfigurationDialog::on_buttonPageSetup_clicked()
     bool ok = false;
     const QPrinterInfo info = mgr->getPrinterInfo(current->text(), ok);
     const PrinterConfig config = mgr->getPrinterConfig(current->text(), ok, false);
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setOrientation(QPrinter::Orientation(config.orientation));
-    printer.setPageMargins(config.marginLeft * 10.0, config.marginTop * 10.0, config.marginRight * 10.0,
-                           config.marginBottom * 10.0, QPrinter::Millimeter);
-    QPageSetupDialog dialog(&printer, this);
+    std::unique_ptr<QPrinter> printer;
+    {
+        const PrintSystemLock lock;
+        printer.reset(new QPrinter(info, QPrinter::HighResolution));
+    }
+    printer->setOrientation(QPrinter::Orientation(config.orientation));
+    printer->setPageMargins(config.marginLeft * 10.0, config.marginTop * 10.0, config.marginRight * 10.0,
+                            config.marginBottom * 10.0, QPrinter::Millimeter);
+    QPageSetupDialog dialog(printer.get(), this);
     if (dialog.exec() == QDialog::Accepted)
         savePrinterPreference(dialog.printer(), config);
 }

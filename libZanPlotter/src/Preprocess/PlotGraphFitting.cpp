@@ -3,10 +3,12 @@
 #include "PlotGraphPreprocessor.h"
 
 #include "PlotCanvasClipper.h"
+#include "PlotLimits.h"
 #include "PlotLogger.h"
 #include "PlotPartMarks.h"
 #include "PreprocessConstants.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -19,6 +21,9 @@ namespace Plot {
 namespace {
 
 using namespace PreprocessConstants;
+
+// Texts for people in this stage's words.
+const char* const kContext = "ZanSystem::Plot::PlotGraphPreprocessor";
 
 void scaleAll(CanvasInfo& canvas, double f)
 {
@@ -41,6 +46,57 @@ int tileCount(double size, double paper, double tolerance)
     return n > double(kMaxPartitionTiles) ? kMaxPartitionTiles + 1 : static_cast<int>(n);
 }
 
+// The tiles of one canvas on the paper: row r from the smallest y, column c
+// from the smallest x.
+struct TileGrid
+{
+    TileGrid(const CanvasInfo& canvas, double px, double py)
+        : size(canvas.size), paperX(px), paperY(py),
+          columns(px > 0.0 ? tileCount(canvas.size.x(), px, kPartitionToleranceX) : 1),
+          rows(tileCount(canvas.size.y(), py, kPartitionToleranceY))
+    {
+    }
+
+    bool isWhole() const { return columns == 1 && rows == 1; }
+    bool isTooFine() const { return qint64(columns) * rows > kMaxPartitionTiles; }
+
+    GeoPoint2D tileSize(int r, int c) const
+    {
+        // The last row and column take the whole rest, which exceeds the
+        // paper by no more than the tolerances above: capped at the paper,
+        // that strip would be clipped away and lost.
+        const double h = r == rows - 1 ? size.y() - (rows - 1) * paperY : std::min(size.y(), paperY);
+        double w = size.x();
+        if (paperX > 0.0)
+            w = c == columns - 1 ? size.x() - c * paperX : std::min(size.x(), paperX);
+        return GeoPoint2D(w, h);
+    }
+
+    // The cut edges of tile (r, c) that get marks, in the order they are added.
+    struct MarkedEdges
+    {
+        bool left, right, bottom, top;
+    };
+    MarkedEdges markedEdges(int r, int c, bool vertMarks, bool horzMarks) const
+    {
+        return {vertMarks && c > 0, vertMarks && c < columns - 1, horzMarks && r > 0, horzMarks && r < rows - 1};
+    }
+
+    qint64 markCount(int r, int c, bool vertMarks, bool horzMarks) const
+    {
+        const MarkedEdges e = markedEdges(r, c, vertMarks, horzMarks);
+        const GeoPoint2D s = tileSize(r, c);
+        return qint64(partMarkCount(s.y())) * (int(e.left) + int(e.right))
+            + qint64(partMarkCount(s.x())) * (int(e.bottom) + int(e.top));
+    }
+
+    GeoPoint2D size;
+    double paperX;
+    double paperY;
+    int columns;
+    int rows;
+};
+
 GeoRectangle pointBox(const QList<QList<QPointF>>& polylines)
 {
     GeoRectangle box;
@@ -51,11 +107,14 @@ GeoRectangle pointBox(const QList<QList<QPointF>>& polylines)
 }
 
 // Polylines and bounds for every path and outline, so that the clipping of
-// each tile can skip what lies elsewhere.
-void prepareForTiles(CanvasInfo& canvas)
+// each tile can skip what lies elsewhere. False once `stopped` says so.
+template <class Stopped>
+bool prepareForTiles(CanvasInfo& canvas, Stopped stopped)
 {
     const PlotCanvasClipper clipper;
     for (ObjectInfo& obj : canvas.objects) {
+        if (stopped())
+            return false;
         for (PathInfo& path : obj.paths) {
             path.polylines = clipper.segmentsToPolylines(path.segments);
             path.bounds.include(pointBox(path.polylines));
@@ -68,6 +127,7 @@ void prepareForTiles(CanvasInfo& canvas)
             obj.bounds.include(img.outline.bounds);
         }
     }
+    return true;
 }
 
 // What a tile hands on: drawn segments only, no working polylines.
@@ -130,8 +190,11 @@ void PlotGraphPreprocessor::shrinkToFit(PlotGraphInfo& graph, const GeoPoint2D& 
     }
     if (!any)
         return;
-    for (CanvasInfo& c : graph.canvases)
+    for (CanvasInfo& c : graph.canvases) {
+        if (isStopRequested())
+            return;
         scaleAll(c, f);
+    }
 }
 
 bool PlotGraphPreprocessor::mergeSmallCanvases(PlotGraphInfo& graph, const GeoPoint2D& paperArea)
@@ -150,6 +213,8 @@ bool PlotGraphPreprocessor::mergeSmallCanvases(PlotGraphInfo& graph, const GeoPo
     double used = 0.0;
     int count = 0;
     for (const CanvasInfo& canvas : qAsConst(graph.canvases)) {
+        if (isStopRequested())
+            return false;
         if (canvas.objects.isEmpty())
             continue;
         if (canvas.size.x() > px || canvas.size.y() > py) {
@@ -186,19 +251,39 @@ void PlotGraphPreprocessor::partitionToFit(PlotGraphInfo& graph, const GeoPoint2
         PlotLogger::logErr(QStringLiteral("input size too small for partition to fit"));
         return;
     }
+    const bool vertMarks = m_settings.vertPartMarks;
+    const bool horzMarks = m_settings.horzPartMarks;
+    // Counted before anything is made: a small job on a huge canvas would
+    // otherwise take all memory in copies and marks.
+    qint64 made = 0;
+    for (const CanvasInfo& source : qAsConst(graph.canvases)) {
+        const TileGrid grid(source, px, py);
+        if (grid.isWhole() || grid.isTooFine())
+            continue;
+        for (int r = 0; r < grid.rows && made <= Limits::kMaxPreprocessObjects; ++r)
+            for (int c = 0; c < grid.columns; ++c)
+                made += source.objects.size() + grid.markCount(r, c, vertMarks, horzMarks);
+        if (made > Limits::kMaxPreprocessObjects) {
+            m_error = QCoreApplication::translate(kContext, "The job is too large to partition: it would make "
+                                                            "more than %1 objects, part marks included.")
+                          .arg(Limits::kMaxPreprocessObjects);
+            return;
+        }
+    }
+
     QElapsedTimer timer;
     timer.start();
     const PlotCanvasClipper clipper;
     const QList<CanvasInfo> canvases = graph.canvases;
     graph.canvases.clear();
+    const auto stopped = [this] { return isStopRequested(); };
     for (const CanvasInfo& source : canvases) {
-        const int nx = px > 0.0 ? tileCount(source.size.x(), px, kPartitionToleranceX) : 1;
-        const int ny = tileCount(source.size.y(), py, kPartitionToleranceY);
-        if (nx == 1 && ny == 1) {
+        const TileGrid grid(source, px, py);
+        if (grid.isWhole()) {
             graph.canvases.append(source);
             continue;
         }
-        if (qint64(nx) * ny > kMaxPartitionTiles) {
+        if (grid.isTooFine()) {
             // Far more sheets than any job needs: the paper does not suit.
             PlotLogger::logErr(QStringLiteral("canvas %1 x %2 needs more than %3 parts to fit the paper; "
                                               "not partitioned")
@@ -209,35 +294,32 @@ void PlotGraphPreprocessor::partitionToFit(PlotGraphInfo& graph, const GeoPoint2
             continue;
         }
         CanvasInfo prepared = source;
-        prepareForTiles(prepared);
-        for (int r = 0; r < ny; ++r) {
-            for (int c = 0; c < nx; ++c) {
+        if (!prepareForTiles(prepared, stopped))
+            return;
+        for (int r = 0; r < grid.rows; ++r) {
+            for (int c = 0; c < grid.columns; ++c) {
+                if (stopped())
+                    return;
                 CanvasInfo tile = prepared;
-                // The last row and column take the whole rest, which exceeds
-                // the paper by no more than the tolerances above: capped at
-                // the paper, that strip would be clipped away and lost.
-                const double h = r == ny - 1 ? source.size.y() - (ny - 1) * py : std::min(source.size.y(), py);
-                double w = source.size.x();
-                if (px > 0.0)
-                    w = c == nx - 1 ? source.size.x() - c * px : std::min(source.size.x(), px);
-                tile.size = GeoPoint2D(w, h);
+                tile.size = grid.tileSize(r, c);
                 if (c > 0)
                     tile.marginLeft = 0.0;
-                if (c < nx - 1)
+                if (c < grid.columns - 1)
                     tile.marginRight = 0.0;
                 if (r > 0)
                     tile.marginBottom = 0.0;
-                if (r < ny - 1)
+                if (r < grid.rows - 1)
                     tile.marginTop = 0.0;
                 if (r != 0 || c != 0)
                     tile.offset = GeoPoint2D(c * px, r * py);
-                if (m_settings.vertPartMarks && c > 0)
+                const TileGrid::MarkedEdges marked = grid.markedEdges(r, c, vertMarks, horzMarks);
+                if (marked.left)
                     addVertPartMarks(tile, true);
-                if (m_settings.vertPartMarks && c < nx - 1)
+                if (marked.right)
                     addVertPartMarks(tile, false);
-                if (m_settings.horzPartMarks && r > 0)
+                if (marked.bottom)
                     addHorzPartMarks(tile, true);
-                if (m_settings.horzPartMarks && r < ny - 1)
+                if (marked.top)
                     addHorzPartMarks(tile, false);
                 clipper.clipPaths(tile);
                 tile.offsetCanvasContents(GeoPoint2D(-tile.offset.x(), -tile.offset.y()));

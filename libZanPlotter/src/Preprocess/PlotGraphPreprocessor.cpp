@@ -62,6 +62,7 @@ PlotGraphPreprocessor::PlotGraphPreprocessor(const Settings& settings)
 PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea)
 {
     const Settings& s = m_settings;
+    m_error.clear();
     PlotGraphInfo result = graph;
     const GeoPoint2D paper = sanitizePaperArea(paperArea);
     if (const int fixedValues = sanitizeGraphCoordinates(result))
@@ -95,6 +96,8 @@ PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, cons
         partitionToFit(result, paper);
     else if (s.fitMode == PlotJobInfo::FitShrink)
         shrinkToFit(result, paper);
+    if (isStopRequested() || !m_error.isEmpty())
+        return result;
     result.trimCanvases();
     return result;
 }
@@ -253,6 +256,8 @@ void PlotGraphPreprocessor::calibrateAndRotate(PlotGraphInfo& graph, const GeoPo
     const double fy = a / b;
     const double rollWidth = paperArea.y();
     for (CanvasInfo& canvas : graph.canvases) {
+        if (isStopRequested())
+            return;
         const double length = canvas.size.x();
         const double width = canvas.size.y();
         // Only a canvas that is longer than wide and still fits across the

@@ -47,6 +47,10 @@ public:
     // paperArea: x the usable length (0 or below: unlimited roll), y the
     // usable width, in cm. The graph passed in is left as it is.
     PlotGraphInfo preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea);
+    // Why the job cannot be prepared (it would make more objects than one
+    // job may have); empty when it can. The graph preprocess returned is
+    // then unfinished.
+    const QString& errorString() const { return m_error; }
 
     void completeBackToStart(PlotGraphInfo& graph);
     void breakMultiLineTexts(PlotGraphInfo& graph);
@@ -85,6 +89,7 @@ private:
     Settings m_settings;
     QFont m_font;      // measures texts in the system's fonts
     PlotFont m_plotFont; // measures and draws texts in the stroke font
+    QString m_error;
 };
 
 // A run of moves keeps its last move, a run of lines becomes one line.

@@ -2,6 +2,8 @@
 
 #include "PreprocessConstants.h"
 
+#include <limits>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -30,12 +32,8 @@ ObjectInfo markObject(const QPointF& apex, const QPointF& corner1, const QPointF
 // its start; single precision, as the marks have always been placed.
 QList<float> markPositions(double length)
 {
-    int n = static_cast<int>(length / kPartMarkSpacing);
-    float span = 0.0f;
-    if (n <= 0)
-        n = 1;
-    else
-        span = static_cast<float>((n - 1) * kPartMarkSpacing);
+    const int n = partMarkCount(length);
+    const float span = static_cast<float>((n - 1) * kPartMarkSpacing);
     const float start = (static_cast<float>(length) - span) * 0.5f;
     QList<float> positions;
     for (int i = 0; i < n; ++i)
@@ -44,6 +42,15 @@ QList<float> markPositions(double length)
 }
 
 } // namespace
+
+int partMarkCount(double length)
+{
+    const double n = length / kPartMarkSpacing;
+    // A short edge (or one that is no number) still gets its mark in the middle.
+    if (!(n >= 1.0))
+        return 1;
+    return n >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(n);
+}
 
 void addHorzPartMarks(CanvasInfo& canvas, bool atBottom)
 {

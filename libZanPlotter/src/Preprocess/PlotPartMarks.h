@@ -11,6 +11,8 @@ namespace Plot {
 // apart and centred along the edge, with their apex on the edge and their
 // base inside the canvas, so that the printed parts can be joined again.
 
+// How many marks an edge of that length gets: one per 10 cm, at least one.
+int partMarkCount(double length);
 // Marks along the bottom (atBottom) or top edge.
 void addHorzPartMarks(CanvasInfo& canvas, bool atBottom);
 // Marks along the left (atLeft) or right edge.

@@ -330,6 +330,32 @@ TEST_F(PlotterFilesTest, SaveAndLoadKeepEverything)
     EXPECT_EQ(PlotterConfig::loadAll().size(), 3);
 }
 
+// The reader takes any 32-bit signed id; whatever it took is saved in a
+// form it takes back, so the configuration can be saved again. Ids beyond
+// that range are refused when read (see the refusals above).
+TEST_F(PlotterFilesTest, UsbIdsAreSavedAsTheyWereRead)
+{
+    const struct { const char* vendor; const char* product; int readVendor; int readProduct; } cases[] = {
+        {"-1", "-678", -1, -678},
+        {"2147483647", "-2147483648", 2147483647, -2147483647 - 1},
+        {"65535", "1027", 65535, 1027},
+    };
+    for (const auto& c : cases) {
+        const ParseResult read = parse(pcf(kRoot, QStringLiteral("<ioPort><usbinfo idVendor=\"%1\" idProduct=\"%2\"/>"
+                                                                 "</ioPort>")
+                                                      .arg(QLatin1String(c.vendor), QLatin1String(c.product))));
+        ASSERT_TRUE(read.ok) << c.vendor;
+        EXPECT_EQ(read.config.usbinfo.idVendor, c.readVendor);
+        EXPECT_EQ(read.config.usbinfo.idProduct, c.readProduct);
+        ASSERT_TRUE(PlotterConfig::save(read.config)) << c.vendor;
+        const QList<PlotterConfig> loaded = PlotterConfig::loadAll();
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.first().usbinfo.idVendor, c.readVendor);
+        EXPECT_EQ(loaded.first().usbinfo.idProduct, c.readProduct);
+        ASSERT_TRUE(PlotterConfig::save(loaded.first())) << c.vendor;
+    }
+}
+
 TEST_F(PlotterFilesTest, InvalidRecordsAreNotSaved)
 {
     PlotLogger::init();

@@ -158,6 +158,77 @@ TEST(GraphFitting, AbsurdTileCountsAreRefused)
     EXPECT_EQ(log.lines(ZanSystem::LogError).size(), 1);
 }
 
+// What a partition would make, part marks included, is counted before any
+// tile is made; past the bound the job is refused and the graph stays.
+TEST(GraphFitting, PartitionsPastTheObjectBoundAreRefusedUnmade)
+{
+    struct Case
+    {
+        const char* what;
+        QList<CanvasInfo> canvases;
+        GeoPoint2D paper;
+        bool marks;
+        bool refused;
+    };
+    // One object on a canvas of the largest length the engine takes.
+    const CanvasInfo huge = canvasOf(1e6, 9000, {objectOf({polylinePath({{0, 0}, {1e6, 9000}})})});
+    // 1000 objects cut into 529 tiles, twice: a million copies in the job, no marks.
+    QList<ObjectInfo> many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(objectOf({polylinePath({{i * 0.1, 1}, {i * 0.1, 2}})}));
+    const CanvasInfo crowded = canvasOf(1000, 1000, many);
+    const Case cases[] = {
+        {"marks every 10 cm along a huge roll", {huge}, GeoPoint2D(-1, 178), true, true},
+        {"marks every 10 cm on sheets", {huge}, GeoPoint2D(1000, 900), true, true},
+        {"the same canvas without marks", {huge}, GeoPoint2D(-1, 178), false, false},
+        {"a million copies of objects", {crowded, crowded}, GeoPoint2D(43.5, 43.5), false, true},
+        {"a real marker cut into sheets with marks", {hatched(2000, 300)}, GeoPoint2D(100, 90), true, false},
+    };
+    for (const Case& c : cases) {
+        PlotGraphInfo g;
+        g.canvases = c.canvases;
+        PlotGraphPreprocessor p = partitioner(c.marks);
+        p.partitionToFit(g, c.paper);
+        if (c.refused) {
+            EXPECT_EQ(p.errorString(), QStringLiteral("The job is too large to partition: it would make more "
+                                                      "than 1000000 objects, part marks included."))
+                << c.what;
+            ASSERT_EQ(g.canvases.size(), c.canvases.size()) << c.what;
+            EXPECT_EQ(g.canvases.first().objects.size(), c.canvases.first().objects.size()) << c.what;
+        } else {
+            EXPECT_EQ(p.errorString(), QString()) << c.what;
+            EXPECT_GT(g.canvases.size(), c.canvases.size()) << c.what;
+        }
+    }
+
+    // preprocess hands the refusal on and stops there.
+    PlotGraphPreprocessor::Settings s;
+    s.fitMode = 2;
+    s.horzPartMarks = true;
+    PlotGraphPreprocessor p(s);
+    PlotGraphInfo g;
+    g.canvases = {huge};
+    EXPECT_EQ(p.preprocess(g, GeoPoint2D(-1, 178)).canvases.size(), 1);
+    EXPECT_FALSE(p.errorString().isEmpty());
+}
+
+// The stop is asked as the tiles are made, not only between stages.
+TEST(GraphFitting, PartitionLooksAtTheStopAsItGoes)
+{
+    for (const int askedBeforeStop : {0, 1, 50}) {
+        int asked = 0;
+        PlotGraphPreprocessor::Settings s;
+        s.fitMode = 2;
+        s.stopRequested = [&asked, askedBeforeStop] { return asked++ >= askedBeforeStop; };
+        PlotGraphPreprocessor p(s);
+        PlotGraphInfo g = graphOf({hatched(1000, 1000)});
+        p.partitionToFit(g, GeoPoint2D(10, 10)); // 10,000 tiles
+        EXPECT_LT(g.canvases.size(), 100) << askedBeforeStop;
+        EXPECT_EQ(asked, askedBeforeStop + 1) << askedBeforeStop;
+        EXPECT_EQ(p.errorString(), QString());
+    }
+}
+
 std::vector<double> markApexes(const CanvasInfo& c, bool alongX)
 {
     std::vector<double> out;

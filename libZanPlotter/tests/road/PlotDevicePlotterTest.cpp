@@ -9,8 +9,10 @@
 #include "ZanCoreApplication.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -104,6 +106,23 @@ public:
     }
 };
 
+// One path through the points, drawn with the first pen.
+ObjectInfo polylineObject(const QList<QPointF>& points)
+{
+    PathInfo path;
+    path.tool = QStringLiteral("pen1");
+    PathSegmentInfo move;
+    move.points << points.first();
+    PathSegmentInfo line;
+    line.type = PathSegmentInfo::Line;
+    line.points = points.mid(1);
+    path.segments << move << line;
+    path.computeBounds();
+    ObjectInfo object;
+    object.paths << path;
+    return object;
+}
+
 class DeviceRun : public ::testing::Test
 {
 protected:
@@ -132,19 +151,10 @@ protected:
         for (int i = 0; i < 3; ++i) {
             CanvasInfo canvas;
             canvas.size = GeoPoint2D(100.0, 80.0);
-            ObjectInfo object;
-            PathInfo path;
-            path.tool = QStringLiteral("pen1");
-            PathSegmentInfo move;
-            move.points << QPointF(1, 1);
-            PathSegmentInfo line;
-            line.type = PathSegmentInfo::Line;
+            QList<QPointF> points{QPointF(1, 1)};
             for (int p = 0; p < 400; ++p)
-                line.points << QPointF(1 + p * 0.2, (p % 2) ? 70.0 : 2.0 + i);
-            path.segments << move << line;
-            path.computeBounds();
-            object.paths << path;
-            canvas.objects << object;
+                points << QPointF(1 + p * 0.2, (p % 2) ? 70.0 : 2.0 + i);
+            canvas.objects << polylineObject(points);
             info.canvases << canvas;
         }
         return info;
@@ -231,6 +241,68 @@ TEST_F(DeviceRun, AnExceptionBeforeThePortExistsFailsTheJobWithAText)
     EXPECT_EQ(job->errorMessage(), QStringLiteral("Cannot Create Plot Port"));
     // The queue goes on with the next job.
     EXPECT_EQ(next->status(), PlotJobError);
+}
+
+// One canvas of that size, partitioned with part marks; each object a
+// zigzag across the whole canvas.
+PlotJobInfo partitionedJob(const PlotPaperInfo& paper, double length, double width, int objects, int points)
+{
+    PlotJobInfo info;
+    info.name = QStringLiteral("partitioned");
+    info.deviceType = PlotDevicePlotterType;
+    info.plotterName = Plotters::Sheet;
+    info.paper = paper;
+    info.fitMode = PlotJobInfo::FitPartition;
+    info.addPartMarks = true;
+    info.mergeSmallCanvases = false;
+    CanvasInfo canvas;
+    canvas.size = GeoPoint2D(length, width);
+    for (int o = 0; o < objects; ++o) {
+        QList<QPointF> zigzag{QPointF(0, 0)};
+        for (int p = 1; p < points; ++p)
+            zigzag << QPointF(length * p / (points - 1), (p + o) % 2 ? width : 0.0);
+        canvas.objects << polylineObject(zigzag);
+    }
+    info.canvases << canvas;
+    return info;
+}
+
+TEST_F(DeviceRun, PartitionsAreBoundedAndStopWhenCancelled)
+{
+    m_model.frameSize = -1.0; // no frame limit: the paper decides
+
+    // Marks every 10 cm along a canvas of the largest length the engine
+    // takes, on 51 strips of the roll: ten million objects. Refused at once.
+    PortScript huge;
+    QString error;
+    EXPECT_EQ(runJob(huge, partitionedJob(rollPaper180(), 1e6, 9000, 1, 2), &error), PlotJobError);
+    EXPECT_EQ(error, QStringLiteral("The job is too large to partition: it would make more than 1000000 objects, "
+                                    "part marks included."));
+    EXPECT_TRUE(huge.calls.isEmpty());
+
+    // A marker cut into six sheets plots, one program a sheet.
+    PortScript marker;
+    EXPECT_EQ(runJob(marker, partitionedJob(paper(100, 100, 0, 0, 0, 0), 300, 200, 40, 200)), PlotJobFinished);
+    EXPECT_EQ(marker.programs.size(), 6);
+
+    // 1,000 sheets of 300 objects that each cross every sheet: seconds of
+    // clipping, left within a second of the cancel.
+    PortScript cancelled;
+    boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, cancelled));
+    PlotJobImplPtr job(new PlotJobPlotter(partitionedJob(paper(100, 100, 0, 0, 0, 0), 10000, 1000, 300, 400),
+                                          PlotClientInfo(), device, QString()));
+    device->enqueue(job);
+    ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
+    QThread::msleep(300);
+    EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    job->cancel();
+    ASSERT_TRUE(waitDone(job));
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(job->status(), PlotJobCancelled);
+    EXPECT_TRUE(cancelled.calls.isEmpty());
+    EXPECT_TRUE(waitWorkerGone(*device));
 }
 
 TEST_F(DeviceRun, PlotAreaOfSheetsAndRolls)
@@ -346,6 +418,7 @@ TEST_F(DeviceRun, SharedPlotterIdBelongsToTheWholeName)
         {"a longer name after it", own + "\"" + sheet + " 10\"::\"id-10\"::"},
         {"a longer name before it", "\"" + sheet + " 10\"::\"id-10\"::" + own},
         {"a name with the separator after it", own + "\"" + sheet + "::x\"::\"id-8\"::"},
+        {"a name with the separator before it", "\"Odd::name\"::\"id-8\"::" + own},
         {"a shorter name before it", "Sheet::\"id-1\"::" + own},
     };
     const QDir shared = sharedFolder();

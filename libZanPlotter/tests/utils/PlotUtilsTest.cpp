@@ -335,31 +335,55 @@ TEST_F(PlotUtilsFolders, SharePlotterMatchesWholeNames)
 {
     useNames(QStringLiteral("ZanTest"), QStringLiteral("ShareMap"));
     EXPECT_FALSE(PlotUtils::isSharePlotter(QStringLiteral("Cutter 2"))); // no map yet
-    // As the shared plotter manager writes it: quoted fields, one line.
-    writeMap("\"Cutter 2\"::\"pl-7\"::\"Wide Roll\"::\"pl-8\"::Plain::9::");
-    struct Case { const char* name; bool shared; };
-    const Case cases[] = {
-        {"Cutter 2", true},
-        {"\"Cutter 2\"", true},
-        {"Plain", true},
-        {"Wide Roll", true},
-        {"Cut", false},       // only part of a listed name
-        {"utter 2", false},
-        {"Cutter", false},
-        {"pl-7", false},      // a plotter id, not a name
-        {"9", false},
-        {"", false},
-        {"Cutter 2\"::\"pl-7", false},
+    // As the shared plotter manager writes it: fields as the share service
+    // sent them, quoted or not, each followed by "::", all on one line. A
+    // quoted field runs to its closing quote, separators inside included.
+    struct Case
+    {
+        const char* what;
+        QByteArray map;
+        const char* name;
+        const char* id; // null: not listed
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PlotUtils::isSharePlotter(QString::fromUtf8(c.name)), c.shared) << c.name;
-
-    // An empty map lists nobody.
-    writeMap(QByteArray());
-    EXPECT_FALSE(PlotUtils::isSharePlotter(QStringLiteral("Cutter 2")));
-    // Lines are read one by one.
-    writeMap("\"A\"::\"1\"::\n\"Bé\"::\"2\"::\n");
-    EXPECT_TRUE(PlotUtils::isSharePlotter(QStringLiteral("Bé")));
-    EXPECT_TRUE(PlotUtils::isSharePlotter(QStringLiteral("A")));
-    EXPECT_FALSE(PlotUtils::isSharePlotter(QStringLiteral("1")));
+    const QByteArray quoted = "\"Cutter 2\"::\"pl-7\"::\"Wide Roll\"::\"pl-8\"::Plain::9::";
+    const QByteArray odd = "\"Odd::name\"::\"id-8\"::";
+    const QByteArray sheet = "\"Sheet Plotter\"::\"id-7\"::";
+    const Case cases[] = {
+        {"quoted", quoted, "Cutter 2", "\"pl-7\""},
+        {"quoted, asked with quotes", quoted, "\"Cutter 2\"", "\"pl-7\""},
+        {"unquoted", quoted, "Plain", "9"},
+        {"quoted after quoted", quoted, "Wide Roll", "\"pl-8\""},
+        {"only part of a listed name", quoted, "Cut", nullptr},
+        {"the end of a listed name", quoted, "utter 2", nullptr},
+        {"the start of a listed name", quoted, "Cutter", nullptr},
+        {"a plotter id is no name", quoted, "pl-7", nullptr},
+        {"an unquoted id is no name", quoted, "9", nullptr},
+        {"no name", quoted, "", nullptr},
+        {"across fields", quoted, "Cutter 2\"::\"pl-7", nullptr},
+        {"after a name holding the separator", odd + sheet, "Sheet Plotter", "\"id-7\""},
+        {"the name holding the separator", odd + sheet, "Odd::name", "\"id-8\""},
+        {"before a name holding the separator", sheet + odd, "Sheet Plotter", "\"id-7\""},
+        {"a piece of the name holding the separator", sheet + odd, "name\"", nullptr},
+        {"a piece of the name holding the separator", sheet + odd, "\"Odd", nullptr},
+        {"an id holding the separator", "\"A\"::\"x::y\"::B::1::", "B", "1"},
+        {"a name made only of the separator", "\"::\"::\"id-1\"::C::2::", "C", "2"},
+        {"the later entry decides", "Cut::1::Cutter::2::Cut::3::", "Cut", "3"},
+        {"unquoted names, Cut against Cutter", "Cutter::1::Cutter 2::2::", "Cut", nullptr},
+        {"an entry without its id", "Cutter::1::Cut", "Cut", nullptr},
+        {"an unclosed quote", "Cutter::1::\"Cut::2::", "Cutter", "1"},
+        {"an unclosed quote", "Cutter::1::\"Cut::2::", "Cut", nullptr},
+        {"lines read one by one", "\"A\"::\"1\"::\n\"Bé\"::\"2\"::\n", "Bé", "\"2\""},
+        {"lines read one by one", "\"A\"::\"1\"::\n\"Bé\"::\"2\"::\n", "A", "\"1\""},
+        {"lines read one by one", "\"A\"::\"1\"::\n\"Bé\"::\"2\"::\n", "1", nullptr},
+        {"an empty map", "", "Cutter 2", nullptr},
+    };
+    for (const Case& c : cases) {
+        writeMap(c.map);
+        const QString name = QString::fromUtf8(c.name);
+        bool found = !c.id;
+        EXPECT_EQ(PlotUtils::sharePlotterId(name, &found), c.id ? QString::fromUtf8(c.id) : QString())
+            << c.what << ": " << c.name;
+        EXPECT_EQ(found, c.id != nullptr) << c.what << ": " << c.name;
+        EXPECT_EQ(PlotUtils::isSharePlotter(name), c.id != nullptr) << c.what << ": " << c.name;
+    }
 }

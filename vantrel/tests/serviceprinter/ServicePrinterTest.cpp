@@ -7,7 +7,14 @@
 #include "support/PrinterSupport.h"
 #include "support/ServiceSession.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +30,7 @@ const QString kJobName = QStringLiteral("ServiceShirt");
 
 // A job as a workstation's network device sends it: a 48 x 38 cm frame on
 // a 50 x 40 cm canvas, for the printer offered.
-QString printerJob()
+QString printerJob(const QString& name = kJobName, const QString& printer = kPrinter)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<plotJob>\n <jobHeader name=\"%1\" fitMode=\"none\">\n"
@@ -34,7 +41,21 @@ QString printerJob()
                           "  <canvas sizeX=\"50\" sizeY=\"40\">\n   <object name=\"piece\">\n"
                           "    <path tool=\"pen1\">M 1 1 L 49 1 L 49 39 L 1 39 L 1 1</path>\n"
                           "   </object>\n  </canvas>\n </jobBody>\n</plotJob>\n")
-        .arg(kJobName, kPrinter);
+        .arg(name, printer);
+}
+
+// The spooled documents among `documents` of the job of that name: its
+// control file "c<id>" beside the document "d<id>-001" holds the name.
+int documentsOfJob(const QStringList& documents, const QString& jobName)
+{
+    int count = 0;
+    for (const QString& document : documents) {
+        const QFileInfo info(document);
+        QFile control(info.dir().filePath(QLatin1Char('c') + info.fileName().mid(1).section(QLatin1Char('-'), 0, 0)));
+        if (control.open(QIODevice::ReadOnly) && control.readAll().contains(jobName.toUtf8()))
+            ++count;
+    }
+    return count;
 }
 
 class ServicePrinter : public ::testing::Test
@@ -89,4 +110,71 @@ TEST_F(ServicePrinter, AJobForTheOfferedPrinterIsPrinted)
     EXPECT_EQ(drawing.pages, 1);
     EXPECT_NEAR(drawing.longSide, 48.0, 0.5);
     EXPECT_NEAR(drawing.shortSide, 38.0, 0.5);
+}
+
+// Twelve workstations send five jobs each, spread over three printers: the
+// printers' queues set up and print at the same time as the sessions read
+// the device list. Each document of the two queues that keep them is
+// spooled once; the third queue refuses what it is sent. Run under
+// ThreadSanitizer, this is where threads meet in the print system.
+TEST_F(ServicePrinter, ThreePrintersPrintAtOnce)
+{
+    constexpr int kClients = 12;
+    constexpr int kJobsEach = 5;
+    constexpr int kExchangeMs = 30000; // ms: one request and its answer
+    const QStringList printers{kPrinter, QStringLiteral("ZanPdfMargins"), QStringLiteral("ZanSpent")};
+    const auto jobName = [](int client, int job) {
+        return QStringLiteral("AtOnce-%1-%2.").arg(client, 2, 10, QLatin1Char('0')).arg(job);
+    };
+    const QStringList before = ZanTest::cupsSpoolDocuments();
+
+    std::vector<QStringList> errors(kClients);
+    std::atomic<int> done{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            Plot::PlotNetworkClient client;
+            Plot::PlotNetworkConnSettings settings;
+            settings.userName = QStringLiteral("cutter%1").arg(c);
+            settings.hostName = QStringLiteral("127.0.0.1");
+            settings.port = m_server->serverPort();
+            QString error = client.connect(settings, kExchangeMs);
+            QList<PlotDeviceInfo> devices;
+            if (error.isEmpty())
+                error = client.queryDeviceList(devices, kExchangeMs);
+            for (int j = 0; error.isEmpty() && j < kJobsEach; ++j)
+                error = client.addPlotJob(printerJob(jobName(c, j), printers.at((c + j) % 3)), kExchangeMs);
+            client.disconnect(kExchangeMs);
+            if (!error.isEmpty())
+                errors[c].append(error);
+            ++done;
+        });
+    }
+    const bool ended = ZanTest::waitFor([&] { return done.load() == kClients; }, 4 * kExchangeMs);
+    for (std::thread& client : clients)
+        client.join();
+    ASSERT_TRUE(ended);
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(errors[c], QStringList()) << "client " << c;
+
+    // Two jobs in three go to the queues that keep their documents.
+    QStringList kept;
+    for (int c = 0; c < kClients; ++c)
+        for (int j = 0; j < kJobsEach; ++j)
+            if ((c + j) % 3 != 2)
+                kept.append(jobName(c, j));
+    QStringList documents;
+    const auto allKept = [&] {
+        documents.clear();
+        for (const QString& document : ZanTest::cupsSpoolDocuments())
+            if (!before.contains(document) && QFileInfo(document).size() > 0)
+                documents.append(document);
+        for (const QString& name : qAsConst(kept))
+            if (documentsOfJob(documents, name) == 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(ZanTest::waitFor(allKept, 6 * kPrintMs));
+    for (const QString& name : qAsConst(kept))
+        EXPECT_EQ(documentsOfJob(documents, name), 1) << name.toStdString();
 }

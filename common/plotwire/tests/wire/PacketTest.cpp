@@ -148,6 +148,84 @@ TEST(PlotWirePackets, DeviceListValues)
     EXPECT_FALSE(broken.parseXml(QStringLiteral("<queryDeviceListRet><result>OK</resu")).isEmpty());
 }
 
+// Every field a read device list holds, so that two reads can be compared.
+QString describe(const PlotNetworkQueryDeviceListRet& packet)
+{
+    QStringList lines{packet.result};
+    for (const PlotDeviceInfo& d : packet.deviceList) {
+        lines << QStringLiteral("device %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                     .arg(d.name, QString::number(d.type), d.brand, d.model, numberToString(d.scaleX),
+                          numberToString(d.scaleY), numberToString(d.frameSize),
+                          QString::number(d.currentPaperIndex), QString::number(d.isRemote));
+        for (const PlotPaperInfo& p : d.papers)
+            lines << QStringLiteral("paper %1 %2 %3").arg(p.symbol, doubleListToString({p.sizeX, p.sizeY}),
+                                                          doubleListToString({p.marginLeft, p.marginTop,
+                                                                              p.marginRight, p.marginBottom}));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What the reader takes is a device list it can write and read again.
+TEST(PlotWirePackets, DeviceListsReadBackAsWritten)
+{
+    const QString accepted[] = {
+        QString::fromLatin1(kExampleList),
+        oneDevice("unlimited", "1 2", "1 2 3 4"),
+        oneDevice("12.5", "1 2 3", "1 2 3 4 5"),
+        oneDevice("1", "5 1", "1 x 2 3 4"),
+        oneDevice("0", "-3 1", "0 0 0 0"),
+        deviceList("<device name=\"a\" type=\"network\" scalex=\"x\"><paper symbol=\"p\" isDefault=\"True\">"
+                   "<size>1 1</size><margins>0 0 0 0</margins></paper><paper symbol=\"q\"><size>1 1</size>"
+                   "<margins>0 0 0 0</margins></paper></device><device name=\"empty\"/>"),
+        deviceList("<device name=\"d\"><paper symbol=\"p\"><size>4 5</size></paper></device>"),
+        deviceList("<device name=\"A &amp; B\" type=\"printer\"><frameSize>7</frameSize><paper symbol=\"x\">"
+                   "<margins>1 1 1 1</margins><size>2 3</size></paper></device><paper symbol=\"stray\">"
+                   "<size>1 1</size></paper>"),
+    };
+    for (const QString& xml : accepted) {
+        PlotNetworkQueryDeviceListRet first;
+        ASSERT_EQ(first.parseXml(xml), QString()) << qPrintable(xml);
+        const QString written = first.toXmlString();
+        PlotNetworkQueryDeviceListRet second;
+        ASSERT_EQ(second.parseXml(written), QString()) << qPrintable(written);
+        EXPECT_EQ(second.toXmlString(), written) << qPrintable(xml);
+        for (const PlotDeviceInfo& device : second.deviceList) {
+            EXPECT_FALSE(device.name.isEmpty()) << qPrintable(xml);
+            for (const PlotPaperInfo& p : device.papers)
+                EXPECT_GT(p.sizeY, 0.0) << qPrintable(xml);
+        }
+        EXPECT_EQ(describe(second), describe(first)) << qPrintable(xml);
+    }
+}
+
+// A device inside a device and a paper without its size are refused: read
+// as they stand they would give a device without a name, or a paper of
+// 0 x 0, which no reader takes back.
+TEST(PlotWirePackets, NestedDevicesAndSizelessPapersAreRefused)
+{
+    const char* const paper = "<paper symbol=\"p\"><size>1 2</size><margins>0 0 0 0</margins></paper>";
+    struct Case { QString xml; const char* error; };
+    const Case cases[] = {
+        {deviceList(QStringLiteral("<device name=\"outer\">%1<device name=\"inner\">%1</device>%1</device>")
+                        .arg(QLatin1String(paper))),
+         "device inside [device]"},
+        {deviceList(QStringLiteral("<device name=\"outer\"><device name=\"inner\">%1</device></device>")
+                        .arg(QLatin1String(paper))),
+         "device inside [device]"},
+        {deviceList(QStringLiteral("<device name=\"d\"><paper symbol=\"a\">%1</paper></device>")
+                        .arg(QLatin1String(paper))),
+         "paper inside [paper]"},
+        {deviceList("<device name=\"d\"><paper symbol=\"a\"><margins>0 0 0 0</margins></paper></device>"),
+         "invalid paper size"},
+        {deviceList("<device name=\"d\"><paper symbol=\"a\"/></device>"), "invalid paper size"},
+        {deviceList("<device name=\"d\"><paper symbol=\"a\"><size/></paper></device>"), "invalid paper size"},
+    };
+    for (const Case& c : cases) {
+        PlotNetworkQueryDeviceListRet packet;
+        EXPECT_EQ(packet.parseXml(c.xml), QString::fromLatin1(c.error)) << qPrintable(c.xml);
+    }
+}
+
 TEST(PlotWirePackets, SessionAndJobReplies)
 {
     PlotNetworkInitSession request;

@@ -169,6 +169,10 @@ PlotJobStatus PlotDevicePlotter::process(PlotJobImplPtr jobPtr)
             preprocess.stopRequested = stop;
             PlotGraphPreprocessor preprocessor(preprocess);
             graph = preprocessor.preprocess(source, area);
+            if (!preprocessor.errorString().isEmpty() && !job.isCancelRequested()) {
+                job.setErrorMessage(preprocessor.errorString());
+                return PlotJobError;
+            }
         }
         if (job.isCancelRequested())
             return PlotJobCancelled;
