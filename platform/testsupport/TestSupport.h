@@ -58,4 +58,10 @@ inline QString localDecimals(const char* cForm)
 // of the harness's weak default.
 QApplication* createTestApplication(int& argc, char** argv);
 
+// The print server (CUPS_SERVER) the test program sees. The harness's weak
+// default, empty, stands for none: the program sees no printer, whatever
+// the machine has. A program that tests printers defines this function to
+// name its private server.
+QString printServer();
+
 } // namespace ZanTest
