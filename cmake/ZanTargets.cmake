@@ -144,8 +144,8 @@ function(zan_add_test_folders prefix)
       endif()
       gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
-        # Last: discovery splits this list, so only its first entry is set.
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+        # Last, with one entry: discovery splits a list here.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       if(ZAN_TEST_LOCALE_PASS)
         gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
           TEST_PREFIX "${ZAN_SECOND_LOCALE}/"

@@ -20,6 +20,25 @@ namespace {
 QString s_sandbox;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZAN_ADDRESS_SANITIZER)
+// Qt's offscreen platform keeps its screen until exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QOffscreenScreen\n"
+           "leak:QPlatformScreen\n"
+           "leak:libQt5Gui\n"
+           "leak:libqoffscreen\n";
+}
+#endif
+
 namespace ZanTest {
 
 QString sandboxDir()
