@@ -142,12 +142,15 @@ function(zan_add_test_folders prefix)
       if(ZAN_TEST_FILTER)
         set(filter TEST_FILTER ${ZAN_TEST_FILTER})
       endif()
-      gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      # Test names as the program gives them: NO_PRETTY_VALUES keeps the
+      # printed parameter (bytes, for most) out of the names of
+      # parameterised tests.
+      gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
         # Last, with one entry: discovery splits a list here.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       if(ZAN_TEST_LOCALE_PASS)
-        gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
           TEST_PREFIX "${ZAN_SECOND_LOCALE}/"
           PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
           ENVIRONMENT "LC_ALL=${ZAN_SECOND_LOCALE}")
