@@ -66,6 +66,24 @@ if(NOT zan_locales MATCHES "(^|\n)de_de\\.utf-?8(\n|$)")
   set(ZAN_SECOND_LOCALE C.UTF-8)
 endif()
 
+# The program as a developer on a workstation starts it from bin/: all its
+# tests in one process, without LD_LIBRARY_PATH, beside a print system that
+# holds printers (the private CUPS server's queues, named by CUPS_SERVER).
+# For the programs that list devices, whose tests must not see them, and
+# for those that load a library of the tests' own.
+function(zan_add_whole_run target filter)
+  include(${CMAKE_SOURCE_DIR}/libZanPlotter/tests/support/cups/CupsServer.cmake)
+  set(args)
+  if(filter)
+    set(args --gtest_filter=${filter})
+  endif()
+  add_test(NAME whole/${target} COMMAND ${target} ${args})
+  set_tests_properties(whole/${target} PROPERTIES TIMEOUT 300 ${ARGN}
+    FIXTURES_REQUIRED ZanCups
+    ENVIRONMENT "CUPS_SERVER=${ZAN_CUPS_DIR}/cups.sock"
+    ENVIRONMENT_MODIFICATION "LD_LIBRARY_PATH=unset:;QT_QPA_PLATFORM=unset:")
+endfunction()
+
 # Every sub-folder of <deliverable>/tests that holds .cpp files becomes one
 # test executable <prefix>_<folder>_tests linked to the given libraries and
 # to the deliverable's tests/support/ library, if it has one.
@@ -75,7 +93,13 @@ endif()
 # for the folder's tests, set ZAN_TEST_FILTER (a --gtest_filter
 # expression) to leave out of discovery the tests it registers itself, and
 # set ZAN_TEST_LOCALE_PASS to have its tests registered a second time, named
-# "<locale>/<test>", under LC_ALL set to ZAN_SECOND_LOCALE.
+# "<locale>/<test>", under LC_ALL set to ZAN_SECOND_LOCALE, and set
+# ZAN_TEST_WHOLE_RUN to have the program run once more as the single test
+# "whole/<program>" (see below).
+# Each program arranges by itself what its tests need (test main, fixtures,
+# libraries of the tests' own), so that it runs as well when started by hand
+# from bin/; CTest adds only the choice of tests, the second locale and the
+# servers of its fixtures.
 function(zan_add_test_folders prefix)
   if(NOT VANTREL_TESTS)
     return()
@@ -110,6 +134,7 @@ function(zan_add_test_folders prefix)
       set(ZAN_TEST_PROPERTIES)
       set(ZAN_TEST_FILTER)
       set(ZAN_TEST_LOCALE_PASS OFF)
+      set(ZAN_TEST_WHOLE_RUN OFF)
       if(EXISTS ${child}/extra.cmake)
         include(${child}/extra.cmake)
       endif()
@@ -117,15 +142,21 @@ function(zan_add_test_folders prefix)
       if(ZAN_TEST_FILTER)
         set(filter TEST_FILTER ${ZAN_TEST_FILTER})
       endif()
-      gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      # Test names as the program gives them: NO_PRETTY_VALUES keeps the
+      # printed parameter (bytes, for most) out of the names of
+      # parameterised tests.
+      gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
-        # Last: discovery splits this list, so only its first entry is set.
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+        # Last, with one entry: discovery splits a list here.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       if(ZAN_TEST_LOCALE_PASS)
-        gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${target} ${filter} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
           TEST_PREFIX "${ZAN_SECOND_LOCALE}/"
           PROPERTIES TIMEOUT 300 ${ZAN_TEST_PROPERTIES}
           ENVIRONMENT "LC_ALL=${ZAN_SECOND_LOCALE}")
+      endif()
+      if(ZAN_TEST_WHOLE_RUN)
+        zan_add_whole_run(${target} "${ZAN_TEST_FILTER}" ${ZAN_TEST_PROPERTIES})
       endif()
     endif()
   endforeach()

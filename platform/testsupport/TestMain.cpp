@@ -20,6 +20,25 @@ namespace {
 QString s_sandbox;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZAN_ADDRESS_SANITIZER)
+// Qt's offscreen platform keeps its screen until exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QOffscreenScreen\n"
+           "leak:QPlatformScreen\n"
+           "leak:libQt5Gui\n"
+           "leak:libqoffscreen\n";
+}
+#endif
+
 namespace ZanTest {
 
 QString sandboxDir()
@@ -45,7 +64,34 @@ __attribute__((weak)) QApplication* createTestApplication(int& argc, char** argv
     return new ZanSystem::ZanCoreApplication(argc, argv);
 }
 
+__attribute__((weak)) QString printServer()
+{
+    return QString();
+}
+
 } // namespace ZanTest
+
+namespace {
+
+// The machine's print system stays out, whatever it holds: libcups takes
+// the server CUPS_SERVER names over any client.conf and the system's
+// socket, so one nobody listens on shows no printer. The folder of the
+// system's client.conf and lpoptions, the default printer's variables and
+// the system bus (over which libcups also browses the network's printers)
+// are cut too. Set before anything asks libcups; children inherit it.
+void isolatePrintSystem()
+{
+    const QString server = ZanTest::printServer();
+    qputenv("CUPS_SERVER", (server.isEmpty() ? s_sandbox + QStringLiteral("/no-print-server") : server).toLocal8Bit());
+    const QString root = s_sandbox + QStringLiteral("/cups");
+    QDir().mkpath(root);
+    qputenv("CUPS_SERVERROOT", root.toLocal8Bit());
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + s_sandbox + QStringLiteral("/no-system-bus")).toLocal8Bit());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,6 +107,7 @@ int main(int argc, char** argv)
         qputenv(var, dir.toLocal8Bit());
     }
     qputenv("HOME", s_sandbox.toLocal8Bit());
+    isolatePrintSystem();
 
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("ZanTest"));

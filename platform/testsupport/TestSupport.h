@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <cctype>
 #include <functional>
+#include <string>
 
 class QApplication;
 
@@ -52,10 +54,41 @@ inline QString localDecimals(const char* cForm)
     return QString::fromLatin1(cForm).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
+// Names the cases of a parameterised test after their `name` field, each
+// run of other characters than letters and digits made one '_': the same
+// name in every build, one that a filter can type.
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        const std::string label = info.param.name;
+        std::string name;
+        bool gap = false;
+        for (const char c : label) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                gap = !name.empty();
+                continue;
+            }
+            if (gap)
+                name += '_';
+            gap = false;
+            name += c;
+        }
+        return name;
+    }
+};
+
 // Makes the test program's application object. The harness makes a bare
 // core application; a test folder that needs another one links a source
 // defining this function (added in its extra.cmake), which takes the place
 // of the harness's weak default.
 QApplication* createTestApplication(int& argc, char** argv);
+
+// The print server (CUPS_SERVER) the test program sees. The harness's weak
+// default, empty, stands for none: the program sees no printer, whatever
+// the machine has. A program that tests printers defines this function to
+// name its private server.
+QString printServer();
 
 } // namespace ZanTest

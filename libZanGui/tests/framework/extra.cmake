@@ -20,4 +20,4 @@ add_test(NAME ${ZAN_READ_ONLY_TEST}
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/framework/unprivileged.sh
           $<TARGET_FILE:${ZAN_TEST_TARGET}> ${ZAN_READ_ONLY_TEST})
 set_tests_properties(${ZAN_READ_ONLY_TEST} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,5 +1,6 @@
 #include "service/SymResponse.h"
 
+#include "TestSupport.h"
 #include "ZanErrors.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,7 @@ TEST_P(SymResponseCleaning, CleansParsesAndLooksUp)
     EXPECT_EQ(response.value(QString::fromLatin1(c.key)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, SymResponseCleaning, ::testing::ValuesIn(kCleaningCases),
-                         [](const ::testing::TestParamInfo<CleaningCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, SymResponseCleaning, ::testing::ValuesIn(kCleaningCases), ZanTest::CaseName());
 
 TEST(SymResponse, ReplacementsRunInOrderWithoutRescanning)
 {

@@ -1,1 +1,4 @@
 target_link_libraries(${ZAN_TEST_TARGET} PRIVATE ZanGuiTestApplication)
+
+# The device lists take in the print system's printers.
+set(ZAN_TEST_WHOLE_RUN ON)

@@ -1,6 +1,8 @@
-// Before the test main runs: printers are the fixture's server's queues.
+// Printers are the fixture's server's queues: the test main points CUPS there.
+#include "TestSupport.h"
 #include "support/PrinterSupport.h"
 
-namespace {
-const bool s_cupsFixture = ZanTest::useCupsFixture();
+QString ZanTest::printServer()
+{
+    return cupsFixtureServer();
 }

@@ -36,7 +36,9 @@ QString cupsUnavailableReason(const QString& dir)
         return QString::fromLocal8Bit(unavailable.readAll()).trimmed();
     const QStringList names = QPrinterInfo::availablePrinterNames();
     if (!names.contains(QStringLiteral("ZanPdf")) || !names.contains(QStringLiteral("ZanPdfMargins")))
-        return QStringLiteral("the private CUPS server's queues are not listed");
+        return QStringLiteral("the private CUPS server's queues are not listed (CTest starts the server; by hand: "
+                              "bash libZanPlotter/tests/support/cups/cups-fixture.sh start %1)")
+            .arg(dir);
     return QString();
 }
 

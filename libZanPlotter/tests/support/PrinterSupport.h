@@ -18,11 +18,18 @@ inline QString cupsFixtureDir()
 #endif
 }
 
+// The fixture's server as CUPS_SERVER names it; empty without the fixture.
+inline QString cupsFixtureServer()
+{
+    const QString dir = cupsFixtureDir();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/cups.sock");
+}
+
 // Points CUPS at the fixture's server; called before anything asks for printers.
 inline bool useCupsFixture()
 {
-    const QString dir = cupsFixtureDir();
-    return !dir.isEmpty() && qputenv("CUPS_SERVER", (dir + QStringLiteral("/cups.sock")).toLocal8Bit());
+    const QString server = cupsFixtureServer();
+    return !server.isEmpty() && qputenv("CUPS_SERVER", server.toLocal8Bit());
 }
 
 // Why the private CUPS server of the test fixture is not there; empty when

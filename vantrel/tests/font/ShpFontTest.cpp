@@ -1,6 +1,7 @@
 #include "Font/CharToUniCodeChar.h"
 #include "Font/OutPutFont.h"
 #include "Font/ShpFontLib.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QImage>
@@ -85,7 +86,7 @@ const BodyCase kBodies[] = {
     {"vertical-only displacement passed over", "14,8,(5,5),1,010,0", "PU0,0;PD1,0;"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Bodies, ShpItems, ::testing::ValuesIn(kBodies));
+INSTANTIATE_TEST_SUITE_P(Bodies, ShpItems, ::testing::ValuesIn(kBodies), ZanTest::CaseName());
 
 TEST_F(ShpFont, VerticalOnlyCommandDrawsInVerticalText)
 {

@@ -8,3 +8,6 @@ include(${CMAKE_SOURCE_DIR}/libZanPlotter/tests/support/cups/CupsFixture.cmake)
 target_compile_definitions(${ZAN_TEST_TARGET} PRIVATE
   VANTREL_PROGRAM="$<TARGET_FILE:vantrel>"
   ZAN_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/scripts")
+
+# The program offers the print system's printers as devices.
+set(ZAN_TEST_WHOLE_RUN ON)

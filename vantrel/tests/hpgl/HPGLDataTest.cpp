@@ -1,5 +1,6 @@
 #include "Hpgl/HPGLData.h"
 #include "Hpgl/HPGLPicture.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ const ValidCase kValid[] = {
     {"symbol mode", "SMa PD1,1;", true, "SMa;PD1,1;"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, MakeValid, ::testing::ValuesIn(kValid));
+INSTANTIATE_TEST_SUITE_P(Cases, MakeValid, ::testing::ValuesIn(kValid), ZanTest::CaseName());
 
 std::vector<std::string> walk(const char* text)
 {

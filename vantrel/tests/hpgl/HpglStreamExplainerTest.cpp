@@ -84,7 +84,10 @@ TEST_P(CirclePoints, ChordsOfAboutFortyUnitsClosedAtTheStart)
 
 INSTANTIATE_TEST_SUITE_P(Radii, CirclePoints,
                          ::testing::Values(CircleCase{400, 65}, CircleCase{40, 9}, CircleCase{10, 5},
-                                           CircleCase{1000, 161}, CircleCase{0.5f, 5}));
+                                           CircleCase{1000, 161}, CircleCase{0.5f, 5}),
+                         [](const ::testing::TestParamInfo<CircleCase>& i) {
+                             return "radius_" + QString::number(double(i.param.radius)).replace('.', '_').toStdString();
+                         });
 
 TEST(CirclePointsLimit, HugeRadiusIsCappedAndLeavesThePenAlone)
 {

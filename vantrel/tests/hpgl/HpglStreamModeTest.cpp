@@ -1,6 +1,7 @@
 #include "Hpgl/BinaryPolyLineList.h"
 #include "Hpgl/HpglStreamExplainer.h"
 #include "Hpgl/PlotShapeList.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ const ChunkCase kChunkCases[] = {
     {"IN does not start a captured file", {"IN;PD3,0;" + kEnd}, true, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Chunks, StreamChunks, ::testing::ValuesIn(kChunkCases));
+INSTANTIATE_TEST_SUITE_P(Chunks, StreamChunks, ::testing::ValuesIn(kChunkCases), ZanTest::CaseName());
 
 TEST(StreamMode, SecondInAlreadyOpensTheNextFile)
 {

@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -95,17 +94,6 @@ inline QString hpglFixture(const char* name)
 }
 
 // Test name of a table row from its `name` field.
-struct CaseName
-{
-    template <typename Info>
-    std::string operator()(const Info& i) const
-    {
-        std::string n = i.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    }
-};
+using ZanTest::CaseName;
 
 } // namespace HpglTest

@@ -1,4 +1,5 @@
 #include "Hpgl/HPGLData.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,6 @@ const LabelCase kLabels[] = {
     {"DT terminator", "DT*;LBA*;PU5,5;", "DT*;PU0,0;PD90,0;PU180,300;PU5,5;"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Labels, LabelStrokes, ::testing::ValuesIn(kLabels));
+INSTANTIATE_TEST_SUITE_P(Labels, LabelStrokes, ::testing::ValuesIn(kLabels), ZanTest::CaseName());
 
 } // namespace

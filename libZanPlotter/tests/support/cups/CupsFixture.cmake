@@ -1,18 +1,6 @@
-# The private CUPS server of the printer tests, as a CTest fixture: a test
+# The private CUPS server of the printer tests (CupsServer.cmake): a test
 # folder's extra.cmake includes this file and its tests then run once the
-# server is up. ZAN_CUPS_DIR (compiled in; see support/PrinterSupport.h)
-# holds its socket, its spool and, when no server could be started, the
-# file "unavailable" saying why.
-set(ZAN_CUPS_DIR ${CMAKE_BINARY_DIR}/cups-fixture)
-set(ZAN_CUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/cups-fixture.sh)
-# Once for the whole build: test folders of several deliverables use it.
-get_property(ZAN_CUPS_FIXTURE_ADDED GLOBAL PROPERTY ZAN_CUPS_FIXTURE_ADDED)
-if(NOT ZAN_CUPS_FIXTURE_ADDED)
-  set_property(GLOBAL PROPERTY ZAN_CUPS_FIXTURE_ADDED TRUE)
-  add_test(NAME ZanCupsServerStart COMMAND bash ${ZAN_CUPS_SCRIPT} start ${ZAN_CUPS_DIR})
-  add_test(NAME ZanCupsServerStop COMMAND bash ${ZAN_CUPS_SCRIPT} stop ${ZAN_CUPS_DIR})
-  set_tests_properties(ZanCupsServerStart PROPERTIES FIXTURES_SETUP ZanCups TIMEOUT 60)
-  set_tests_properties(ZanCupsServerStop PROPERTIES FIXTURES_CLEANUP ZanCups TIMEOUT 60)
-endif()
+# server is up. ZAN_CUPS_DIR is compiled in (see support/PrinterSupport.h).
+include(${CMAKE_CURRENT_LIST_DIR}/CupsServer.cmake)
 target_compile_definitions(${ZAN_TEST_TARGET} PRIVATE ZAN_CUPS_DIR="${ZAN_CUPS_DIR}")
 list(APPEND ZAN_TEST_PROPERTIES FIXTURES_REQUIRED ZanCups)

@@ -15,6 +15,11 @@ if [ -z "$cmd" ] || [ -z "$dir" ]; then
   echo "usage: $0 start|stop <dir>" >&2
   exit 2
 fi
+# cupsd takes absolute paths only.
+case "$dir" in
+/*) ;;
+*) dir="$PWD/$dir" ;;
+esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 socket="$dir/cups.sock"
 pidfile="$dir/cupsd.pid"
