@@ -114,20 +114,20 @@ void PlotClient::process(QByteArray* data)
     }
     emit infoChanged();
 
-    QElapsedTimer sinceRequest;
-    sinceRequest.start();
+    // Never restarted: requests without a session, answered or not, buy no time.
+    QElapsedTimer sinceConnected;
+    sinceConnected.start();
     while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
         PlotFrameBuffer frame;
         Reservation reservation;
-        const Gathered gathered = gatherRequest(frame, reservation, sinceRequest);
+        const Gathered gathered = gatherRequest(frame, reservation, sinceConnected);
         if (gathered == Gathered::Message) {
             handleMessage(frame);
-            sinceRequest.restart();
             continue;
         }
         if (gathered == Gathered::Nothing)
             continue;
-        logClosing(gathered);
+        logClosing(gathered, frame);
         break;
     }
 
@@ -144,7 +144,7 @@ void PlotClient::process(QByteArray* data)
 }
 
 PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservation& reservation,
-                                               const QElapsedTimer& sinceRequest)
+                                               const QElapsedTimer& sinceConnected)
 {
     QElapsedTimer sinceData;
     sinceData.start();
@@ -152,7 +152,7 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
     for (;;) {
         if (m_stop)
             return Gathered::Stopped;
-        if (!m_sessionInited && sinceRequest.elapsed() >= m_timeouts.sessionlessMs)
+        if (!m_sessionInited && sinceConnected.elapsed() >= m_timeouts.sessionlessMs)
             return Gathered::NoSession;
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
             const QByteArray bytes = m_socket->read(ServerLimits::kReadChunkBytes);
@@ -177,10 +177,18 @@ qint64 PlotClient::requestLimit() const
     return m_sessionInited ? ServerLimits::kMaxRequestBytes : ServerLimits::kMaxPreSessionRequestBytes;
 }
 
-void PlotClient::logClosing(Gathered why)
+void PlotClient::logClosing(Gathered why, const PlotFrameBuffer& frame)
 {
     const QString peer = info().address;
     switch (why) {
+    case Gathered::Stopped:
+        if (!frame.isEmpty())
+            logLine(LogWarning, QStringLiteral("the service stops: a request still arriving on the connection from %1 "
+                                               "port %2 (%3 bytes so far) is dropped")
+                                    .arg(peer)
+                                    .arg(m_socket->peerPort())
+                                    .arg(frame.bytes().size()));
+        break;
     case Gathered::TooLarge:
         logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
                                 .arg(peer)
@@ -193,8 +201,7 @@ void PlotClient::logClosing(Gathered why)
                                 .arg(peer));
         break;
     case Gathered::NoSession:
-        logLine(LogWarning, QStringLiteral("a connection from %1 completed no request without a session within %2 s; "
-                                           "it is closed")
+        logLine(LogWarning, QStringLiteral("a connection from %1 has no session %2 s after it was made; it is closed")
                                 .arg(peer)
                                 .arg(m_timeouts.sessionlessMs / 1000.0));
         break;

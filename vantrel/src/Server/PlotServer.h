@@ -43,8 +43,10 @@ public:
     QString lastError(bool clear = false);
     // Closes the listening socket and asks every session to end.
     void stopListening();
-    // stopListening, then waits at most `waitMs` for the sessions to end and
-    // frees those that did; runs at the application's aboutToQuit.
+    // stopListening, then waits for the sessions to end and frees them: past
+    // `waitMs` the wait is logged once and goes on, since a session handling
+    // a request ends only once it is handled. Runs at the application's
+    // aboutToQuit.
     void shutDown(int waitMs = ServerLimits::kQuitWaitMs);
 
     // Registers a job just added to the engine, until the main window takes it.

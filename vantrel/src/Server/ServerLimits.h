@@ -31,7 +31,8 @@ constexpr qint64 kMaxBufferedBytes = 2 * kMaxRequestBytes; // bytes
 // Bytes one read takes from a socket, so that no buffer runs ahead of the checks.
 constexpr qint64 kReadChunkBytes = qint64(64) * 1024; // bytes
 constexpr int kMaxConnectionsPerPeer = 32; // live connections from one address
-// A connection without a session must complete a request within this time.
+// A connection without a session is closed this long after it was made,
+// whatever it sent meanwhile.
 constexpr int kSessionlessWaitMs = 2 * 60 * 1000; // ms
 
 constexpr double kPaperTolerance = 0.1;  // cm; papers closer than this are one offer

@@ -160,6 +160,46 @@ TEST_F(OutsideInput, AConnectionWithoutSessionEndsWhileASessionKeepsItsIdleOne)
     EXPECT_EQ(workstation.request("QUERY_DEVICE_LIST"), kQueryOk);
 }
 
+TEST_F(OutsideInput, RequestsWithoutASessionBuyNoTime)
+{
+    PlotClient::Timeouts timeouts;
+    timeouts.sessionlessMs = 600;
+    m_server->setClientTimeouts(timeouts);
+    setPassword(QStringLiteral("s3cret"));
+    struct Case
+    {
+        const char* name;
+        QByteArray request;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"empty requests", QByteArray(), QByteArray()},
+        {"refused sessions", kOpen, kInitAuthFailed},
+        {"requests that need a session", "QUERY_DEVICE_LIST",
+         "QUERY_DEVICE_RET:<queryDeviceListRet><result>INVALID_REQUEST</result><deviceList/></queryDeviceListRet>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackClient client;
+        ASSERT_TRUE(connect(client));
+        // One request every tenth of the limit, for five limits at most.
+        int sent = 0;
+        for (; sent < 50 && client.socket().state() == QAbstractSocket::ConnectedState; ++sent) {
+            if (c.answer.isEmpty()) {
+                client.send(c.request);
+            } else {
+                const QByteArray answer = client.request(c.request);
+                if (client.socket().state() == QAbstractSocket::ConnectedState) {
+                    EXPECT_EQ(answer, c.answer);
+                }
+            }
+            QTest::qWait(timeouts.sessionlessMs / 10);
+        }
+        EXPECT_TRUE(client.waitClosed(timeouts.sessionlessMs));
+        EXPECT_LT(sent, 50) << "still open after five limits";
+    }
+}
+
 TEST_F(OutsideInput, AnEmptyRequestGetsNoAnswer)
 {
     LoopbackClient client;
