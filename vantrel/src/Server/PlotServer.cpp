@@ -1,6 +1,7 @@
 #include "PlotServer.h"
 
 #include "Server/DeviceOffers.h"
+#include "Server/JobEndLog.h"
 
 #include "CredentialStore.h"
 #include "DefaultLogger.h"
@@ -281,6 +282,7 @@ void PlotServer::onPlotJobAdded(const AbstractPlotJobPtr& job)
 {
     if (!job)
         return;
+    JobEndLog::watch(job);
     // Connected before the test, so that a job ending in between is still seen.
     connect(job.get(), &AbstractPlotJob::statusChanged, this, &PlotServer::on_newPlotJob_statusChanged);
     bool listed = false;
