@@ -5,11 +5,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace ZanSystem {
 
@@ -83,7 +82,8 @@ struct LevelLoggers
 
 struct LoggerState
 {
-    QMutex mutex;
+    // Not a QMutex: the thread checker sees this one.
+    std::mutex mutex;
     QString logFile;
     LogLineObserver observer;
     // For a thread whose own loggers went already: the main thread's go
@@ -103,7 +103,7 @@ void LevelLogger::printLine(const std::string& line)
     const QByteArray out = QByteArray(levelName(m_level)) + ": " + text.toUtf8() + '\n';
     LoggerState& s = state();
     LogLineObserver observer;
-    QMutexLocker lock(&s.mutex);
+    std::unique_lock<std::mutex> lock(s.mutex);
     std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
     if (!s.logFile.isEmpty()) {
         QFile f(s.logFile);
@@ -164,13 +164,13 @@ void writeLogLine(LogLevel level, const QString& line)
 
 void setDefaultLogFile(const QString& path)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().logFile = path;
 }
 
 void setLogLineObserver(LogLineObserver observer)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().observer = std::move(observer);
 }
 

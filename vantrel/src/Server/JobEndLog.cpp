@@ -12,6 +12,10 @@ namespace JobEndLog {
 namespace {
 
 std::atomic<int> s_stopScopes{0};
+// Qt's own lock hands each connection to the thread that ends the job; the
+// thread checker cannot see it (Qt is built without it), so the watches are
+// published here too.
+std::atomic<unsigned> s_watches{0};
 
 void logEnd(const AbstractPlotJob& job)
 {
@@ -49,11 +53,13 @@ void watch(const AbstractPlotJobPtr& job)
     const auto logged = std::make_shared<std::atomic<bool>>(false);
     AbstractPlotJob* watched = job.get();
     const auto logOnce = [watched, logged] {
+        s_watches.load(std::memory_order_acquire);
         if (watched->isDone() && !logged->exchange(true))
             logEnd(*watched);
     };
     // Direct: the line is written as the job ends, whichever event loop runs.
     QObject::connect(watched, &AbstractPlotJob::statusChanged, watched, logOnce, Qt::DirectConnection);
+    s_watches.fetch_add(1, std::memory_order_release);
     // Connected before the test, so that an end in between is still seen.
     logOnce();
 }
