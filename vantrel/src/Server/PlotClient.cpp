@@ -37,28 +37,6 @@ int slice(const QElapsedTimer& timer, int timeoutMs)
 
 } // namespace
 
-// The bytes of one request counted against the service's budget for as
-// long as the request is gathered and handled.
-class PlotClient::Reservation
-{
-public:
-    Reservation() = default;
-    Reservation(const Reservation&) = delete;
-    Reservation& operator=(const Reservation&) = delete;
-    ~Reservation() { PlotServer::instance()->releaseRequestBytes(m_bytes); }
-
-    bool grow(qint64 bytes)
-    {
-        if (!PlotServer::instance()->reserveRequestBytes(bytes))
-            return false;
-        m_bytes += bytes;
-        return true;
-    }
-
-private:
-    qint64 m_bytes = 0;
-};
-
 PlotClient::PlotClient(qintptr socketDescriptor, const Timeouts& timeouts)
     : QThread(nullptr)
     , m_socketDescriptor(socketDescriptor)
@@ -119,9 +97,10 @@ void PlotClient::process(QByteArray* data)
     sinceConnected.start();
     while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
         PlotFrameBuffer frame;
-        Reservation reservation;
-        const Gathered gathered = gatherRequest(frame, reservation, sinceConnected);
+        RequestBudget::Share share(PlotServer::instance()->requestBudget());
+        const Gathered gathered = gatherRequest(frame, share, sinceConnected);
         if (gathered == Gathered::Message) {
+            share.complete();
             handleMessage(frame);
             continue;
         }
@@ -143,7 +122,7 @@ void PlotClient::process(QByteArray* data)
     emit disconnectedFromHost();
 }
 
-PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservation& reservation,
+PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, RequestBudget::Share& share,
                                                const QElapsedTimer& sinceConnected)
 {
     QElapsedTimer sinceData;
@@ -152,6 +131,8 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
     for (;;) {
         if (m_stop)
             return Gathered::Stopped;
+        if (share.mustGiveWay())
+            return Gathered::OverBudget;
         if (!m_sessionInited && sinceConnected.elapsed() >= m_timeouts.sessionlessMs)
             return Gathered::NoSession;
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
@@ -159,8 +140,8 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
             gathered += bytes.size();
             if (gathered > requestLimit())
                 return Gathered::TooLarge;
-            if (!reservation.grow(bytes.size()))
-                return Gathered::OverBudget;
+            if (!share.grow(bytes.size(), m_stop))
+                return m_stop ? Gathered::Stopped : Gathered::OverBudget;
             if (frame.append(bytes))
                 return Gathered::Message;
             sinceData.restart();
@@ -195,9 +176,9 @@ void PlotClient::logClosing(Gathered why, const PlotFrameBuffer& frame)
                                 .arg(requestLimit()));
         break;
     case Gathered::OverBudget:
-        logLine(LogWarning, QStringLiteral("the requests of all connections would pass %1 bytes; a request from %2 "
-                                           "is refused and its connection closed")
-                                .arg(ServerLimits::kMaxBufferedBytes)
+        logLine(LogWarning, QStringLiteral("the requests being read would take more than %1 MB of memory; the "
+                                           "youngest, from %2, is refused and its connection closed")
+                                .arg(PlotServer::instance()->requestBudget().budget() / (1024 * 1024))
                                 .arg(peer));
         break;
     case Gathered::NoSession:

@@ -254,24 +254,6 @@ void PlotServer::on_client_disconnected()
     delete client;
 }
 
-bool PlotServer::reserveRequestBytes(qint64 bytes)
-{
-    qint64 now = m_bufferedBytes.load();
-    do {
-        if (now + bytes > m_requestBudget)
-            return false;
-    } while (!m_bufferedBytes.compare_exchange_weak(now, now + bytes));
-    qint64 peak = m_peakBufferedBytes.load();
-    while (now + bytes > peak && !m_peakBufferedBytes.compare_exchange_weak(peak, now + bytes)) {
-    }
-    return true;
-}
-
-void PlotServer::releaseRequestBytes(qint64 bytes)
-{
-    m_bufferedBytes -= bytes;
-}
-
 void PlotServer::on_close()
 {
     UdpRecvData::m_run = 0;

@@ -179,7 +179,7 @@ TEST_F(Server, AStopDropsARequestStillArrivingWithOneLineAndWaitsForEverySession
     EXPECT_EQ(arriving.request(openWithHash(QByteArray())), kInitOk);
     const QByteArray part = "ADD_PLOT_JOB:<plotJob>" + QByteArray(256 * 1024, ' ');
     arriving.sendRaw(part);
-    ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->bufferedRequestBytes() > 0; }));
+    ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->requestMemory() > 0; }));
     ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->clientCount() == 3; }));
 
     const quint16 arrivingPort = arriving.socket().localPort();
