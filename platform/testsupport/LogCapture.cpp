@@ -3,14 +3,13 @@
 #include "DefaultLogger.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 namespace ZanTest {
 
 LogCapture::LogCapture()
 {
     ZanSystem::setLogLineObserver([this](ZanSystem::LogLevel level, const QString& line) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.append(qMakePair(level, line));
     });
 }
@@ -28,7 +27,7 @@ QStringList LogCapture::lines() const
 
 QStringList LogCapture::writtenLines() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QStringList out;
     for (const auto& l : m_lines)
         out << l.second;
@@ -38,7 +37,7 @@ QStringList LogCapture::writtenLines() const
 QStringList LogCapture::lines(ZanSystem::LogLevel level) const
 {
     flushEvents();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QStringList out;
     for (const auto& l : m_lines)
         if (l.first == level)
@@ -54,7 +53,7 @@ bool LogCapture::contains(const QString& line) const
 void LogCapture::clear()
 {
     flushEvents();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.clear();
 }
 

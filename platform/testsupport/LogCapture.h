@@ -2,11 +2,12 @@
 
 #include "ZanTypes.h"
 
-#include <QMutex>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <mutex>
 
 namespace ZanTest {
 
@@ -29,7 +30,8 @@ public:
     void flushEvents() const;
 
 private:
-    mutable QMutex m_mutex;
+    // Not a QMutex: the thread checker sees this one, and the loggers write from any thread.
+    mutable std::mutex m_mutex;
     QVector<QPair<ZanSystem::LogLevel, QString>> m_lines;
 };
 

@@ -3,8 +3,11 @@
 // plotted into a temporary folder. Each job must be answered OK and leave
 // its plot file; the engine plots after answering, so a round waits for the
 // files outside the timing. Reports jobs per second and the job answer's
-// latency.
+// latency. A second benchmark measures what one large request takes in
+// memory while the service reads it and the engine interprets it.
 #include "PlotServerBench.h"
+
+#include "BenchMemory.h"
 
 #include "Device/PlotterConfig.h"
 #include "Vantrel2.h"
@@ -12,9 +15,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
 using namespace PlotServerBench;
+using namespace ZanBench;
 
 namespace {
 
@@ -24,6 +33,10 @@ constexpr int kPlotWaitMs = 600000;    // ms: a round's plot files written
 const QString kPlotter = QStringLiteral("Bench Roll");
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
+// A plotter whose serial line is missing: its jobs are read and queued, and
+// then fail at once, so that no plotting adds to a request's memory.
+const QString kUnplugged = QStringLiteral("Bench Unplugged");
+const QString kUnpluggedModel = QStringLiteral("Plotter Cutter 180");
 
 QTemporaryDir& outputDir()
 {
@@ -38,16 +51,17 @@ QStringList plotFiles()
 
 // A job as a workstation's network device sends it, its one path a zigzag
 // long enough for the size.
-QByteArray jobOfSize(int bytes)
+QByteArray jobOfSize(qint64 bytes, const QString& model = kModel)
 {
     QByteArray job = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob><jobHeader name=\"bench\" fitMode=\"none\">"
                      "<paper sizeX=\"unlimited\" sizeY=\"180\" marginLeft=\"0\" marginTop=\"1\" marginRight=\"0\" "
                      "marginBottom=\"1\"/><device><network><plotter name=\""
-                     + (kBrand + QLatin1Char(' ') + kModel).toUtf8() + "\" brand=\"" + kBrand.toUtf8() + "\" model=\""
-                     + kModel.toUtf8()
+                     + (kBrand + QLatin1Char(' ') + model).toUtf8() + "\" brand=\"" + kBrand.toUtf8() + "\" model=\""
+                     + model.toUtf8()
                      + "\"/></network></device></jobHeader><jobBody><canvas sizeX=\"50\" sizeY=\"40\">"
                        "<object name=\"piece\"><path tool=\"pen1\">M 1 1";
     const QByteArray tail = "</path></object></canvas></jobBody></plotJob>\n";
+    job.reserve(int(bytes));
     for (int i = 0; job.size() + tail.size() < bytes; ++i)
         job += (i % 2) ? " L 48.5 39" : " L 1.5 1";
     return job + tail;
@@ -71,9 +85,17 @@ ServerThread* server()
         config.directory = outputDir().path();
         config.isAutoSave = true;
         // Before the engine reads its configurations; gone again at exit.
-        if (!Plot::PlotterConfig::save(config))
+        Plot::PlotterConfig unplugged = config;
+        unplugged.name = kUnplugged;
+        unplugged.model = kUnpluggedModel;
+        unplugged.portType = Plot::PlotterConfig::PortSerial;
+        unplugged.serial.name = outputDir().path() + QStringLiteral("/no-such-line");
+        if (!Plot::PlotterConfig::save(config) || !Plot::PlotterConfig::save(unplugged))
             return nullptr;
-        qAddPostRoutine([] { Plot::PlotterConfig::remove(kPlotter); });
+        qAddPostRoutine([] {
+            Plot::PlotterConfig::remove(kPlotter);
+            Plot::PlotterConfig::remove(kUnplugged);
+        });
         // The engine's first call belongs to the main thread.
         if (!Vantrel2::instance())
             return nullptr;
@@ -110,7 +132,91 @@ void BM_PlotServerEngineClients(benchmark::State& state)
     });
 }
 
+// Blocking writes and reads on a plain socket: the client keeps no copy of
+// the request beyond the one it sends from.
+bool sendAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size_t(std::min<qint64>(size, 1 << 20)), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= sent;
+    }
+    return true;
+}
+
+QByteArray exchangeRaw(int fd, const QByteArray& request)
+{
+    if (!sendAll(fd, request.constData(), request.size()) || !sendAll(fd, kTerminator.constData(), kTerminator.size()))
+        return QByteArray();
+    QByteArray answer;
+    char buffer[4096];
+    while (!answer.endsWith(kTerminator)) {
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return QByteArray();
+        answer.append(buffer, int(got));
+    }
+    return answer;
+}
+
+// One session hands in one job of the given size; the peak resident size
+// above what the process held before, over the request's bytes, is what
+// the service's budget counts per byte (ServerLimits::kRequestMemoryFactor).
+void BM_PlotServerEngineRequestMemory(benchmark::State& state)
+{
+    ServerThread* running = server();
+    if (!running || running->port() == 0) {
+        state.SkipWithError("no plot engine or no service");
+        return;
+    }
+    const QByteArray request = "ADD_PLOT_JOB:" + jobOfSize(state.range(0), kUnpluggedModel);
+    const QByteArray open = "INIT_SESSION:<initSession><username>bench</username><passwordHash/>"
+                            "<appName>bench</appName><appVersion>1</appVersion></initSession>";
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(running->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || !exchangeRaw(fd, open).contains("<result>OK</result>")) {
+            if (fd >= 0)
+                ::close(fd);
+            state.SkipWithError("no session");
+            break;
+        }
+        trimHeap();
+        resetPeakRss();
+        const double before = statusMB("VmRSS:");
+        state.ResumeTiming();
+        const QByteArray answer = exchangeRaw(fd, request);
+        state.PauseTiming();
+        const double peak = statusMB("VmHWM:") - before;
+        ::close(fd);
+        PlotServer::instance()->newPlotJobs();
+        state.ResumeTiming();
+        if (!answer.contains("<result>OK</result>")) {
+            state.SkipWithError(answer.left(200).constData());
+            break;
+        }
+        worst = std::max(worst, peak * 1024 * 1024 / request.size());
+    }
+    state.counters["requestMB"] = request.size() / (1024.0 * 1024.0);
+    state.counters["peakPerRequestByte"] = worst;
+}
+
 } // namespace
+
+BENCHMARK(BM_PlotServerEngineRequestMemory)
+    ->Arg(qint64(64) * 1024 * 1024)
+    ->Arg(qint64(256) * 1024 * 1024)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_PlotServerEngineClients)
     ->Arg(2 * 1024)

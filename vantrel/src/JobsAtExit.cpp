@@ -1,6 +1,7 @@
 #include "JobsAtExit.h"
 
 #include "AppLimits.h"
+#include "Server/JobEndLog.h"
 
 #include "DefaultLogger.h"
 
@@ -46,20 +47,14 @@ void cancel(const AbstractPlotJobPtr& job)
         job->continuee();
 }
 
-// "job "NAME" from WORKSTATION (server job N)", as the log names a job.
-QString describe(const AbstractPlotJob& job)
-{
-    const PlotClientInfo& client = job.clientInfo();
-    QString workstation = client.address.isEmpty() ? QStringLiteral("this machine") : client.address;
-    if (!client.account.isEmpty())
-        workstation += QStringLiteral(" (%1)").arg(client.account);
-    return QStringLiteral("job \"%1\" from %2 (server job %3)").arg(job.name(), workstation).arg(job.serverJobRID());
-}
+using JobEndLog::describe;
 
 } // namespace
 
 int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWaitMs)
 {
+    // The lines below name every job this cancels; the job-end line would say it twice.
+    const JobEndLog::StopScope stopping;
     QList<AbstractPlotJobPtr> sending;
     QList<AbstractPlotJobPtr> unfinished;
     for (const AbstractPlotJobPtr& job : jobs) {

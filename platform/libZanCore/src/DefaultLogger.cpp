@@ -5,16 +5,18 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <mutex>
 
 namespace ZanSystem {
 
 namespace {
+
+constexpr int kLevels = LogDebug - LogFatal + 1;
+constexpr int kHexDigitsByte = 2; // \xHH
+constexpr int kHexDigitsUnit = 4; // \uHHHH
 
 const char* levelName(LogLevel level)
 {
@@ -28,11 +30,65 @@ const char* levelName(LogLevel level)
     return "log";
 }
 
+// Characters that would break a line, or hide or rewrite what the reader
+// sees of it: the C0 and C1 controls, DEL and the Unicode line and
+// paragraph separators.
+bool isControl(ushort c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Outside text (job names, peers' words) is part of many lines: escaped
+// here, so that whatever it holds, one message stays one line.
+QString escapeControls(const QString& text)
+{
+    const auto firstControl = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); });
+    if (firstControl == text.cend())
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (!isControl(code)) {
+            out += c;
+        } else if (code == '\n') {
+            out += QLatin1String("\\n");
+        } else if (code == '\r') {
+            out += QLatin1String("\\r");
+        } else if (code == '\t') {
+            out += QLatin1String("\\t");
+        } else if (code <= 0xFF) {
+            out += QStringLiteral("\\x%1").arg(code, kHexDigitsByte, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u%1").arg(code, kHexDigitsUnit, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+class LevelLogger : public Logger
+{
+public:
+    explicit LevelLogger(LogLevel level) : Logger(level) {}
+
+    void printLine(const std::string& line) override;
+};
+
+struct LevelLoggers
+{
+    LevelLogger loggers[kLevels] = {LevelLogger(LogFatal), LevelLogger(LogError), LevelLogger(LogWarning),
+                                    LevelLogger(LogInfo), LevelLogger(LogDebug)};
+};
+
 struct LoggerState
 {
-    QMutex mutex;
+    // Not a QMutex: the thread checker sees this one.
+    std::mutex mutex;
     QString logFile;
     LogLineObserver observer;
+    // For a thread whose own loggers went already: the main thread's go
+    // before the program's statics, whose destructors may still log.
+    LevelLoggers late;
 };
 
 LoggerState& state()
@@ -41,48 +97,64 @@ LoggerState& state()
     return s;
 }
 
-class LevelLogger : public Logger
+void LevelLogger::printLine(const std::string& line)
 {
-public:
-    explicit LevelLogger(LogLevel level) : Logger(level) {}
-
-    void printLine(const std::string& line) override
-    {
-        const QString text = QString::fromUtf8(line.data(), int(line.size()));
-        LoggerState& s = state();
-        LogLineObserver observer;
-        QMutexLocker lock(&s.mutex);
-        const QByteArray out = QByteArray(levelName(m_level)) + ": " + text.toUtf8() + '\n';
-        std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
-        if (!s.logFile.isEmpty()) {
-            QFile f(s.logFile);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                f.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + ' ' + out);
-            }
-        }
-        observer = s.observer;
-        lock.unlock();
-        if (observer)
-            observer(m_level, text);
+    const QString text = escapeControls(QString::fromUtf8(line.data(), int(line.size())));
+    const QByteArray out = QByteArray(levelName(m_level)) + ": " + text.toUtf8() + '\n';
+    LoggerState& s = state();
+    LogLineObserver observer;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+    if (!s.logFile.isEmpty()) {
+        QFile f(s.logFile);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + ' ' + out);
     }
+    observer = s.observer;
+    lock.unlock();
+    if (observer)
+        observer(m_level, text);
+}
+
+// Whether this thread's loggers are still to be made, live, or went with
+// the thread's end. Trivially destructible, so it is readable to the last.
+enum class ThreadLoggersState { Unmade, Live, Gone };
+thread_local ThreadLoggersState t_loggersState = ThreadLoggersState::Unmade;
+
+struct ThreadLoggers : LevelLoggers
+{
+    ThreadLoggers() { t_loggersState = ThreadLoggersState::Live; }
+    ~ThreadLoggers() { t_loggersState = ThreadLoggersState::Gone; }
 };
 
 } // namespace
 
+// Each thread composes its lines in loggers of its own, so that lines of
+// several threads never mix; only the writing of a whole line is locked.
 TextLineComposer<char>* DefaultLogger(LogLevel level)
 {
     // The loggers' state first, so that it outlives them and whoever got a
     // logger before writing at its own destruction.
-    state();
-    static LevelLogger loggers[] = {LevelLogger(LogFatal), LevelLogger(LogError), LevelLogger(LogWarning),
-                                    LevelLogger(LogInfo), LevelLogger(LogDebug)};
+    LoggerState& s = state();
     if (level < LogFatal || level > LogDebug)
         return nullptr;
-    return &loggers[level - LogFatal];
+    if (t_loggersState == ThreadLoggersState::Gone)
+        return &s.late.loggers[level - LogFatal];
+    thread_local ThreadLoggers loggers;
+    return &loggers.loggers[level - LogFatal];
 }
 
 void writeLogLine(LogLevel level, const QString& line)
 {
+    if (t_loggersState == ThreadLoggersState::Gone) {
+        // The late loggers are shared: this line is composed on its own.
+        if (level < LogFatal || level > LogDebug)
+            return;
+        LevelLogger logger(level);
+        logger << line;
+        logger.flush();
+        return;
+    }
     TextLineComposer<char>* logger = DefaultLogger(level);
     if (!logger)
         return;
@@ -92,13 +164,13 @@ void writeLogLine(LogLevel level, const QString& line)
 
 void setDefaultLogFile(const QString& path)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().logFile = path;
 }
 
 void setLogLineObserver(LogLineObserver observer)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().observer = std::move(observer);
 }
 

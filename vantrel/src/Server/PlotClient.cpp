@@ -37,28 +37,6 @@ int slice(const QElapsedTimer& timer, int timeoutMs)
 
 } // namespace
 
-// The bytes of one request counted against the service's budget for as
-// long as the request is gathered and handled.
-class PlotClient::Reservation
-{
-public:
-    Reservation() = default;
-    Reservation(const Reservation&) = delete;
-    Reservation& operator=(const Reservation&) = delete;
-    ~Reservation() { PlotServer::instance()->releaseRequestBytes(m_bytes); }
-
-    bool grow(qint64 bytes)
-    {
-        if (!PlotServer::instance()->reserveRequestBytes(bytes))
-            return false;
-        m_bytes += bytes;
-        return true;
-    }
-
-private:
-    qint64 m_bytes = 0;
-};
-
 PlotClient::PlotClient(qintptr socketDescriptor, const Timeouts& timeouts)
     : QThread(nullptr)
     , m_socketDescriptor(socketDescriptor)
@@ -114,20 +92,21 @@ void PlotClient::process(QByteArray* data)
     }
     emit infoChanged();
 
-    QElapsedTimer sinceRequest;
-    sinceRequest.start();
+    // Never restarted: requests without a session, answered or not, buy no time.
+    QElapsedTimer sinceConnected;
+    sinceConnected.start();
     while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
         PlotFrameBuffer frame;
-        Reservation reservation;
-        const Gathered gathered = gatherRequest(frame, reservation, sinceRequest);
+        RequestBudget::Share share(PlotServer::instance()->requestBudget());
+        const Gathered gathered = gatherRequest(frame, share, sinceConnected);
         if (gathered == Gathered::Message) {
+            share.complete();
             handleMessage(frame);
-            sinceRequest.restart();
             continue;
         }
         if (gathered == Gathered::Nothing)
             continue;
-        logClosing(gathered);
+        logClosing(gathered, frame);
         break;
     }
 
@@ -143,8 +122,8 @@ void PlotClient::process(QByteArray* data)
     emit disconnectedFromHost();
 }
 
-PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservation& reservation,
-                                               const QElapsedTimer& sinceRequest)
+PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, RequestBudget::Share& share,
+                                               const QElapsedTimer& sinceConnected)
 {
     QElapsedTimer sinceData;
     sinceData.start();
@@ -152,15 +131,17 @@ PlotClient::Gathered PlotClient::gatherRequest(PlotFrameBuffer& frame, Reservati
     for (;;) {
         if (m_stop)
             return Gathered::Stopped;
-        if (!m_sessionInited && sinceRequest.elapsed() >= m_timeouts.sessionlessMs)
+        if (share.mustGiveWay())
+            return Gathered::OverBudget;
+        if (!m_sessionInited && sinceConnected.elapsed() >= m_timeouts.sessionlessMs)
             return Gathered::NoSession;
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(slice(sinceData, m_timeouts.readMs))) {
             const QByteArray bytes = m_socket->read(ServerLimits::kReadChunkBytes);
             gathered += bytes.size();
             if (gathered > requestLimit())
                 return Gathered::TooLarge;
-            if (!reservation.grow(bytes.size()))
-                return Gathered::OverBudget;
+            if (!share.grow(bytes.size(), m_stop))
+                return m_stop ? Gathered::Stopped : Gathered::OverBudget;
             if (frame.append(bytes))
                 return Gathered::Message;
             sinceData.restart();
@@ -177,24 +158,31 @@ qint64 PlotClient::requestLimit() const
     return m_sessionInited ? ServerLimits::kMaxRequestBytes : ServerLimits::kMaxPreSessionRequestBytes;
 }
 
-void PlotClient::logClosing(Gathered why)
+void PlotClient::logClosing(Gathered why, const PlotFrameBuffer& frame)
 {
     const QString peer = info().address;
     switch (why) {
+    case Gathered::Stopped:
+        if (!frame.isEmpty())
+            logLine(LogWarning, QStringLiteral("the service stops: a request still arriving on the connection from %1 "
+                                               "port %2 (%3 bytes so far) is dropped")
+                                    .arg(peer)
+                                    .arg(m_socket->peerPort())
+                                    .arg(frame.bytes().size()));
+        break;
     case Gathered::TooLarge:
         logLine(LogWarning, QStringLiteral("a request from %1 is larger than %2 bytes; its connection is closed")
                                 .arg(peer)
                                 .arg(requestLimit()));
         break;
     case Gathered::OverBudget:
-        logLine(LogWarning, QStringLiteral("the requests of all connections would pass %1 bytes; a request from %2 "
-                                           "is refused and its connection closed")
-                                .arg(ServerLimits::kMaxBufferedBytes)
+        logLine(LogWarning, QStringLiteral("the requests being read would take more than %1 MB of memory; the "
+                                           "youngest, from %2, is refused and its connection closed")
+                                .arg(PlotServer::instance()->requestBudget().budget() / (1024 * 1024))
                                 .arg(peer));
         break;
     case Gathered::NoSession:
-        logLine(LogWarning, QStringLiteral("a connection from %1 completed no request without a session within %2 s; "
-                                           "it is closed")
+        logLine(LogWarning, QStringLiteral("a connection from %1 has no session %2 s after it was made; it is closed")
                                 .arg(peer)
                                 .arg(m_timeouts.sessionlessMs / 1000.0));
         break;

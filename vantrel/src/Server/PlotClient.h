@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Server/RequestBudget.h"
 #include "Server/ServerLimits.h"
 
 #include "PlotClientInfo.h"
@@ -90,12 +91,11 @@ protected:
 
 private:
     enum class Gathered { Message, Nothing, TooLarge, OverBudget, NoSession, Stopped };
-    class Reservation;
-    // `sinceRequest` runs from the end of the last completed request.
-    Gathered gatherRequest(PlotFrameBuffer& frame, Reservation& reservation, const QElapsedTimer& sinceRequest);
+    // `sinceConnected` runs from the connection's start.
+    Gathered gatherRequest(PlotFrameBuffer& frame, RequestBudget::Share& share, const QElapsedTimer& sinceConnected);
     // The bytes one request may take: far fewer before the session is open.
     qint64 requestLimit() const;
-    void logClosing(Gathered why);
+    void logClosing(Gathered why, const PlotFrameBuffer& frame);
     void handleMessage(const PlotFrameBuffer& frame);
 
     std::atomic<bool> m_sessionInited{false};

@@ -1,6 +1,7 @@
 #include "PlotServer.h"
 
 #include "Server/DeviceOffers.h"
+#include "Server/JobEndLog.h"
 
 #include "CredentialStore.h"
 #include "DefaultLogger.h"
@@ -105,11 +106,13 @@ PlotServer::~PlotServer()
         m_udpThread.wait();
         m_processThread.wait();
     }
-    // Sessions still running at exit are left alone: a running thread must
-    // never be destroyed.
+    // No session may outlive the statics it uses: each is asked to end and
+    // waited for (every step of a session is bounded).
+    for (PlotClient* client : qAsConst(m_clients))
+        client->disconnectFromHost();
     for (PlotClient* client : qAsConst(m_clients)) {
-        if (client->isFinished())
-            delete client;
+        client->wait();
+        delete client;
     }
 }
 
@@ -167,13 +170,25 @@ void PlotServer::shutDown(int waitMs)
     stopListening();
     QDeadlineTimer deadline(waitMs);
     const QList<PlotClient*> clients = m_clients;
+    int late = 0;
     for (PlotClient* client : clients) {
-        if (!client->wait(deadline)) {
-            logLine(LogWarning, QStringLiteral("a session did not end in time and is left running"));
-            continue;
-        }
+        if (!client->wait(deadline))
+            ++late;
+    }
+    if (late > 0) {
+        // A session handling a request ends once the request is handled;
+        // what it added must still reach the jobs the stop ends.
+        logLine(LogWarning, QStringLiteral("%1 of %2 sessions did not end within %3 s; the stop waits for them")
+                                .arg(late)
+                                .arg(clients.size())
+                                .arg(waitMs / 1000.0));
+        for (PlotClient* client : clients)
+            client->wait();
+    }
+    for (PlotClient* client : clients) {
         forgetClient(client);
-        delete client;
+        // Later: its last signal may still be on its way to this thread.
+        client->deleteLater();
     }
 }
 
@@ -239,24 +254,6 @@ void PlotServer::on_client_disconnected()
     delete client;
 }
 
-bool PlotServer::reserveRequestBytes(qint64 bytes)
-{
-    qint64 now = m_bufferedBytes.load();
-    do {
-        if (now + bytes > m_requestBudget)
-            return false;
-    } while (!m_bufferedBytes.compare_exchange_weak(now, now + bytes));
-    qint64 peak = m_peakBufferedBytes.load();
-    while (now + bytes > peak && !m_peakBufferedBytes.compare_exchange_weak(peak, now + bytes)) {
-    }
-    return true;
-}
-
-void PlotServer::releaseRequestBytes(qint64 bytes)
-{
-    m_bufferedBytes -= bytes;
-}
-
 void PlotServer::on_close()
 {
     UdpRecvData::m_run = 0;
@@ -267,6 +264,7 @@ void PlotServer::onPlotJobAdded(const AbstractPlotJobPtr& job)
 {
     if (!job)
         return;
+    JobEndLog::watch(job);
     // Connected before the test, so that a job ending in between is still seen.
     connect(job.get(), &AbstractPlotJob::statusChanged, this, &PlotServer::on_newPlotJob_statusChanged);
     bool listed = false;

@@ -3,6 +3,7 @@
 #include "Server/PlotClient.h"
 #include "Server/PlotDeviceStatus.h"
 #include "Server/ProcessData.h"
+#include "Server/RequestBudget.h"
 #include "Server/ServerLimits.h"
 #include "Server/UdpRecvData.h"
 
@@ -43,8 +44,10 @@ public:
     QString lastError(bool clear = false);
     // Closes the listening socket and asks every session to end.
     void stopListening();
-    // stopListening, then waits at most `waitMs` for the sessions to end and
-    // frees those that did; runs at the application's aboutToQuit.
+    // stopListening, then waits for the sessions to end and frees them: past
+    // `waitMs` the wait is logged once and goes on, since a session handling
+    // a request ends only once it is handled. Runs at the application's
+    // aboutToQuit.
     void shutDown(int waitMs = ServerLimits::kQuitWaitMs);
 
     // Registers a job just added to the engine, until the main window takes it.
@@ -83,17 +86,15 @@ public:
     void setClientTimeouts(const PlotClient::Timeouts& timeouts) { m_clientTimeouts = timeouts; }
     PlotClient::Timeouts clientTimeouts() const { return m_clientTimeouts; }
 
-    // The bytes of all requests being gathered or handled, against
-    // ServerLimits::kMaxBufferedBytes: false (nothing counted) when `bytes`
-    // more would pass it. Any thread.
-    bool reserveRequestBytes(qint64 bytes);
-    void releaseRequestBytes(qint64 bytes);
-    qint64 bufferedRequestBytes() const { return m_bufferedBytes; }
+    // The memory of all requests being read and interpreted, against
+    // ServerLimits::kMaxRequestMemoryBytes. Any thread.
+    RequestBudget& requestBudget() { return m_requestBudget; }
+    qint64 requestMemory() const { return m_requestBudget.used(); }
     // The most ever counted at once since the last reset.
-    qint64 peakRequestBytes() const { return m_peakBufferedBytes; }
-    void resetPeakRequestBytes() { m_peakBufferedBytes = m_bufferedBytes.load(); }
-    // Tests lower the budget; ServerLimits::kMaxBufferedBytes otherwise.
-    void setRequestBudget(qint64 bytes) { m_requestBudget = bytes; }
+    qint64 peakRequestMemory() const { return m_requestBudget.peak(); }
+    void resetPeakRequestMemory() { m_requestBudget.resetPeak(); }
+    // Tests lower the budget (bytes of memory).
+    void setRequestBudget(qint64 bytes) { m_requestBudget.setBudget(bytes); }
     // Connections closed at once because their address or the service had
     // too many.
     int refusedConnections() const { return m_refusedConnections; }
@@ -140,9 +141,7 @@ private:
     // The peer address of each client, and how many clients each address has.
     QHash<PlotClient*, QString> m_clientPeers;
     QHash<QString, int> m_peerConnections;
-    std::atomic<qint64> m_bufferedBytes{0};
-    std::atomic<qint64> m_peakBufferedBytes{0};
-    std::atomic<qint64> m_requestBudget{ServerLimits::kMaxBufferedBytes};
+    RequestBudget m_requestBudget{ServerLimits::kMaxRequestMemoryBytes};
     std::atomic<int> m_refusedConnections{0};
     QList<AbstractPlotJobPtr> m_newJobs;
     mutable std::mutex m_mutex;

@@ -25,13 +25,21 @@ constexpr int kMaxConnections = 512;     // live connections; further ones are c
 // Outside input before and around a session.
 // A request before the session is open: an INIT_SESSION is a few hundred bytes.
 constexpr qint64 kMaxPreSessionRequestBytes = qint64(256) * 1024; // bytes
-// All requests being gathered or handled, over every connection together:
-// two jobs of the largest size.
-constexpr qint64 kMaxBufferedBytes = 2 * kMaxRequestBytes; // bytes
+// Memory a request takes while it is read and interpreted, per byte of it:
+// the received bytes, their text, the readers' copies and the engine's job
+// description. Measured by the benchmark BM_PlotServerEngineRequestMemory
+// (vantrel/bench/plot_server_engine.cpp): a peak of 19.2 resident bytes per
+// request byte for jobs of 64 and 256 MB with one point per path segment,
+// as the HPGL import and the pattern programs write them.
+constexpr qint64 kRequestMemoryFactor = 20; // bytes of memory per request byte
+// The memory all requests being read and interpreted may take together,
+// over every connection: one job of the largest size.
+constexpr qint64 kMaxRequestMemoryBytes = kMaxRequestBytes * kRequestMemoryFactor; // bytes
 // Bytes one read takes from a socket, so that no buffer runs ahead of the checks.
 constexpr qint64 kReadChunkBytes = qint64(64) * 1024; // bytes
 constexpr int kMaxConnectionsPerPeer = 32; // live connections from one address
-// A connection without a session must complete a request within this time.
+// A connection without a session is closed this long after it was made,
+// whatever it sent meanwhile.
 constexpr int kSessionlessWaitMs = 2 * 60 * 1000; // ms
 
 constexpr double kPaperTolerance = 0.1;  // cm; papers closer than this are one offer

@@ -223,6 +223,29 @@ TEST_F(Window, CancellingAPausedJobMarksItBeforeLettingItGo)
     EXPECT_EQ(m_ui->tblJobs->rowCount(), 0) << "the cancelled job's row left";
 }
 
+TEST_F(Window, EveryJobsEndIsLoggedOnceWithTheJobsNames)
+{
+    const TestJobPtr plotted = addJob(QStringLiteral("plotted"), 1);
+    const TestJobPtr failed = addJob(QStringLiteral("failed"), 2);
+    const TestJobPtr cancelled = addJob(QStringLiteral("cancelled"), 3);
+    QStringList lines;
+    setLogLineObserver([&lines](LogLevel, const QString& line) { lines << line; });
+    plotted->setStatus(PlotJobProcessing);
+    plotted->setStatus(PlotJobFinished);
+    failed->setStatus(PlotJobError, QStringLiteral("cannot open the port"));
+    ASSERT_EQ(m_ui->tblJobs->rowCount(), 1);
+    select(0);
+    m_ui->pbJobCancel->click();
+    // A status told again is no second end.
+    cancelled->setStatus(PlotJobCancelled);
+    setLogLineObserver(LogLineObserver());
+    const QString from = QStringLiteral(" from 10.0.0.7 (cutter) (server job 1)");
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("job \"plotted\"") + from + QStringLiteral(" plotted"),
+                                  QStringLiteral("job \"failed\"") + from + QStringLiteral(" failed: cannot open the port"),
+                                  QStringLiteral("job \"cancelled\"") + from + QStringLiteral(" cancelled")}))
+        << lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Window, JobsAlreadyDoneOrEndingWhileAddedLeaveNoRow)
 {
     addJob(QStringLiteral("done"), 1, PlotJobFinished);

@@ -77,23 +77,32 @@ QStringList runSendJob(const QStringList& arguments, int& code)
     return QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The square job with a long zig-zag in place of its square: a program a
-// slow plotter takes seconds to receive.
-QString writeLongJob(const QString& folder)
+// The square job under another name (as it stands in XML), or with a long
+// zig-zag in place of its square: a program a slow plotter takes seconds
+// to receive.
+QString writeJob(const QString& folder, const QString& file, const QString& xmlName = QStringLiteral("square"),
+                 bool zigZag = false)
 {
     QFile square(ZanTest::dataFile(QStringLiteral("headless/square-job.xml")));
     if (!square.open(QIODevice::ReadOnly))
         return QString();
     QString path = QStringLiteral("M 1 1");
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; zigZag && i < 4000; ++i)
         path += QStringLiteral(" L %1 %2").arg(1 + (i % 48)).arg(i % 2 ? 39 : 1);
-    const QString text = QString::fromUtf8(square.readAll())
-                             .replace(QStringLiteral("M 1 1 L 49 1 L 49 39 L 1 39 L 1 1"), path);
-    const QString file = folder + QStringLiteral("/long-job.xml");
-    QFile out(file);
+    QString text = QString::fromUtf8(square.readAll())
+                       .replace(QStringLiteral("name=\"square\""), QStringLiteral("name=\"%1\"").arg(xmlName));
+    if (zigZag)
+        text.replace(QStringLiteral("M 1 1 L 49 1 L 49 39 L 1 39 L 1 1"), path);
+    const QString name = folder + QLatin1Char('/') + file;
+    QFile out(name);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
         return QString();
-    return file;
+    return name;
+}
+
+QString writeLongJob(const QString& folder)
+{
+    return writeJob(folder, QStringLiteral("long-job.xml"), QStringLiteral("square"), true);
 }
 
 // The server job number of an accepted job's answer; 0 for any other answer.
@@ -227,6 +236,84 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
     ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
         << plotter.received().right(200).toStdString();
     EXPECT_EQ(plotter.received().count("SP0;"), 1) << "the waiting jobs were never sent";
+}
+
+// Every job's end reaches the log with the job's name, workstation and
+// server job number, whether it was plotted, failed (a printer's refusal in
+// CUPS's words, a port that cannot be opened) or cancelled by the stop; a
+// name holding a line break stays on its job's line.
+TEST(HeadlessService, EveryJobsEndIsLoggedOnALineOfItsOwn)
+{
+    ASSERT_TRUE(ZanTest::useCupsFixture());
+    ZAN_REQUIRE_CUPS();
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("jobends"));
+    child.setEnv(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(qgetenv("CUPS_SERVER")));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    ZanSystem::Plot::PlotterConfig lost = serialPlotter(ZanTest::sandboxDir() + QStringLiteral("/no-such-line"));
+    lost.name = QStringLiteral("Lost Plotter");
+    lost.model = QStringLiteral("Plotter Cutter 180");
+    ASSERT_TRUE(saveChildPlotter(child, lost));
+    const quint16 port = ServiceProcess::freePort();
+    QTemporaryDir folder;
+    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: the second long job waits
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+
+    struct Case
+    {
+        QString xmlName;
+        QString device;
+        bool zigZag;
+        QByteArray logged; // the job as its line names it
+        QByteArray end;    // what its line says after the number
+        int number = 0;
+    };
+    QList<Case> cases = {
+        {QStringLiteral("Shirt&#13;&#10;at exit: forged line"), QStringLiteral("ZanPdf"), false,
+         "job \"Shirt\\r\\nat exit: forged line\"", " plotted"},
+        {QStringLiteral("Refused"), QStringLiteral("ZanRefusing"), false, "job \"Refused\"", " failed: "},
+        {QStringLiteral("Lost"), QStringLiteral("Generic HP-GL Plotter Cutter 180"), false, "job \"Lost\"", " failed: "},
+        {QStringLiteral("Long"), QStringLiteral("Generic HP-GL Pen Plotter 180"), true, "job \"Long\"", " plotted"},
+        {QStringLiteral("Waiting"), QStringLiteral("Generic HP-GL Pen Plotter 180"), true, "job \"Waiting\"",
+         " was not plotted: cancelled"},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        Case& c = cases[i];
+        const QString job = writeJob(folder.path(), QStringLiteral("job%1.xml").arg(i), c.xmlName, c.zigZag);
+        int code = -1;
+        c.number = acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job, c.device}, code));
+        ASSERT_GT(c.number, 0) << c.logged.toStdString() << "\n" << child.log().toStdString();
+    }
+    // The three short ones end on their own; the stop ends the long ones.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(child.waitForLog(
+            "(server job " + QByteArray::number(cases.at(i).number) + ")" + cases.at(i).end, kPrintMs))
+            << child.log().toStdString();
+    }
+    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
+        << child.log().toStdString();
+    ASSERT_TRUE(child.stopsOn(SIGTERM, 120000)) << child.log().toStdString();
+
+    const QList<QByteArray> lines = child.log().split('\n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged.toStdString());
+        const QByteArray numbered = "(server job " + QByteArray::number(c.number) + ")";
+        QList<QByteArray> ends;
+        for (const QByteArray& logLine : lines) {
+            if (logLine.contains(numbered) && !logLine.contains(" is being sent"))
+                ends << logLine;
+        }
+        // The stop's own line on the one it let finish may come besides.
+        ASSERT_FALSE(ends.isEmpty()) << child.log().toStdString();
+        // From the workstation's address, with its account.
+        EXPECT_TRUE(ends.first().contains(c.logged + " from 127.0.0.1 ("))
+            << ends.first().toStdString();
+        EXPECT_TRUE(ends.first().contains(") " + numbered + c.end)) << ends.first().toStdString();
+        EXPECT_LE(ends.size(), c.end == " plotted" && c.zigZag ? 2 : 1) << child.log().toStdString();
+    }
+    EXPECT_TRUE(child.log().contains("server-error-not-accepting-jobs")) << child.log().toStdString();
+    EXPECT_FALSE(child.log().contains("\nat exit: forged line")) << child.log().toStdString();
 }
 
 TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)

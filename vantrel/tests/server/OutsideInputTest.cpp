@@ -35,7 +35,7 @@ class OutsideInput : public ServerFixture
 protected:
     void TearDown() override
     {
-        m_server->setRequestBudget(ServerLimits::kMaxBufferedBytes);
+        m_server->setRequestBudget(ServerLimits::kMaxRequestMemoryBytes);
         ServerFixture::TearDown();
     }
 };
@@ -71,7 +71,7 @@ TEST_F(OutsideInput, DeeplyNestedRequestsAreRefusedAndTheServiceServesOn)
 
 TEST_F(OutsideInput, ARequestBeforeTheSessionIsCutAtItsSmallLimit)
 {
-    m_server->resetPeakRequestBytes();
+    m_server->resetPeakRequestMemory();
     LoopbackClient stranger;
     ASSERT_TRUE(connect(stranger));
     const QByteArray block(1024 * 1024, 'x');
@@ -80,8 +80,9 @@ TEST_F(OutsideInput, ARequestBeforeTheSessionIsCutAtItsSmallLimit)
         ZanTest::waitFor([&stranger] { return stranger.socket().bytesToWrite() < 1024 * 1024; }, 2000);
     }
     EXPECT_TRUE(stranger.waitClosed(20000));
-    EXPECT_LE(m_server->peakRequestBytes(), ServerLimits::kMaxPreSessionRequestBytes + ServerLimits::kReadChunkBytes);
-    EXPECT_TRUE(ZanTest::waitFor([this] { return m_server->bufferedRequestBytes() == 0; }));
+    EXPECT_LE(m_server->peakRequestMemory(), (ServerLimits::kMaxPreSessionRequestBytes + ServerLimits::kReadChunkBytes)
+                                                 * ServerLimits::kRequestMemoryFactor);
+    EXPECT_TRUE(ZanTest::waitFor([this] { return m_server->requestMemory() == 0; }));
 
     // With a session a request may be far larger.
     LoopbackClient workstation;
@@ -94,9 +95,10 @@ TEST_F(OutsideInput, ARequestBeforeTheSessionIsCutAtItsSmallLimit)
 
 TEST_F(OutsideInput, TheRequestThatWouldPassTheBudgetIsRefusedAlone)
 {
-    const qint64 budget = 1024 * 1024;
+    const qint64 bytes = 1024 * 1024;
+    const qint64 budget = bytes * ServerLimits::kRequestMemoryFactor;
     m_server->setRequestBudget(budget);
-    m_server->resetPeakRequestBytes();
+    m_server->resetPeakRequestMemory();
     LoopbackClient holder;
     LoopbackClient late;
     ASSERT_TRUE(connect(holder));
@@ -104,14 +106,67 @@ TEST_F(OutsideInput, TheRequestThatWouldPassTheBudgetIsRefusedAlone)
     EXPECT_EQ(holder.request(kOpen), kInitOk);
     EXPECT_EQ(late.request(kOpen), kInitOk);
 
-    const QByteArray part = "ADD_PLOT_JOB:<plotJob>" + QByteArray(budget * 3 / 4, ' ');
+    const QByteArray part = "ADD_PLOT_JOB:<plotJob>" + QByteArray(bytes * 3 / 4, ' ');
     holder.sendRaw(part);
-    ASSERT_TRUE(ZanTest::waitFor([&] { return m_server->bufferedRequestBytes() == part.size(); }));
+    ASSERT_TRUE(ZanTest::waitFor(
+        [&] { return m_server->requestMemory() == part.size() * ServerLimits::kRequestMemoryFactor; }));
     late.sendRaw(part);
     EXPECT_TRUE(late.waitClosed());
     EXPECT_EQ(holder.request("</plotJob>"), jobAnswer("INVALID_FORMAT")) << "the first request goes on";
-    EXPECT_LE(m_server->peakRequestBytes(), budget);
+    EXPECT_LE(m_server->peakRequestMemory(), budget);
     EXPECT_EQ(holder.request("QUERY_DEVICE_LIST"), kQueryOk);
+}
+
+TEST_F(OutsideInput, LargeRequestsAtOnceStayWithinTheBudgetsMemoryAndTheOldestGoesFirst)
+{
+    // Room for the memory of one request, not of two.
+    const qint64 bytes = 2 * 1024 * 1024;
+    const qint64 budget = bytes * ServerLimits::kRequestMemoryFactor * 3 / 2;
+    m_server->setRequestBudget(budget);
+    m_server->resetPeakRequestMemory();
+    LoopbackClient clients[3];
+    for (LoopbackClient& client : clients) {
+        ASSERT_TRUE(connect(client));
+        EXPECT_EQ(client.request(kOpen), kInitOk);
+    }
+    const QByteArray head = "ADD_PLOT_JOB:<plotJob>";
+    clients[0].sendRaw(head);
+    ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->requestMemory() > 0; }));
+    clients[1].sendRaw(head);
+    clients[2].sendRaw(head);
+    // All three grow at the same pace, the oldest last in each round: it
+    // is the one that meets the budget's edge.
+    const QByteArray chunk(32 * 1024, ' ');
+    for (qint64 sent = 0; sent < bytes; sent += chunk.size()) {
+        for (int i = 2; i >= 0; --i) {
+            clients[i].socket().write(chunk);
+            clients[i].socket().flush();
+        }
+        ZanTest::waitFor([&] {
+            for (LoopbackClient& client : clients) {
+                if (client.socket().state() == QAbstractSocket::ConnectedState && client.socket().bytesToWrite() > 0)
+                    return false;
+            }
+            return true;
+        });
+    }
+    EXPECT_EQ(clients[0].request("</plotJob>"), jobAnswer("INVALID_FORMAT")) << "the oldest request goes on";
+    // The others: room came once the oldest was handled, or they gave way.
+    int gaveWay = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (clients[i].socket().state() != QAbstractSocket::ConnectedState) {
+            ++gaveWay;
+            continue;
+        }
+        const QByteArray answer = clients[i].request("</plotJob>");
+        if (answer.isEmpty())
+            ++gaveWay;
+        else
+            EXPECT_EQ(answer, jobAnswer("INVALID_FORMAT"));
+    }
+    EXPECT_GE(gaveWay, 1) << "three could not fit at once";
+    EXPECT_LE(m_server->peakRequestMemory(), budget);
+    EXPECT_TRUE(ZanTest::waitFor([this] { return m_server->requestMemory() == 0; }));
 }
 
 TEST_F(OutsideInput, OneAddressCannotTakeEverySlot)
@@ -158,6 +213,46 @@ TEST_F(OutsideInput, AConnectionWithoutSessionEndsWhileASessionKeepsItsIdleOne)
     QTest::qWait(2 * timeouts.sessionlessMs);
     EXPECT_EQ(workstation.socket().state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(workstation.request("QUERY_DEVICE_LIST"), kQueryOk);
+}
+
+TEST_F(OutsideInput, RequestsWithoutASessionBuyNoTime)
+{
+    PlotClient::Timeouts timeouts;
+    timeouts.sessionlessMs = 600;
+    m_server->setClientTimeouts(timeouts);
+    setPassword(QStringLiteral("s3cret"));
+    struct Case
+    {
+        const char* name;
+        QByteArray request;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"empty requests", QByteArray(), QByteArray()},
+        {"refused sessions", kOpen, kInitAuthFailed},
+        {"requests that need a session", "QUERY_DEVICE_LIST",
+         "QUERY_DEVICE_RET:<queryDeviceListRet><result>INVALID_REQUEST</result><deviceList/></queryDeviceListRet>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackClient client;
+        ASSERT_TRUE(connect(client));
+        // One request every tenth of the limit, for five limits at most.
+        int sent = 0;
+        for (; sent < 50 && client.socket().state() == QAbstractSocket::ConnectedState; ++sent) {
+            if (c.answer.isEmpty()) {
+                client.send(c.request);
+            } else {
+                const QByteArray answer = client.request(c.request);
+                if (client.socket().state() == QAbstractSocket::ConnectedState) {
+                    EXPECT_EQ(answer, c.answer);
+                }
+            }
+            QTest::qWait(timeouts.sessionlessMs / 10);
+        }
+        EXPECT_TRUE(client.waitClosed(timeouts.sessionlessMs));
+        EXPECT_LT(sent, 50) << "still open after five limits";
+    }
 }
 
 TEST_F(OutsideInput, AnEmptyRequestGetsNoAnswer)

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "LogCapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
@@ -165,6 +167,37 @@ TEST_F(Server, StopEndsIdleSessionsAndQuitWaitsForLiveOnes)
     EXPECT_EQ(m_server->clientCount(), 0);
     EXPECT_TRUE(live.waitClosed());
     EXPECT_TRUE(live.socket().readAll().isEmpty()) << "the half request is not handled";
+}
+
+TEST_F(Server, AStopDropsARequestStillArrivingWithOneLineAndWaitsForEverySession)
+{
+    LoopbackClient arriving;
+    LoopbackClient idle;
+    LoopbackClient other;
+    for (LoopbackClient* client : {&arriving, &idle, &other})
+        ASSERT_TRUE(connect(*client));
+    EXPECT_EQ(arriving.request(openWithHash(QByteArray())), kInitOk);
+    const QByteArray part = "ADD_PLOT_JOB:<plotJob>" + QByteArray(256 * 1024, ' ');
+    arriving.sendRaw(part);
+    ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->requestMemory() > 0; }));
+    ASSERT_TRUE(ZanTest::waitFor([this] { return m_server->clientCount() == 3; }));
+
+    const quint16 arrivingPort = arriving.socket().localPort();
+    ZanTest::LogCapture log;
+    // No time at all: every session is still running when the wait begins.
+    m_server->shutDown(0);
+    EXPECT_EQ(m_server->clientCount(), 0) << "every session ended before the stop returned";
+    for (LoopbackClient* client : {&arriving, &idle, &other})
+        EXPECT_TRUE(client->waitClosed());
+    EXPECT_TRUE(arriving.socket().readAll().isEmpty()) << "the request is not handled";
+    EXPECT_EQ(m_engine->addCalls(), 0);
+
+    const QStringList lines = log.lines();
+    const QStringList dropped = lines.filter(QStringLiteral("still arriving"));
+    ASSERT_EQ(dropped.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dropped.first().contains(QStringLiteral("127.0.0.1 port %1").arg(arrivingPort)))
+        << dropped.first().toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("did not end")).size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Server, JobsAreListedUntilTakenOrDone)
