@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSizeF>
@@ -25,12 +26,26 @@ inline QString cupsFixtureServer()
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/cups.sock");
 }
 
-// Points CUPS at the fixture's server; called before anything asks for printers.
-inline bool useCupsFixture()
+// Points CUPS at the fixture's server while it lives (made before anything
+// asks for printers); the test main's isolation comes back after it, so the
+// later tests of one program run see no printer.
+class CupsFixtureScope
 {
-    const QString server = cupsFixtureServer();
-    return !server.isEmpty() && qputenv("CUPS_SERVER", server.toLocal8Bit());
-}
+public:
+    CupsFixtureScope()
+        : m_old(qgetenv("CUPS_SERVER"))
+        , m_active(!cupsFixtureServer().isEmpty() && qputenv("CUPS_SERVER", cupsFixtureServer().toLocal8Bit()))
+    {
+    }
+    ~CupsFixtureScope() { qputenv("CUPS_SERVER", m_old); }
+    CupsFixtureScope(const CupsFixtureScope&) = delete;
+    CupsFixtureScope& operator=(const CupsFixtureScope&) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    const QByteArray m_old;
+    const bool m_active;
+};
 
 // Why the private CUPS server of the test fixture is not there; empty when
 // its queues "ZanPdf" (default) and "ZanPdfMargins" are ready.

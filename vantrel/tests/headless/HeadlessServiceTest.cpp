@@ -244,7 +244,8 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
 // name holding a line break stays on its job's line.
 TEST(HeadlessService, EveryJobsEndIsLoggedOnALineOfItsOwn)
 {
-    ASSERT_TRUE(ZanTest::useCupsFixture());
+    const ZanTest::CupsFixtureScope cups;
+    ASSERT_TRUE(cups.isActive());
     ZAN_REQUIRE_CUPS();
     ZanTest::PtyLine line;
     ASSERT_TRUE(line.isValid());
@@ -351,8 +352,9 @@ TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
 // brand or model, so the script's device fields must keep empty ones apart.
 TEST(HeadlessService, TheExampleJobIsPrintedOnAMachineWithOnlyAPrinter)
 {
-    // Only this test's process and child see the fixture's server.
-    ASSERT_TRUE(ZanTest::useCupsFixture());
+    // Only this test and its child see the fixture's server.
+    const ZanTest::CupsFixtureScope cups;
+    ASSERT_TRUE(cups.isActive());
     ZAN_REQUIRE_CUPS();
     ServiceProcess child(QStringLiteral("printer"));
     child.setEnv(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(qgetenv("CUPS_SERVER")));
