@@ -239,6 +239,10 @@ void PlotMainWindow::stopFolderWatch()
 void PlotMainWindow::finishJobsAtExit(int finishWaitMs)
 {
     stopFolderWatch();
+    // First, before the service winds down: from here on no waiting job starts.
+    Vantrel2* engine = Vantrel2::instance();
+    if (engine)
+        engine->stopJobQueues();
     PlotServer* server = PlotServer::instance();
     if (server->isListening() || server->clientCount() > 0)
         server->shutDown();
@@ -249,7 +253,7 @@ void PlotMainWindow::finishJobsAtExit(int finishWaitMs)
     for (PlotJobTableRow* row : m_ui->tblJobs->rows())
         jobs.append(row->plotJob());
     JobsAtExit::finish(jobs, finishWaitMs, AppLimits::kStopCancelWaitMs);
-    if (Vantrel2* engine = Vantrel2::instance()) {
+    if (engine) {
         if (!engine->waitForJobQueues(AppLimits::kStopCancelWaitMs))
             writeLogLine(LogError, QStringLiteral("at exit: a job queue of the plot engine did not end"));
     }

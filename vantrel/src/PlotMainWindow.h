@@ -80,8 +80,8 @@ public:
     // Whether a document and its reopening dialog are kept for the job.
     bool hasJobDocument(const AbstractPlotJobPtr& job) const { return m_jobDocuments.contains(job); }
 
-    // The program stops: the service takes no more jobs, the unfinished ones
-    // end as JobsAtExit::finish says (the one being sent gets
+    // The program stops: the engine's queues start no more jobs, the service
+    // takes no more, the unfinished ones end as JobsAtExit::finish says (the one being sent gets
     // `finishWaitMs`), and the engine's queue threads are joined, so that
     // nothing runs on a job once the window and its rows go. Again a second
     // time finds nothing left.
