@@ -426,10 +426,16 @@ void PlotMainWindow::on_actAbout_triggered()
     m_aboutSplash->show();
 }
 
+void PlotMainWindow::closeAtStop()
+{
+    m_closingAtStop = true;
+    close();
+}
+
 void PlotMainWindow::closeEvent(QCloseEvent* event)
 {
     writeSettings();
-    if (m_ui->tblJobs->rowCount() > 0) {
+    if (m_ui->tblJobs->rowCount() > 0 && !m_closingAtStop) {
         const QMessageBox::StandardButton answer = MessageBoxes::show(
             QMessageBox::Question, this, tr("Confirmation"),
             tr("There are some plot jobs not finished, are you sure to quit?"),
