@@ -235,14 +235,22 @@ void PlotJobQueue::run()
             job->setStatus(PlotJobCancelled);
             updateJobsPriority();
             break;
-        case PlotJobImpl::Stopped:
-            // Back to the head of the line, still waiting, as if never taken.
+        case PlotJobImpl::Stopped: {
+            // Back to the head of the line, still waiting, as if never
+            // taken; unless a cancel came meanwhile, which looked for it in
+            // the list in vain (it sets the request before it looks).
+            bool cancelled = false;
             {
                 std::lock_guard<std::recursive_mutex> lock(m_mutex);
-                m_jobs.prepend(job);
+                cancelled = job->isCancelRequested();
+                if (!cancelled)
+                    m_jobs.prepend(job);
             }
+            if (cancelled)
+                job->setStatus(PlotJobCancelled);
             updateJobsPriority();
             break;
+        }
         }
     }
 }
