@@ -5,6 +5,7 @@
 #include "PlotLogger.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ZanSystem {
 namespace Plot {
@@ -213,18 +214,28 @@ void PlotJobImpl::setStatus(PlotJobStatus status)
     emitPending(pending);
 }
 
-bool PlotJobImpl::waitToStart()
+PlotJobImpl::StartAnswer PlotJobImpl::waitToStart(std::mutex& gate, const std::atomic<bool>& stopped, int pollMs)
 {
     Pending pending;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_stateChanged.wait(lock, [this] { return m_status != PlotJobPaused || m_cancelRequested; });
-        if (m_cancelRequested)
-            return false;
-        changeStatusLocked(PlotJobProcessing, pending);
+        for (;;) {
+            if (m_cancelRequested)
+                return CancelRequested;
+            if (stopped)
+                return Stopped;
+            if (m_status != PlotJobPaused) {
+                std::lock_guard<std::mutex> open(gate);
+                if (stopped)
+                    return Stopped;
+                changeStatusLocked(PlotJobProcessing, pending);
+                break;
+            }
+            m_stateChanged.wait_for(lock, std::chrono::milliseconds(pollMs));
+        }
     }
     emitPending(pending);
-    return true;
+    return Started;
 }
 
 void PlotJobImpl::changeStatusLocked(PlotJobStatus status, Pending& pending)

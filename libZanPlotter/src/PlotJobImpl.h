@@ -80,10 +80,12 @@ private:
         QString errorMessage;
     };
 
+    enum StartAnswer { Started, CancelRequested, Stopped };
     // For the queue's worker: holds a paused job until it is continued or
-    // cancelled. Answers true with the job set to processing, or false when
-    // its cancel was requested (the job is then left as it was).
-    bool waitToStart();
+    // cancelled, looking every `pollMs` at `stopped`. Started: the job is
+    // now processing; otherwise it is left as it was. The job becomes
+    // processing under `gate`, under which `stopped` is set.
+    StartAnswer waitToStart(std::mutex& gate, const std::atomic<bool>& stopped, int pollMs);
 
     void changeStatusFrom(PlotJobStatus from, PlotJobStatus to);
     void changeStatusLocked(PlotJobStatus status, Pending& pending);

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace ZanSystem {
@@ -14,6 +15,12 @@ namespace {
 // How often a restarting enqueue looks again while the ending worker
 // might instead have been re-armed from its own thread. // ms
 constexpr unsigned long kRestartCheckMs = 10;
+// How often the worker holding a paused job looks whether the queues were
+// stopped meanwhile; a continue or a cancel wakes it at once. // ms
+constexpr int kPausedStopCheckMs = 1000;
+// How often a stopped worker with jobs left looks whether the queues were
+// started again; a cancel wakes it at once. // ms
+constexpr int kStoppedCheckMs = 50;
 
 // Every queue of the process, for the wait at exit.
 struct Registry
@@ -27,6 +34,20 @@ Registry& registry()
     // Never destroyed: queues held by other statics end after this unit's
     // statics are gone.
     static Registry* const instance = new Registry;
+    return *instance;
+}
+
+// Every start of a job passes it, so that a stop is one point in time for
+// all queues: before it a job may start, after it none does.
+struct StartGate
+{
+    std::mutex mutex;
+    std::atomic<bool> stopped{false};
+};
+
+StartGate& startGate()
+{
+    static StartGate* const instance = new StartGate;
     return *instance;
 }
 } // namespace
@@ -66,10 +87,27 @@ bool PlotJobQueue::waitForAll(int waitMs)
     return ended;
 }
 
+void PlotJobQueue::setAllStopped(bool stopped)
+{
+    std::lock_guard<std::mutex> lock(startGate().mutex);
+    startGate().stopped = stopped;
+}
+
+bool PlotJobQueue::allStopped()
+{
+    return startGate().stopped;
+}
+
 bool PlotJobQueue::enqueue(PlotJobImplPtr job)
 {
     if (!job)
         return false;
+    // Stopped: a job that comes now never waits, so none is left behind
+    // that the host does not know of.
+    if (allStopped()) {
+        job->setStatus(PlotJobCancelled);
+        return false;
+    }
     std::unique_lock<std::recursive_mutex> lock(m_mutex);
     // The worker found the list empty and is ending: let it end, then start
     // it again. It ends right after signalling allJobDone, so this is short.
@@ -132,6 +170,8 @@ bool PlotJobQueue::tryCancel(PlotJobImpl* job)
             }
         }
     }
+    if (taken)
+        m_listChanged.notify_all();
     return bool(taken);
 }
 
@@ -171,7 +211,11 @@ void PlotJobQueue::run()
     for (;;) {
         PlotJobImplPtr job;
         {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            std::unique_lock<std::recursive_mutex> lock(m_mutex);
+            // Stopped: nothing starts. The jobs stay waiting, for the host
+            // to cancel and name; the worker ends once they are gone.
+            while (allStopped() && !m_jobs.isEmpty())
+                m_listChanged.wait_for(lock, std::chrono::milliseconds(kStoppedCheckMs));
             m_finished = m_jobs.isEmpty();
             if (!m_finished)
                 job = m_jobs.takeFirst();
@@ -183,11 +227,30 @@ void PlotJobQueue::run()
             return;
         }
         updateJobsPriority();
-        if (job->waitToStart()) {
+        switch (job->waitToStart(startGate().mutex, startGate().stopped, kPausedStopCheckMs)) {
+        case PlotJobImpl::Started:
             processJob(job);
-        } else {
+            break;
+        case PlotJobImpl::CancelRequested:
             job->setStatus(PlotJobCancelled);
             updateJobsPriority();
+            break;
+        case PlotJobImpl::Stopped: {
+            // Back to the head of the line, still waiting, as if never
+            // taken; unless a cancel came meanwhile, which looked for it in
+            // the list in vain (it sets the request before it looks).
+            bool cancelled = false;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_mutex);
+                cancelled = job->isCancelRequested();
+                if (!cancelled)
+                    m_jobs.prepend(job);
+            }
+            if (cancelled)
+                job->setStatus(PlotJobCancelled);
+            updateJobsPriority();
+            break;
+        }
         }
     }
 }

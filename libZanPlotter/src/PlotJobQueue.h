@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace ZanSystem {
@@ -27,8 +28,16 @@ public:
     // Waits up to `waitMs` for the workers of every queue of the process to
     // end; false when one still runs. Queues destroyed meanwhile wait for it.
     static bool waitForAll(int waitMs);
+    // From true on no queue of the process starts a job: the one each is
+    // processing goes on, the waiting ones keep waiting until they are
+    // cancelled, and jobs enqueued later are cancelled at once. Once it has
+    // returned, a job that is not processing never will be. False lets the
+    // queues start jobs again.
+    static void setAllStopped(bool stopped);
+    static bool allStopped();
 
     // Appends the job as waiting, last in line, and (re)starts the worker.
+    // Once the queues are stopped the job is cancelled instead: false.
     bool enqueue(PlotJobImplPtr job);
     // Waiting jobs of that device; of every device when it is null.
     int waitingJobCount(const PlotDevice* device) const;
@@ -57,6 +66,8 @@ private:
     QList<PlotJobImplPtr> m_jobs;
     // Recursive: job signals emitted under it may lead back into the queue.
     mutable std::recursive_mutex m_mutex;
+    // A job left the list: a stopped worker looks whether it may end.
+    std::condition_variable_any m_listChanged;
     bool m_finished = false;
     // Set when a job was enqueued from the worker itself while it was ending
     // (a slot of allJobDone connected directly): the worker then goes on.

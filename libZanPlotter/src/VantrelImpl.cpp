@@ -93,6 +93,11 @@ bool VantrelImpl::waitForJobQueues(int waitMs)
     return PlotJobQueue::waitForAll(waitMs);
 }
 
+void VantrelImpl::stopJobQueues()
+{
+    PlotJobQueue::setAllStopped(true);
+}
+
 void VantrelImpl::setCapablities(unsigned int mask)
 {
     m_capabilities = mask | LocalDevices;

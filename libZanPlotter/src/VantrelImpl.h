@@ -45,6 +45,7 @@ public:
     QList<PlotDeviceInfo> localDeviceInfos() override;
     AbstractPlotJobPtr previewAddedPlotJob() override;
     bool waitForJobQueues(int waitMs) override;
+    void stopJobQueues() override;
 
     bool isCapable(unsigned int mask) const;
     void OnPreviewPlotJobAdded(PlotJobImplPtr job);

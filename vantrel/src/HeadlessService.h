@@ -3,17 +3,14 @@
 #include <QObject>
 #include <QStringList>
 
-class QSocketNotifier;
-
 namespace ZanSystem {
 namespace Vantrel {
 
 class PlotMainWindow;
 
 // The service without anyone at the window ("--serve"): message boxes go
-// to the log, Start is pressed once the event loop runs, and SIGINT or
-// SIGTERM stop the service, let the program being sent finish, and end
-// the program with 0.
+// to the log and Start is pressed once the event loop runs. SIGINT and
+// SIGTERM stop it as they stop the window (StopSignals).
 class HeadlessService : public QObject
 {
     Q_OBJECT
@@ -27,20 +24,12 @@ public:
 
     // From now on boxes are answered unattended; the window is not owned.
     explicit HeadlessService(PlotMainWindow* window);
-    ~HeadlessService() override;
-
-    // False with `error` when the signal pipe could not be set up.
-    bool isReady(QString* error = nullptr) const;
 
 private slots:
     void start();
-    void onSignal();
 
 private:
     PlotMainWindow* m_window;
-    bool m_stopping = false;
-    QSocketNotifier* m_notifier = nullptr;
-    QString m_error;
 };
 
 } // namespace Vantrel

@@ -57,6 +57,7 @@ int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWa
     const JobEndLog::StopScope stopping;
     QList<AbstractPlotJobPtr> sending;
     QList<AbstractPlotJobPtr> unfinished;
+    QList<AbstractPlotJobPtr> cancelled;
     for (const AbstractPlotJobPtr& job : jobs) {
         if (!job || job->isDone())
             continue;
@@ -65,8 +66,15 @@ int finish(const QList<AbstractPlotJobPtr>& jobs, int finishWaitMs, int cancelWa
             sending.append(job);
             continue;
         }
-        logLine(LogWarning, describe(*job) + QStringLiteral(" was not plotted: cancelled"));
         cancel(job);
+        cancelled.append(job);
+    }
+    // Named once they are cancelled, not when asked to be: a job the queue
+    // has taken ends by its worker's hand, a moment later.
+    waitDone(cancelled, QDeadlineTimer(cancelWaitMs));
+    for (const AbstractPlotJobPtr& job : qAsConst(cancelled)) {
+        if (job->status() == PlotJobCancelled)
+            logLine(LogWarning, describe(*job) + QStringLiteral(" was not plotted: cancelled"));
     }
     for (const AbstractPlotJobPtr& job : qAsConst(sending))
         logLine(LogInfo, describe(*job) + QStringLiteral(" is being sent; it gets %1 s to finish")

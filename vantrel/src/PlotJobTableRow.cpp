@@ -16,17 +16,37 @@ const int kPausedWeight = 75;
 const int kNormalWeight = 50;
 const QColor kPausedColour(255, 0, 0);
 
+// The Priority cell: its text is the job's place whenever it is asked for.
+class PriorityItem : public PlotJobTableRow::Item
+{
+public:
+    using Item::Item;
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return owner()->priorityText();
+        return Item::data(role);
+    }
+};
+
 } // namespace
+
+bool PlotJobTableRow::Item::operator<(const QTableWidgetItem& other) const
+{
+    const Item* item = dynamic_cast<const Item*>(&other);
+    return item ? m_row->m_sortPlace < item->m_row->m_sortPlace : QTableWidgetItem::operator<(other);
+}
 
 PlotJobTableRow::PlotJobTableRow(const AbstractPlotJobPtr& job)
     : m_job(job)
+    , m_priority(job->priority())
 {
     for (Item*& item : m_items)
         item = nullptr;
     recreateItems();
     connect(job.get(), &AbstractPlotJob::statusChanged, this, &PlotJobTableRow::on_plotJob_statusChanged);
     connect(job.get(), &AbstractPlotJob::progressChanged, this, &PlotJobTableRow::on_plotJob_progressChanged);
-    connect(job.get(), &AbstractPlotJob::priorityChanged, this, &PlotJobTableRow::on_plotJob_priorityChanged);
 }
 
 PlotJobTableRow::~PlotJobTableRow()
@@ -77,9 +97,10 @@ void PlotJobTableRow::recreateItems()
     if (m_itemsOwned)
         qDeleteAll(m_items, m_items + kColumnCount);
     m_itemsOwned = true;
-    for (Item*& item : m_items) {
-        item = new Item(this);
+    for (int column = 0; column < kColumnCount; ++column) {
+        Item* item = column == PriorityColumn ? new PriorityItem(this) : new Item(this);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        m_items[column] = item;
     }
     updateItems();
 }
@@ -95,18 +116,11 @@ void PlotJobTableRow::updateItems()
 {
     if (!m_items[DeviceColumn])
         return;
-    const int priority = m_job->priority();
-    QString priorityText;
-    if (priority == 0)
-        priorityText = tr("Processing");
-    else if (isPaused())
-        priorityText = tr("Paused");
-    else
-        priorityText = QStringLiteral("%1 job(s) ahead").arg(priority);
     const PlotClientInfo& client = m_job->clientInfo();
 
     m_items[DeviceColumn]->setText(deviceDisplayName());
-    m_items[PriorityColumn]->setText(priorityText);
+    // Shown from the job whatever is stored; storing it repaints the cell.
+    m_items[PriorityColumn]->setText(priorityText());
     m_items[DocumentColumn]->setText(m_job->name());
     m_items[SizeColumn]->setText(sizeString(m_job->rawDataSize()));
     m_items[ProgressColumn]->setText(jobProgressString(m_job));
@@ -128,6 +142,25 @@ QString PlotJobTableRow::deviceDisplayName() const
     if (isPaused())
         text = tr("Paused") + QLatin1Char('\n') + text;
     return text;
+}
+
+QString PlotJobTableRow::priorityText() const
+{
+    const int priority = m_job->priority();
+    if (priority == 0)
+        return tr("Processing");
+    if (isPaused())
+        return tr("Paused");
+    return QStringLiteral("%1 job(s) ahead").arg(priority);
+}
+
+bool PlotJobTableRow::lookAtPriority()
+{
+    const int priority = m_job->priority();
+    if (priority == m_priority)
+        return false;
+    m_priority = priority;
+    return true;
 }
 
 QString PlotJobTableRow::jobProgressString(const AbstractPlotJobPtr& job)
@@ -179,12 +212,6 @@ void PlotJobTableRow::on_plotJob_statusChanged(const QString&)
 void PlotJobTableRow::on_plotJob_progressChanged(double)
 {
     updateItems();
-}
-
-void PlotJobTableRow::on_plotJob_priorityChanged(int priority)
-{
-    updateItems();
-    emit plotJobPriorityChanged(priority);
 }
 
 } // namespace Vantrel

@@ -10,17 +10,24 @@ namespace ZanSystem {
 namespace Vantrel {
 
 // One job of the job table: its eight cells, kept current from the job's
-// signals (which arrive queued on the GUI thread).
+// status and progress signals (which arrive queued on the GUI thread). Its
+// place in the queue is read, not signalled: every job taken from a queue
+// renumbers all that wait behind it, and one queued signal per waiting job
+// per renumbering would keep the window's thread behind the queue. The
+// Priority cell shows the place whenever the table paints it, and the
+// table's clock looks at the places for its sorting (lookAtPriority).
 class PlotJobTableRow : public QObject
 {
     Q_OBJECT
 public:
-    // A cell that knows its row.
+    // A cell that knows its row. Cells sort by their row's place in the
+    // table's order (setSortPlace).
     class Item : public QTableWidgetItem
     {
     public:
         explicit Item(PlotJobTableRow* row) : QTableWidgetItem(0), m_row(row) {}
         PlotJobTableRow* owner() const { return m_row; }
+        bool operator<(const QTableWidgetItem& other) const override;
 
     private:
         PlotJobTableRow* m_row;
@@ -60,20 +67,27 @@ public:
     void updateItems();
 
     QString deviceDisplayName() const;
+    // The Priority cell's text, from the job's place as it is now.
+    QString priorityText() const;
     static QString jobProgressString(const AbstractPlotJobPtr& job);
     static QString sizeString(int bytes);
+
+    // The job's place when it was last looked at (at construction, then by
+    // lookAtPriority), which the table sorts by.
+    int priority() const { return m_priority; }
+    // Reads the job's place; true when it changed since the last look.
+    bool lookAtPriority();
+    void setSortPlace(int place) { m_sortPlace = place; }
 
     void pause();
     void continuee();
 
 signals:
     void plotJobDone();
-    void plotJobPriorityChanged(int priority);
 
 public slots:
     void on_plotJob_statusChanged(const QString& errorMessage);
     void on_plotJob_progressChanged(double progress);
-    void on_plotJob_priorityChanged(int priority);
 
 private:
     void showPaused(bool paused);
@@ -81,6 +95,8 @@ private:
     Item* m_items[kColumnCount];
     AbstractPlotJobPtr m_job;
     bool m_itemsOwned = false;
+    int m_priority;
+    int m_sortPlace = 0;
 };
 
 } // namespace Vantrel

@@ -25,6 +25,9 @@ PlotJobTableWidget::PlotJobTableWidget(QWidget* parent)
     m_sortTimer.setInterval(AppLimits::kSortIntervalMs);
     connect(&m_sortTimer, &QTimer::timeout, this, &PlotJobTableWidget::on_sortTimer_timeout);
     m_sortTimer.start();
+    m_removeTimer.setSingleShot(true);
+    m_removeTimer.setInterval(0);
+    connect(&m_removeTimer, &QTimer::timeout, this, &PlotJobTableWidget::removeDoneRows);
 }
 
 PlotJobTableWidget::~PlotJobTableWidget()
@@ -38,9 +41,8 @@ PlotJobTableWidget::~PlotJobTableWidget()
 
 void PlotJobTableWidget::addRow(PlotJobTableRow* row)
 {
-    connect(row, &PlotJobTableRow::plotJobDone, this, &PlotJobTableWidget::on_row_plotJobDone);
-    connect(row, &PlotJobTableRow::plotJobPriorityChanged, this,
-            &PlotJobTableWidget::on_row_plotJobPriorityChanged);
+    // The row by name, not by sender(): that walks every row connected.
+    connect(row, &PlotJobTableRow::plotJobDone, this, [this, row] { on_row_plotJobDone(row); });
     const int index = rowCount();
     insertRow(index);
     for (int column = 0; column < PlotJobTableRow::kColumnCount; ++column)
@@ -66,6 +68,7 @@ void PlotJobTableWidget::detachRow(PlotJobTableRow* row)
     }
     row->forgetItems();
     m_rows.removeAll(row);
+    m_doneRows.remove(row);
     disconnect(row, nullptr, this, nullptr);
 }
 
@@ -75,31 +78,63 @@ void PlotJobTableWidget::removeRow(PlotJobTableRow* row)
     delete row;
 }
 
-void PlotJobTableWidget::on_row_plotJobDone()
+void PlotJobTableWidget::on_row_plotJobDone(PlotJobTableRow* row)
 {
-    PlotJobTableRow* row = qobject_cast<PlotJobTableRow*>(sender());
-    if (!row || !m_rows.contains(row))
+    // The row is inside its own signal: it leaves once that has returned.
+    m_doneRows.insert(row);
+    m_removeTimer.start();
+}
+
+void PlotJobTableWidget::removeDoneRows()
+{
+    if (m_doneRows.isEmpty())
         return;
-    // The row is inside its own signal: freed once that has returned.
-    detachRow(row);
-    row->deleteLater();
+    const bool selectedGoes = m_selectedRow && m_doneRows.contains(m_selectedRow);
+    if (selectedGoes)
+        setSelectedRow(nullptr);
+    // From the bottom, one removal for each run of neighbouring rows: the
+    // table's rows are m_rows in order.
+    const bool blocked = blockSignals(true);
+    QList<PlotJobTableRow*> kept;
+    kept.reserve(m_rows.size() - m_doneRows.size());
+    int runEnd = -1;
+    for (int i = m_rows.size() - 1; i >= -1; --i) {
+        const bool done = i >= 0 && m_doneRows.contains(m_rows.at(i));
+        if (done && runEnd < 0)
+            runEnd = i + 1;
+        if (!done && runEnd >= 0) {
+            model()->removeRows(i + 1, runEnd - i - 1);
+            runEnd = -1;
+        }
+    }
+    if (selectedGoes)
+        clearSelection();
+    blockSignals(blocked);
+    for (PlotJobTableRow* row : qAsConst(m_rows)) {
+        if (!m_doneRows.contains(row)) {
+            kept.append(row);
+            continue;
+        }
+        row->forgetItems();
+        disconnect(row, nullptr, this, nullptr);
+        delete row;
+    }
+    m_rows = kept;
+    m_doneRows.clear();
 }
 
 void PlotJobTableWidget::sortRows()
 {
+    // Jobs come last in their queue and leave from its head: mostly the
+    // order still holds, and then nothing moves.
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), rowLessThen))
+        return;
     std::stable_sort(m_rows.begin(), m_rows.end(), rowLessThen);
+    // The cells move with their rows: the model sorts them by the rows' new places.
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_rows.at(i)->setSortPlace(i);
     const bool blocked = blockSignals(true);
-    clearContents();
-    setRowCount(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        PlotJobTableRow* row = m_rows.at(i);
-        row->recreateItems();
-        for (int column = 0; column < PlotJobTableRow::kColumnCount; ++column)
-            setItem(i, column, row->item(column));
-        row->itemsPlaced();
-        if (row->isPaused())
-            row->pause();
-    }
+    model()->sort(PlotJobTableRow::DeviceColumn);
     if (m_selectedRow)
         setCurrentCell(m_selectedRow->rowIndexInTable(), 0);
     blockSignals(blocked);
@@ -149,13 +184,19 @@ void PlotJobTableWidget::on_itemSelectionChanged()
     setSelectedRow(items.isEmpty() ? nullptr : PlotJobTableRow::getRow(items.first()));
 }
 
-void PlotJobTableWidget::on_row_plotJobPriorityChanged(int)
-{
-    m_needsSort = true;
-}
-
 void PlotJobTableWidget::on_sortTimer_timeout()
 {
+    // The rows read their places here, once a tick, however often the
+    // queues renumbered since.
+    bool placesChanged = false;
+    for (PlotJobTableRow* row : qAsConst(m_rows)) {
+        if (row->lookAtPriority())
+            placesChanged = true;
+    }
+    if (placesChanged) {
+        m_needsSort = true;
+        viewport()->update();
+    }
     if (m_needsSort) {
         sortRows();
         m_needsSort = false;

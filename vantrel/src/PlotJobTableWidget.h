@@ -3,6 +3,7 @@
 #include "PlotJobTableRow.h"
 
 #include <QList>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -11,6 +12,9 @@ namespace Vantrel {
 
 // The job table: one row per job not yet done, sorted by device and queue
 // place on a 500 ms tick and only when a row came or a priority changed.
+// Its work follows what changed, not the length of the queues: the rows
+// read their places on the tick, a sort moves the cells it has rather than
+// making new ones, and the rows of jobs that ended leave together.
 class PlotJobTableWidget : public QTableWidget
 {
     Q_OBJECT
@@ -38,9 +42,9 @@ signals:
 
 private slots:
     void on_itemSelectionChanged();
-    void on_row_plotJobDone();
-    void on_row_plotJobPriorityChanged(int priority);
+    void on_row_plotJobDone(PlotJobTableRow* row);
     void on_sortTimer_timeout();
+    void removeDoneRows();
 
 private:
     // Takes the row out of the table and the list; the caller frees it.
@@ -50,7 +54,12 @@ private:
     PlotJobTableRow* m_selectedRow = nullptr;
     bool m_needsSort = false;
     bool m_scrollToSelected = false;
+    // In the table's order.
     QList<PlotJobTableRow*> m_rows;
+    // Rows whose job ended, removed together at the next pass of the event
+    // loop: jobs end in bursts (a stop cancels thousands).
+    QSet<PlotJobTableRow*> m_doneRows;
+    QTimer m_removeTimer;
 };
 
 } // namespace Vantrel

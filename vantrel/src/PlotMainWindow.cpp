@@ -239,6 +239,10 @@ void PlotMainWindow::stopFolderWatch()
 void PlotMainWindow::finishJobsAtExit(int finishWaitMs)
 {
     stopFolderWatch();
+    // First, before the service winds down: from here on no waiting job starts.
+    Vantrel2* engine = Vantrel2::instance();
+    if (engine)
+        engine->stopJobQueues();
     PlotServer* server = PlotServer::instance();
     if (server->isListening() || server->clientCount() > 0)
         server->shutDown();
@@ -249,7 +253,7 @@ void PlotMainWindow::finishJobsAtExit(int finishWaitMs)
     for (PlotJobTableRow* row : m_ui->tblJobs->rows())
         jobs.append(row->plotJob());
     JobsAtExit::finish(jobs, finishWaitMs, AppLimits::kStopCancelWaitMs);
-    if (Vantrel2* engine = Vantrel2::instance()) {
+    if (engine) {
         if (!engine->waitForJobQueues(AppLimits::kStopCancelWaitMs))
             writeLogLine(LogError, QStringLiteral("at exit: a job queue of the plot engine did not end"));
     }
@@ -422,10 +426,16 @@ void PlotMainWindow::on_actAbout_triggered()
     m_aboutSplash->show();
 }
 
+void PlotMainWindow::closeAtStop()
+{
+    m_closingAtStop = true;
+    close();
+}
+
 void PlotMainWindow::closeEvent(QCloseEvent* event)
 {
     writeSettings();
-    if (m_ui->tblJobs->rowCount() > 0) {
+    if (m_ui->tblJobs->rowCount() > 0 && !m_closingAtStop) {
         const QMessageBox::StandardButton answer = MessageBoxes::show(
             QMessageBox::Question, this, tr("Confirmation"),
             tr("There are some plot jobs not finished, are you sure to quit?"),

@@ -80,12 +80,15 @@ public:
     // Whether a document and its reopening dialog are kept for the job.
     bool hasJobDocument(const AbstractPlotJobPtr& job) const { return m_jobDocuments.contains(job); }
 
-    // The program stops: the service takes no more jobs, the unfinished ones
-    // end as JobsAtExit::finish says (the one being sent gets
+    // The program stops: the engine's queues start no more jobs, the service
+    // takes no more, the unfinished ones end as JobsAtExit::finish says (the one being sent gets
     // `finishWaitMs`), and the engine's queue threads are joined, so that
     // nothing runs on a job once the window and its rows go. Again a second
     // time finds nothing left.
     void finishJobsAtExit(int finishWaitMs);
+    // After finishJobsAtExit on a stop signal: the jobs were ended and
+    // named, so the window closes without asking.
+    void closeAtStop();
 
     // Tests shorten the wait between two looks at the devices' folders.
     void setFolderWatchInterval(int ms) { m_folderWatchIntervalMs = ms; }
@@ -152,6 +155,7 @@ private:
     QTimer m_folderWatchTimer;
     int m_folderWatchIntervalMs;
     bool m_folderWatchRunning = false;
+    bool m_closingAtStop = false;
     bool m_scanning = false;
     QHash<QString, WatchedFile> m_watchedFiles;
     QList<PlotDeviceInfo> m_devices;

@@ -10,7 +10,7 @@ bool rowLessThen(PlotJobTableRow* a, PlotJobTableRow* b)
     const QString nameA = a->deviceName();
     const QString nameB = b->deviceName();
     if (nameA == nameB)
-        return a->plotJob()->priority() < b->plotJob()->priority();
+        return a->priority() < b->priority();
     return nameA < nameB;
 }
 

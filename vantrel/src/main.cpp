@@ -2,6 +2,7 @@
 #include "HeadlessService.h"
 #include "MessageBoxes.h"
 #include "PlotMainWindow.h"
+#include "StopSignals.h"
 
 #include "DefaultLogger.h"
 #include "ZanGuiApplication.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     std::unique_ptr<PlotMainWindow> window;
     std::unique_ptr<ZanSplashScreen> splash;
     std::unique_ptr<HeadlessService> headless;
+    std::unique_ptr<StopSignals> stopSignals;
     int result = AppLimits::kFailureExitCode;
     try {
         app->advanceStartUpStage();
@@ -80,6 +82,14 @@ int main(int argc, char** argv)
     try {
         // Unattended nobody sees the window: shown on the offscreen platform
         // it only has the plug-in complain about size hints it cannot keep.
+        stopSignals.reset(new StopSignals(window.get()));
+        QString signalError;
+        if (!stopSignals->isReady(&signalError)) {
+            writeLogLine(LogError, signalError);
+            // Unattended nobody could stop it cleanly.
+            if (serve)
+                return AppLimits::kStartFailedExitCode;
+        }
         if (serve)
             headless.reset(new HeadlessService(window.get()));
         else

@@ -344,3 +344,69 @@ TEST_F(PlotQueue, GuiThreadFollowsWorkerChangesInOrder)
                                  QStringLiteral("priority -1"), QStringLiteral("status")}));
     EXPECT_EQ(job->status(), PlotJobFinished);
 }
+
+// The queues of the process stopped, as a host does at exit; started again
+// before the jobs are let through at the end.
+class PlotQueueStopped : public PlotQueueHeld
+{
+protected:
+    void TearDown() override
+    {
+        PlotJobQueue::setAllStopped(false);
+        PlotQueueHeld::TearDown();
+    }
+};
+
+TEST_F(PlotQueueStopped, OnlyTheJobUnderWayGoesOnAndTheOthersWaitForTheirCancel)
+{
+    PlotJobImplPtr running = startBlocker();
+    PlotJobImplPtr w1 = makeJob(QStringLiteral("w1"));
+    PlotJobImplPtr w2 = makeJob(QStringLiteral("w2"));
+    device->enqueue(w1);
+    device->enqueue(w2);
+    PlotJobQueue::setAllStopped(true);
+
+    // One that comes now never waits.
+    PlotJobImplPtr late = makeJob(QStringLiteral("late"));
+    EXPECT_FALSE(device->enqueue(late));
+    EXPECT_EQ(late->status(), PlotJobCancelled);
+    EXPECT_EQ(device->waitingJobCount(), 2);
+
+    device->open(3);
+    ASSERT_TRUE(waitFor([&] { return running->isDone(); }));
+    EXPECT_EQ(running->status(), PlotJobFinished);
+    // Room for the worker to go wrong: it starts nothing.
+    QThread::msleep(200);
+    EXPECT_EQ(device->started(), names({"blocker"}));
+    for (const PlotJobImplPtr& j : {w1, w2})
+        EXPECT_EQ(j->status(), PlotJobWaiting) << j->name().toStdString();
+    EXPECT_TRUE(queue->isRunning());
+
+    // Cancelled, they end at once; with nothing left the worker ends.
+    w1->cancel();
+    w2->cancel();
+    EXPECT_EQ(w1->status(), PlotJobCancelled);
+    EXPECT_EQ(w2->status(), PlotJobCancelled);
+    EXPECT_TRUE(waitFor([&] { return !queue->isRunning(); }));
+    EXPECT_EQ(device->started(), names({"blocker"}));
+}
+
+TEST_F(PlotQueueStopped, APausedJobTheWorkerHoldsGoesBackToTheHeadOfTheLine)
+{
+    ASSERT_NO_FATAL_FAILURE(holdPausedJob());
+    EXPECT_EQ(device->waitingJobCount(), 1);
+    PlotJobQueue::setAllStopped(true);
+    // Within the worker's next look; continued, it is still not started.
+    ASSERT_TRUE(waitFor([&] { return device->waitingJobCount() == 2; }));
+    a->continuee();
+    EXPECT_EQ(a->priority(), 1);
+    EXPECT_EQ(b->priority(), 2);
+    device->open(2);
+    QThread::msleep(200);
+    EXPECT_EQ(device->started(), names({"blocker"}));
+    a->cancel();
+    b->cancel();
+    EXPECT_EQ(a->status(), PlotJobCancelled);
+    EXPECT_EQ(b->status(), PlotJobCancelled);
+    EXPECT_TRUE(waitFor([&] { return !queue->isRunning(); }));
+}

@@ -53,6 +53,11 @@ public:
         Q_UNUSED(waitMs);
         return true;
     }
+    // Every job queue stops starting jobs: the one each is processing goes
+    // on, the waiting ones wait until they are cancelled, jobs added later
+    // are cancelled at once. A host calls it first when it stops; a job it
+    // then finds not processing is sure never to start.
+    virtual void stopJobQueues() {}
 
 signals:
     void previewPlotJobAdded();

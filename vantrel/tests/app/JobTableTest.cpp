@@ -181,20 +181,30 @@ TEST_F(JobTable, ARowLeavesWhenItsJobIsDoneAndTakesTheSelectionWithIt)
     m_table.setSelectedRow(firstRow);
     EXPECT_EQ(selection.count(), 1) << "the same row again is no change";
 
+    // Rows of ended jobs leave together, once the event loop comes round.
     for (PlotJobStatus done : {PlotJobFinished, PlotJobCancelled, PlotJobError}) {
         const TestJobPtr job = makeJob("short", "Cutter", 3);
         add(job);
         job->setStatus(done);
-        EXPECT_EQ(m_table.rowCount(), 2);
+        EXPECT_TRUE(ZanTest::waitFor([&] { return m_table.rowCount() == 2; })) << int(done);
     }
-    first->setStatus(PlotJobFinished);
-    EXPECT_EQ(m_table.rowCount(), 1);
-    EXPECT_EQ(m_table.rows().size(), 1);
+    QList<TestJobPtr> burst;
+    for (int i = 0; i < 5; ++i)
+        burst << makeJob(QStringLiteral("burst %1").arg(i), "Cutter", 4 + i);
+    for (const TestJobPtr& job : burst)
+        add(job);
+    // Two runs of neighbouring rows and one alone, and the selected row among them.
+    for (const TestJobPtr& job : {burst.at(0), burst.at(1), burst.at(3), first})
+        job->setStatus(PlotJobFinished);
+    EXPECT_EQ(m_table.rowCount(), 7) << "not one by one";
+    ASSERT_TRUE(ZanTest::waitFor([&] { return m_table.rowCount() == 3; }));
+    EXPECT_EQ(m_table.rows().size(), 3);
     EXPECT_EQ(m_table.selectedRow(), nullptr);
     EXPECT_EQ(selection.count(), 2);
-    EXPECT_EQ(cell(0, PlotJobTableRow::DocumentColumn), QStringLiteral("second"));
-    // The finished row is freed once its signal has returned; a late signal of its job reaches nothing.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(column(PlotJobTableRow::DocumentColumn), (QStringList{"second", "burst 2", "burst 4"}));
+    for (int i = 0; i < m_table.rows().size(); ++i)
+        EXPECT_EQ(m_table.rows().at(i)->rowIndexInTable(), i);
+    // The finished row is freed; a late signal of its job reaches nothing.
     first->setProgress(1.0);
 }
 
@@ -214,6 +224,6 @@ TEST_F(JobTable, CountsAndCancelsOnlyWaitingJobs)
     EXPECT_EQ(alsoWaiting->calls(), QStringList{"cancel"});
     EXPECT_TRUE(paused->calls().isEmpty());
     EXPECT_TRUE(processing->calls().isEmpty());
-    EXPECT_EQ(m_table.rowCount(), 2);
+    EXPECT_TRUE(ZanTest::waitFor([&] { return m_table.rowCount() == 2; }));
     EXPECT_EQ(m_table.waitingjobCount(), 0);
 }

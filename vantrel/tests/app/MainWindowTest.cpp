@@ -201,6 +201,7 @@ TEST_F(Window, PauseAndContinueFollowTheSelectedRow)
 
     // The selected row leaves with its job: the job buttons go off.
     running->setStatus(PlotJobFinished);
+    ASSERT_TRUE(ZanTest::waitFor([&] { return m_ui->tblJobs->rowCount() == 1; }));
     for (QPushButton* button :
          {m_ui->pbJobUp, m_ui->pbJobDown, m_ui->pbJobCancel, m_ui->pbEdit, m_ui->pbProcessControl})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
@@ -214,13 +215,13 @@ TEST_F(Window, CancellingAPausedJobMarksItBeforeLettingItGo)
     EXPECT_EQ(paused->calls(), (QStringList{"cancel", "continue", "priority 0"}));
     // The queue takes the continued job out as cancelled.
     paused->setStatus(PlotJobCancelled);
-    EXPECT_EQ(m_ui->tblJobs->rowCount(), 0);
+    EXPECT_TRUE(ZanTest::waitFor([&] { return m_ui->tblJobs->rowCount() == 0; }));
 
     const TestJobPtr waiting = addJob(QStringLiteral("waiting"), 1);
     select(0);
     m_ui->pbJobCancel->click();
     EXPECT_EQ(waiting->calls(), (QStringList{"cancel", "priority 0"}));
-    EXPECT_EQ(m_ui->tblJobs->rowCount(), 0) << "the cancelled job's row left";
+    EXPECT_TRUE(ZanTest::waitFor([&] { return m_ui->tblJobs->rowCount() == 0; })) << "the cancelled job's row left";
 }
 
 TEST_F(Window, EveryJobsEndIsLoggedOnceWithTheJobsNames)

@@ -390,6 +390,23 @@ TEST(HeadlessService, ServeWithoutAnyDisplayChoosesTheOffscreenPlatformAndStarts
     EXPECT_TRUE(startedCleanly(child.log())) << child.log().toStdString();
 }
 
+// The window program, on the offscreen platform, stops on the signals as the
+// headless service does (its test with jobs waiting runs in process).
+TEST(WindowProgram, SigtermAndSigintEndItWithZero)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        ServiceProcess child(QStringLiteral("window"));
+        child.setListeningPort(ServiceProcess::freePort());
+        child.start({});
+        // The offscreen platform's note on the shown window: the signals are
+        // handled from before the window shows.
+        ASSERT_TRUE(child.waitForLog("propagateSizeHints")) << child.log().toStdString();
+        EXPECT_TRUE(child.stopsOn(signal)) << signal << "\n" << child.log().toStdString();
+        EXPECT_TRUE(child.log().contains("signal " + QByteArray::number(signal) + ": stopping the service"))
+            << child.log().toStdString();
+    }
+}
+
 TEST(SendJobScript, EndsWithAnErrorWhenThereIsNothingToTalkToOrToSend)
 {
     QTcpServer closed;
