@@ -234,7 +234,8 @@ TEST_F(Window, EveryJobsEndIsLoggedOnceWithTheJobsNames)
     plotted->setStatus(PlotJobProcessing);
     plotted->setStatus(PlotJobFinished);
     failed->setStatus(PlotJobError, QStringLiteral("cannot open the port"));
-    ASSERT_EQ(m_ui->tblJobs->rowCount(), 1);
+    // Ended rows leave on the event loop's next pass.
+    ASSERT_TRUE(ZanTest::waitFor([&] { return m_ui->tblJobs->rowCount() == 1; }));
     select(0);
     m_ui->pbJobCancel->click();
     // A status told again is no second end.
