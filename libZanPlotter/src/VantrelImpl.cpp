@@ -140,6 +140,12 @@ AbstractPlotJobPtr VantrelImpl::addJob(const QString& xml, const PlotClientInfo&
         return AbstractPlotJobPtr();
     }
     const PlotJobImplPtr job = dispatchPlotJob(*info, xml, client, remote, error, allowed);
+    // Once the host stops the queues, a job handed in is cancelled as it is
+    // queued: the caller must hear it was refused, not that it waits.
+    if (job && job->status() == PlotJobCancelled) {
+        error = PlotRefusal::kCancelled;
+        return AbstractPlotJobPtr();
+    }
     if (!job && error.isEmpty())
         error = remote ? PlotRefusal::kCancelled : kUnknownError;
     return job;

@@ -1,5 +1,6 @@
 #include "Device/PlotDevicePrinterMgr.h"
 
+#include "PlotJobQueue.h"
 #include "PrinterJobFixture.h"
 #include "TestSupport.h"
 #include "Vantrel2.h"
@@ -180,4 +181,23 @@ TEST_F(PrinterMgrTest, AJobThroughTheEnginePrintsAPagePerCanvasWithObjects)
     QSizeF points;
     ASSERT_TRUE(ZanTest::pdfInfo(document, pages, points));
     EXPECT_EQ(pages, 2);
+}
+
+// A job handed to the engine once the host has stopped its queues is refused,
+// not answered as queued and then dropped.
+TEST_F(PrinterMgrTest, AJobHandedInAfterTheStopIsRefused)
+{
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob>\n"
+        " <jobHeader name=\"AfterTheStop\" fitMode=\"0\">\n"
+        "  <paper sizeX=\"29.7\" sizeY=\"21\" marginLeft=\"1\" marginTop=\"1\" marginRight=\"1\" marginBottom=\"1\"/>\n"
+        "  <device><printer name=\"ZanPdf\"/></device>\n </jobHeader>\n <jobBody>\n"
+        "  <canvas sizeX=\"20\" sizeY=\"15\"><object name=\"a\"><path tool=\"pen1\">M 1 1 L 10 10</path></object></canvas>\n"
+        " </jobBody>\n</plotJob>\n");
+    Vantrel2::instance()->stopJobQueues();
+    QString error;
+    const AbstractPlotJobPtr job = Vantrel2::instance()->addPlotJob(xml, PlotClientInfo(), error);
+    PlotJobQueue::setAllStopped(false);
+    EXPECT_FALSE(job);
+    EXPECT_EQ(error, QStringLiteral("cancelled"));
 }
