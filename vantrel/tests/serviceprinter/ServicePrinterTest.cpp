@@ -80,6 +80,9 @@ protected:
             return;
         m_server->shutDown();
         m_server->newPlotJobs();
+        // A test may end once the documents it looks at are spooled while the
+        // queues still print the others; they must not outlive the program.
+        EXPECT_TRUE(Vantrel2::instance()->waitForJobQueues(6 * kPrintMs));
     }
 
     PlotServer* m_server = nullptr;
