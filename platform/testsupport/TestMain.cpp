@@ -1,6 +1,7 @@
 // One main for every test executable: a real application object on the
 // offscreen platform, with settings, data and home folders of its own.
 #include "TestSupport.h"
+#include "ThreadSanitizer.h"
 
 #include "ZanCoreApplication.h"
 
@@ -36,6 +37,21 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QPlatformScreen\n"
            "leak:libQt5Gui\n"
            "leak:libqoffscreen\n";
+}
+#endif
+
+#if defined(ZAN_THREAD_SANITIZER)
+// The checker cannot see Qt's own synchronisation (its mutexes are futex
+// based, in a library built without the checker): a thread's end as
+// QThread::wait() sees it, and events posted to another thread. Reports
+// whose only link is one of those are not ours. Here, so that every test
+// program has the one list.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:QCoreApplication::removePostedEvents\n"
+           "race:QObjectPrivate::Connection::~Connection\n"
+           "race:QObjectPrivate::ConnectionData::deleteOrphaned\n";
 }
 #endif
 

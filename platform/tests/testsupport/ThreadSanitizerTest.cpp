@@ -1,11 +1,11 @@
-#include "support/ThreadSanitizer.h"
+#include "ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #if defined(ZAN_THREAD_SANITIZER)
-// The checker's runtime has an empty default; the test support's list must win.
+// The checker's runtime has an empty default; the test main's list must win.
 extern "C" const char* __tsan_default_suppressions();
 
 TEST(ThreadSanitizer, QtInternalSuppressionsAreInPlace)
