@@ -109,7 +109,7 @@ function(zan_add_test_folders prefix)
   zan_add_test_support(${prefix} ${libs})
   set(support)
   if(TARGET ${prefix}TestSupport)
-    # Whole, so that what nothing calls by name (sanitizer suppressions) stays.
+    # Whole, so that what nothing calls by name stays.
     set(support "$<LINK_LIBRARY:WHOLE_ARCHIVE,${prefix}TestSupport>")
   endif()
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)

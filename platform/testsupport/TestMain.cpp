@@ -1,6 +1,7 @@
 // One main for every test executable: a real application object on the
 // offscreen platform, with settings, data and home folders of its own.
 #include "TestSupport.h"
+#include "Sanitizers.h"
 
 #include "ZanCoreApplication.h"
 
@@ -20,14 +21,6 @@ namespace {
 QString s_sandbox;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZAN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZAN_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #if defined(ZAN_ADDRESS_SANITIZER)
 // Qt's offscreen platform keeps its screen until exit.
 extern "C" const char* __lsan_default_suppressions()
@@ -36,6 +29,21 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QPlatformScreen\n"
            "leak:libQt5Gui\n"
            "leak:libqoffscreen\n";
+}
+#endif
+
+#if defined(ZAN_THREAD_SANITIZER)
+// The checker cannot see Qt's own synchronisation (its mutexes are futex
+// based, in a library built without the checker): a thread's end as
+// QThread::wait() sees it, and events posted to another thread. Reports
+// whose only link is one of those are not ours. Here, so that every test
+// program has the one list.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:QCoreApplication::removePostedEvents\n"
+           "race:QObjectPrivate::Connection::~Connection\n"
+           "race:QObjectPrivate::ConnectionData::deleteOrphaned\n";
 }
 #endif
 
@@ -91,6 +99,33 @@ void isolatePrintSystem()
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + s_sandbox + QStringLiteral("/no-system-bus")).toLocal8Bit());
 }
 
+// The programs a test starts (the built program, the scripts' children)
+// meet the same Qt and would end in the checker's reports and exit code:
+// they get the lists above through the checkers' options. Children inherit
+// them; this program reads its options at its start and keeps its hooks.
+void passListToChildren(const char* optionsVar, const QString& fileName, const char* list)
+{
+    const QString path = s_sandbox + QLatin1Char('/') + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0)
+        return;
+    file.close();
+    QByteArray options = qgetenv(optionsVar);
+    if (!options.isEmpty())
+        options += ':';
+    qputenv(optionsVar, options + "suppressions=" + path.toLocal8Bit());
+}
+
+void passSanitizerListsToChildren()
+{
+#if defined(ZAN_ADDRESS_SANITIZER)
+    passListToChildren("LSAN_OPTIONS", QStringLiteral("lsan.supp"), __lsan_default_suppressions());
+#endif
+#if defined(ZAN_THREAD_SANITIZER)
+    passListToChildren("TSAN_OPTIONS", QStringLiteral("tsan.supp"), __tsan_default_suppressions());
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +143,7 @@ int main(int argc, char** argv)
     }
     qputenv("HOME", s_sandbox.toLocal8Bit());
     isolatePrintSystem();
+    passSanitizerListsToChildren();
 
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("ZanTest"));

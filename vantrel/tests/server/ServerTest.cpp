@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
 
@@ -217,11 +219,16 @@ TEST_F(Server, JobsAreListedUntilTakenOrDone)
     EXPECT_TRUE(m_server->newPlotJobs().isEmpty());
 
     m_server->onPlotJobAdded(a);
-    // Connected after the server: once the spy has seen the end, the
-    // server's queued notice of it is posted.
-    QSignalSpy ended(a.get(), &AbstractPlotJob::statusChanged);
+    // Connected after the server: once this has seen the end, the server's
+    // queued notice of it is posted. Seen on the engine's thread, hence no
+    // spy, whose list is not for two threads.
+    std::atomic<bool> ended{false};
+    const QMetaObject::Connection watch = QObject::connect(
+        a.get(), &AbstractPlotJob::statusChanged, a.get(), [&ended] { ended = true; }, Qt::DirectConnection);
     m_engine->finishHeldJobs();
-    ASSERT_TRUE(ZanTest::waitFor([&a, &ended] { return a->isDone() && ended.count() > 0; }));
+    const bool seen = ZanTest::waitFor([&a, &ended] { return a->isDone() && ended; });
+    QObject::disconnect(watch);
+    ASSERT_TRUE(seen);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_server->newPlotJobs().isEmpty()) << "a job that ended is no longer listed";
     added.clear();

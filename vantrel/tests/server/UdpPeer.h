@@ -7,13 +7,12 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
 
 #include <atomic>
+#include <mutex>
 
 // The far end of the datagram channel on the test's thread: a loopback
 // socket that sends and waits for what comes back.
@@ -74,12 +73,12 @@ public:
     // Sent from the peer's own socket at its next look.
     void post(const QByteArray& datagram, quint16 to)
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_outbox << qMakePair(datagram, to);
     }
     QList<QByteArray> takeChunks()
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         QList<QByteArray> chunks;
         chunks.swap(m_chunks);
         return chunks;
@@ -96,7 +95,7 @@ protected:
         while (!m_stop) {
             QList<QPair<QByteArray, quint16>> outbox;
             {
-                QMutexLocker locker(&m_mutex);
+                std::lock_guard<std::mutex> locker(m_mutex);
                 outbox.swap(m_outbox);
             }
             for (const auto& datagram : outbox)
@@ -108,7 +107,7 @@ protected:
             if (!Wire::PlotDatagramHeader::read(datagram.data(), header) || header.kind != Wire::PlotWire::kDataKind)
                 continue;
             {
-                QMutexLocker locker(&m_mutex);
+                std::lock_guard<std::mutex> locker(m_mutex);
                 m_chunks << datagram.data();
             }
             socket.writeDatagram(Wire::PlotDatagramCodec::acknowledgement(header), datagram.senderAddress(),
@@ -119,7 +118,8 @@ protected:
 private:
     std::atomic<bool> m_stop{false};
     std::atomic<quint16> m_port{0};
-    QMutex m_mutex;
+    // Not a QMutex: the thread checker sees this one.
+    std::mutex m_mutex;
     QList<QPair<QByteArray, quint16>> m_outbox;
     QList<QByteArray> m_chunks;
 };
