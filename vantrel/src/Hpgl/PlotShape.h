@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Area.h"
+#include "HpglConstants.h"
 #include "OL_Object.h"
 
 #include <QPointF>
@@ -117,10 +118,20 @@ public:
     bool Dash(OL_List& out, const structDash& d) const;
     // Upper bound of the points that Dash would produce.
     long long EstimateDashPoints(const structDash& d) const;
+    // Whether dashes of `d` move forward, so that dashing ends.
+    static bool DashAdvances(const structDash& d);
     void Render(structRender& r) const;
 
     static double calcAngle(QPointF a, QPointF b, QPointF c);
     static double length(QPointF a, QPointF b, const structDash& d);
+
+    // The dashes of one polyline of `n` points, as Dash makes them, told to
+    // `sink`: Start(p) begins a dash at p, To(p) draws it on to p, and
+    // SharpCorner() comes where a corner sharper than the break angle ends
+    // the dashed shape (with at least one dash in it); nothing for n < 2.
+    // The pattern must advance (Dash checks it).
+    template <typename Sink>
+    static void WalkDashes(const PlotPoint* pts, long n, const structDash& d, Sink& sink);
 
     // Calls f(points, count) for every polyline in order, in one pass.
     template <typename F>
@@ -134,6 +145,18 @@ public:
     }
 
 private:
+    static PlotPoint PointAt(const PlotPoint& p, const PlotPoint& q, double s, double len)
+    {
+        if (len <= 0)
+            return p;
+        const double f = s / len;
+        return PlotPoint{float(p.x + f * (double(q.x) - p.x)), float(p.y + f * (double(q.y) - p.y))};
+    }
+    static double Length(const PlotPoint& a, const PlotPoint& b, const structDash& d)
+    {
+        return length(QPointF(a.x, a.y), QPointF(b.x, b.y), d);
+    }
+
     void DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const;
     void Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* high) const;
     PlotShape* NewPiece() const;
@@ -148,5 +171,80 @@ private:
     PlotPoint* m_points = nullptr;
     CArea m_area;
 };
+
+template <typename Sink>
+void PlotShape::WalkDashes(const PlotPoint* pts, long n, const structDash& d, Sink& sink)
+{
+    if (n < 2)
+        return;
+    long k = 0; // segment pts[k] -> pts[k + 1]
+    PlotPoint P = pts[0], Q = pts[1];
+    double L = Length(P, Q, d);
+    double t = 0;
+    PlotPoint D = P;
+    const auto nextSegment = [&]() {
+        ++k;
+        P = Q;
+        Q = pts[k + 1];
+        L = Length(P, Q, d);
+    };
+    for (;;) {
+        // A dash from D.
+        sink.Start(D);
+        double end = t + d.dash;
+        double endPos;
+        if (end <= L) {
+            sink.To(PointAt(P, Q, end, L));
+            endPos = end;
+        } else {
+            double rest = end - L;
+            bool finished = false;
+            for (;;) {
+                sink.To(Q);
+                if (k + 2 >= n) {
+                    finished = true;
+                    break;
+                }
+                const PlotPoint corner = Q;
+                const PlotPoint before = P;
+                nextSegment();
+                if (rest <= 0) {
+                    endPos = 0;
+                    break;
+                }
+                const double angle =
+                    calcAngle(QPointF(before.x, before.y), QPointF(corner.x, corner.y), QPointF(Q.x, Q.y));
+                if (angle > Hpgl::kDashBreakAngle) {
+                    sink.SharpCorner();
+                    endPos = 0;
+                    break;
+                }
+                if (angle > d.cornerAngle) {
+                    endPos = 0;
+                    break;
+                }
+                if (rest <= L) {
+                    sink.To(PointAt(P, Q, rest, L));
+                    endPos = rest;
+                    break;
+                }
+                rest -= L;
+            }
+            if (finished)
+                break;
+        }
+        // The gap.
+        t = endPos + d.gap;
+        if (t <= L) {
+            D = PointAt(P, Q, t, L);
+            continue;
+        }
+        if (k + 2 >= n)
+            break;
+        nextSegment();
+        D = P;
+        t = 0;
+    }
+}
 
 } // namespace ZanSystem

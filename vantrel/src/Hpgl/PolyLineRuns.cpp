@@ -28,7 +28,7 @@ constexpr int kSizeDigits = 17;                // what QDomElement::setAttribute
 // whole, so the text is never copied while it grows; pages never written
 // cost no memory.
 constexpr qint64 kMaxNumberBytes = 13;         // "-1.23457e+308"
-constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
+constexpr qint64 kMaxPointBytes = 4 + 2 * kMaxNumberBytes; // " L x y"
 constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
 constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
@@ -50,6 +50,66 @@ PolyLineRuns::Point truncated(const PlotPoint& p)
     return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
 }
 
+// How a piece from `first` to `last` of `n` points joins a run of `count`
+// points that ends at `end`, as CPolyLine::Append joins it: as it is, reversed, or not.
+enum class Join { None, AsItIs, Reversed };
+
+Join joining(const PolyLineRuns::Point& end, int count, const PolyLineRuns::Point& first,
+             const PolyLineRuns::Point& last, int n)
+{
+    if (count + n - 1 > CPolyLine::kMaxPoints)
+        return Join::None;
+    if (end == first)
+        return Join::AsItIs;
+    if (end == last)
+        return Join::Reversed;
+    return Join::None;
+}
+
+// Calls f(points, count, lineType, first) for every piece the job gets of
+// `shape`, `first` telling the first piece of a polyline: its polylines,
+// split as CBinaryPolyLineList splits them; or, with `dash` and a line type
+// above 1, its dashes with line type 1, as the shape list's dashing leaves
+// them, each gathered in `dashPoints` in turn.
+template <typename F>
+void forEachJobPiece(const PlotShape& shape, const structDash* dash, std::vector<PlotPoint>& dashPoints, F& f)
+{
+    const auto pieces = [&f](const PlotPoint* pts, long long size, short lineType) {
+        bool first = true;
+        const auto piece = [&f, &first, lineType](const PlotPoint* p, int n) {
+            f(p, n, lineType, first);
+            first = false;
+        };
+        CBinaryPolyLineList::ForEachPieceOf(pts, size, piece);
+    };
+    if (!dash || shape.GetLineType() <= 1) {
+        shape.ForEachPl([&](const PlotPoint* pts, long long size) { pieces(pts, size, shape.GetLineType()); });
+        return;
+    }
+    struct Dashes
+    {
+        std::vector<PlotPoint>& points;
+        const decltype(pieces)& out;
+        void Start(const PlotPoint& p)
+        {
+            Flush();
+            points.push_back(p);
+        }
+        void To(const PlotPoint& p) { points.push_back(p); }
+        void SharpCorner() {}
+        void Flush()
+        {
+            if (!points.empty())
+                out(points.data(), (long long)points.size(), 1);
+            points.clear();
+        }
+    } dashes{dashPoints, pieces};
+    dashPoints.clear();
+    shape.ForEachPl(
+        [&](const PlotPoint* pts, long long size) { PlotShape::WalkDashes(pts, long(size), *dash, dashes); });
+    dashes.Flush();
+}
+
 // The job text as UTF-8 bytes or as UTF-16, the two written alike.
 template <typename Text>
 struct TextKind;
@@ -62,6 +122,11 @@ struct TextKind<QByteArray>
     static QByteArray ascii(const QString& s) { return s.toLatin1(); }
     static QByteArray fromUtf8(const QByteArray& utf8) { return utf8; }
     static Unit* at(QByteArray& out, int i) { return out.data() + i; }
+    static Unit* copy(Unit* out, const char* ascii, size_t n)
+    {
+        std::memcpy(out, ascii, n);
+        return out + n;
+    }
     static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
     static Unit* unitsInCm(Unit* out, qint64 units) { return PolyLineRuns::writeUnitsInCm(out, units); }
 };
@@ -74,6 +139,7 @@ struct TextKind<QString>
     static QString ascii(const QString& s) { return s; }
     static QString fromUtf8(const QByteArray& utf8) { return QString::fromUtf8(utf8); }
     static Unit* at(QString& out, int i) { return reinterpret_cast<char16_t*>(out.data()) + i; }
+    static Unit* copy(Unit* out, const char* ascii, size_t n) { return widened(out, ascii, ascii + n); }
     static Unit* number(Unit* out, double v)
     {
         char digits[32];
@@ -387,62 +453,67 @@ void PolyLineRuns::append(const Point* pts, int n, short lineType)
 {
     // The joining of CPolyLine::Append: onto the last run when its last point
     // meets the piece's first (as it is) or last (reversed).
-    if (!m_runs.empty()) {
+    if (!m_runs.empty() && m_runs.back().pen == kImportPen) {
         Run& last = m_runs.back();
-        if (last.pen == kImportPen && last.count + n - 1 <= CPolyLine::kMaxPoints) {
-            const Point end = m_points[last.first + size_t(last.count) - 1];
-            if (end == pts[0]) {
-                m_points.insert(m_points.end(), pts + 1, pts + n);
-                last.count += n - 1;
-                return;
-            }
-            if (end == pts[n - 1]) {
-                for (int i = n - 2; i >= 0; --i)
-                    m_points.push_back(pts[i]);
-                last.count += n - 1;
-                return;
-            }
+        const Point end = m_points[last.first + size_t(last.count) - 1];
+        switch (joining(end, last.count, pts[0], pts[n - 1], n)) {
+        case Join::AsItIs:
+            m_points.insert(m_points.end(), pts + 1, pts + n);
+            last.count += n - 1;
+            return;
+        case Join::Reversed:
+            for (int i = n - 2; i >= 0; --i)
+                m_points.push_back(pts[i]);
+            last.count += n - 1;
+            return;
+        case Join::None:
+            break;
         }
     }
     m_runs.push_back(Run{m_points.size(), n, kImportPen, lineType});
     m_points.insert(m_points.end(), pts, pts + n);
 }
 
-PolyLineRuns::Plan PolyLineRuns::plan(const PlotShapeList& shapes)
+PolyLineRuns::Plan PolyLineRuns::plan(const PlotShapeList& shapes, const structDash* dash)
 {
     // The joining of append, followed on the run ends alone.
     Plan plan;
+    plan.dash = dash;
     Point end = {0, 0};
     int count = 0;
     // Truncation keeps the order: the extents are taken on the floats.
     PlotPoint low = {0, 0};
     PlotPoint high = {0, 0};
-    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s)) {
-        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int n) {
-            if (plan.points == 0)
-                low = high = pts[0];
-            for (int i = 0; i < n; ++i) {
-                low.x = std::min(low.x, pts[i].x);
-                low.y = std::min(low.y, pts[i].y);
-                high.x = std::max(high.x, pts[i].x);
-                high.y = std::max(high.y, pts[i].y);
-            }
-            const Point first = truncated(pts[0]);
-            const Point last = truncated(pts[n - 1]);
-            if (plan.runs > 0 && count + n - 1 <= CPolyLine::kMaxPoints && (end == first || end == last)) {
-                end = end == first ? last : first;
-                count += n - 1;
-                plan.points += n - 1;
-                return;
-            }
-            if (count >= 2)
-                ++plan.paths;
-            ++plan.runs;
-            count = n;
-            end = last;
-            plan.points += n;
-        });
-    }
+    std::vector<PlotPoint> dashPoints;
+    const auto piece = [&](const PlotPoint* pts, int n, short, bool first) {
+        if (first && n >= 2)
+            ++plan.polylines;
+        if (plan.points == 0)
+            low = high = pts[0];
+        for (int i = 0; i < n; ++i) {
+            low.x = std::min(low.x, pts[i].x);
+            low.y = std::min(low.y, pts[i].y);
+            high.x = std::max(high.x, pts[i].x);
+            high.y = std::max(high.y, pts[i].y);
+        }
+        const Point from = truncated(pts[0]);
+        const Point to = truncated(pts[n - 1]);
+        const Join join = plan.runs > 0 ? joining(end, count, from, to, n) : Join::None;
+        if (join != Join::None) {
+            end = join == Join::AsItIs ? to : from;
+            count += n - 1;
+            plan.points += n - 1;
+            return;
+        }
+        if (count >= 2)
+            ++plan.paths;
+        ++plan.runs;
+        count = n;
+        end = to;
+        plan.points += n;
+    };
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s))
+        forEachJobPiece(*s, dash, dashPoints, piece);
     if (count >= 2)
         ++plan.paths;
     const Point least = truncated(low);
@@ -486,7 +557,9 @@ void PolyLineRuns::landOnCanvas()
 }
 
 // The job text as it is written: the header and canvas, then one path after
-// the other, shifted by (dx, dy) before the scaling.
+// the other, shifted by (dx, dy) before the scaling. Paths are written a
+// point at a time at a cursor into room made ahead, so that a path can go on
+// as pieces join it.
 template <typename Text>
 class PolyLineRuns::JobText
 {
@@ -525,65 +598,115 @@ public:
         Kind::append(m_out, "\"");
         m_withPaths = paths > 0;
         Kind::append(m_out, m_withPaths ? ">\n   <object>\n" : "/>\n");
+        // From here on at the cursor, into the room reserved (pages never
+        // written cost no memory).
+        m_at = m_out.size();
+        m_out.resize(int(m_out.capacity()));
+        m_base = Kind::at(m_out, 0);
     }
 
-    // False when the path texts would pass their limit.
-    bool path(const Point* p, int count, short pen, short lineType)
+    // A new polyline of `pen` and `lineType`: its colour, which one of a
+    // pen outside the table takes from the polyline before, also when it
+    // has no path.
+    void run(short pen, short lineType)
     {
         const int index = CBinaryPolyLineList::penIndexOf(pen, lineType);
         const QColor colour = index < CBinaryPolyLineList::kPenCount
                                   ? CBinaryPolyLineList::pen(index).color()
                                   : (m_previous.isValid() ? m_previous : QColor(0, 0, 0));
         m_previous = colour;
-        if (count < 2)
-            return true;
-        if (m_colourName.isEmpty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
-            m_colourName = Kind::ascii(colour.isValid() ? colour.name() : QStringLiteral("#000000"));
+        if (m_colourName.empty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
+            m_colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString();
             m_colourIndex = index;
         }
-        Kind::append(m_out, "    <path color=\"");
-        m_out += m_colourName;
-        Kind::append(m_out, "\">");
-        // Written in place: room for the longest text the path can take.
-        const int textStart = m_out.size();
-        const qint64 room = qint64(count) * kMaxPointBytes;
-        if (m_out.capacity() - textStart < room)
-            m_out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxUnits)));
-        m_out.resize(int(textStart + room));
-        Unit* const text = Kind::at(m_out, textStart);
-        Unit* end = text;
-        for (int i = 0; i < count; ++i) {
-            if (i == 0) {
-                *end++ = 'M';
-            } else {
-                *end++ = ' ';
-                *end++ = 'L';
-            }
-            *end++ = ' ';
-            end = coordinate(end, p[i].x + m_dx, m_sx, m_xInCm);
-            *end++ = ' ';
-            end = coordinate(end, p[i].y + m_dy, m_sy, m_yInCm);
-            if (end - text > m_textLeft) {
-                m_out = Text();
+    }
+
+    // The polyline's path, from `p`; false when the path texts would pass their limit.
+    bool pathFrom(const Point& p)
+    {
+        static const char open[] = "    <path color=\"";
+        static const char close[] = "\">";
+        Unit* out = room(qint64(sizeof(open) + sizeof(close) + m_colourName.size()) + kMaxPointBytes);
+        out = Kind::copy(out, open, sizeof(open) - 1);
+        out = Kind::copy(out, m_colourName.data(), m_colourName.size());
+        out = Kind::copy(out, close, sizeof(close) - 1);
+        Unit* const text = out;
+        *out++ = 'M';
+        return point(text, out, p);
+    }
+
+    // The path drawn on to `p`; false as pathFrom.
+    bool to(const Point& p)
+    {
+        Unit* const text = room(kMaxPointBytes);
+        Unit* out = text;
+        *out++ = ' ';
+        *out++ = 'L';
+        return point(text, out, p);
+    }
+
+    void endPath()
+    {
+        static const char end[] = "</path>\n";
+        m_at = Kind::copy(room(sizeof(end)), end, sizeof(end) - 1) - m_base;
+    }
+
+    // A whole polyline of `count` points; false as pathFrom.
+    bool path(const Point* p, int count, short pen, short lineType)
+    {
+        run(pen, lineType);
+        if (count < 2)
+            return true;
+        if (!pathFrom(p[0]))
+            return false;
+        for (int i = 1; i < count; ++i)
+            if (!to(p[i]))
                 return false;
-            }
-        }
-        m_out.resize(textStart + int(end - text));
-        m_textLeft -= end - text;
-        Kind::append(m_out, "</path>\n");
+        endPath();
         return true;
     }
 
     void finish(Text& job)
     {
+        static const char objectEnd[] = "   </object>\n  </canvas>\n";
+        static const char bodyEnd[] = " </jobBody>\n</plotJob>\n";
+        Unit* out = room(sizeof(objectEnd) + sizeof(bodyEnd));
         if (m_withPaths)
-            Kind::append(m_out, "   </object>\n  </canvas>\n");
-        Kind::append(m_out, " </jobBody>\n</plotJob>\n");
+            out = Kind::copy(out, objectEnd, sizeof(objectEnd) - 1);
+        out = Kind::copy(out, bodyEnd, sizeof(bodyEnd) - 1);
+        m_out.resize(int(out - m_base));
         m_out.squeeze();
         job = std::move(m_out);
     }
 
 private:
+    // The cursor, with room for `units` more.
+    Unit* room(qint64 units)
+    {
+        if (m_out.size() - m_at < units) {
+            m_out.resize(int(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits)));
+            m_base = Kind::at(m_out, 0);
+        }
+        return m_base + m_at;
+    }
+
+    // " x y" of `p` at `out`, the path text from `text`.
+    bool point(Unit* text, Unit* out, const Point& p)
+    {
+        *out++ = ' ';
+        out = coordinate(out, p.x + m_dx, m_sx, m_xInCm);
+        *out++ = ' ';
+        out = coordinate(out, p.y + m_dy, m_sy, m_yInCm);
+        m_textLeft -= out - text;
+        if (m_textLeft < 0) {
+            m_out = Text();
+            m_base = nullptr;
+            return false;
+        }
+        m_at = out - m_base;
+        return true;
+    }
+
     // The scaled coordinate; in cm from the integer when the scale is 1.
     static Unit* coordinate(Unit* out, qint64 units, double scale, bool inCm)
     {
@@ -599,10 +722,12 @@ private:
     qint64 m_textLeft;
     const qint64 m_maxTextChars;
     Text m_out;
+    Unit* m_base = nullptr;
+    qint64 m_at = 0;
     bool m_withPaths = false;
     QColor m_previous;
     int m_colourIndex = -1;
-    Text m_colourName;
+    std::string m_colourName;
 };
 
 bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
@@ -616,20 +741,10 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
             return false;
     JobText<QByteArray> text(sx, sy, 0, 0, maxTextChars);
     text.begin(name, completeHeader, area(), paths, qint64(m_points.size()));
-    if (!writeRuns(text, m_runs.size()))
-        return false;
-    text.finish(job);
-    return true;
-}
-
-template <typename Text>
-bool PolyLineRuns::writeRuns(JobText<Text>& text, size_t n) const
-{
-    for (size_t i = 0; i < n; ++i) {
-        const Run& r = m_runs[i];
+    for (const Run& r : m_runs)
         if (!text.path(points(r), r.count, r.pen, r.lineType))
             return false;
-    }
+    text.finish(job);
     return true;
 }
 
@@ -673,23 +788,47 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
     }
     JobText<Text> text(sx, sy, dx, dy, maxTextChars);
     text.begin(name, completeHeader, a, plan.paths, plan.points);
-    // Only the run still open is held: a finished one is written at once.
-    PolyLineRuns open;
+    // Only the end of the run still open is held: its path goes on as
+    // pieces join it, and ends when one does not.
+    int count = 0;
+    Point end = {0, 0};
     bool written = true;
+    const auto add = [&](const PlotPoint& p) {
+        if (count == 1 && !text.pathFrom(end))
+            return false;
+        end = truncated(p);
+        ++count;
+        return text.to(end);
+    };
+    const auto piece = [&](const PlotPoint* pts, int n, short lineType, bool) {
+        if (!written)
+            return;
+        const Point from = truncated(pts[0]);
+        const Point to = truncated(pts[n - 1]);
+        const Join join = count > 0 ? joining(end, count, from, to, n) : Join::None;
+        if (join == Join::Reversed) {
+            for (int i = n - 2; i >= 0 && written; --i)
+                written = add(pts[i]);
+            return;
+        }
+        int i = 1;
+        if (join == Join::None) {
+            if (count >= 2)
+                text.endPath();
+            text.run(kImportPen, lineType);
+            count = 1;
+            end = from;
+        }
+        for (; i < n && written; ++i)
+            written = add(pts[i]);
+    };
+    std::vector<PlotPoint> dashPoints;
     qint64 freed = 0;
     const qint64 handBackStep = std::max(kMinHandBackBytes, plan.points * qint64(sizeof(PlotPoint)) / kHandBackSteps);
     while (PlotShape* head = shapes.Head()) {
         shapes.GoOut(head);
         std::unique_ptr<PlotShape> s(head);
-        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int count) {
-            if (!written)
-                return;
-            open.appendPiece(pts, count, s->GetLineType());
-            if (open.m_runs.size() > 1) {
-                written = open.writeRuns(text, open.m_runs.size() - 1);
-                open.keepLastRun();
-            }
-        });
+        forEachJobPiece(*s, plan.dash, dashPoints, piece);
         if (!written)
             return false;
         freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
@@ -699,19 +838,11 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
             freed = 0;
         }
     }
-    if (!open.writeRuns(text, open.m_runs.size()))
-        return false;
+    if (count >= 2)
+        text.endPath();
     handBackFreedMemory();
     text.finish(job);
     return true;
-}
-
-void PolyLineRuns::keepLastRun()
-{
-    Run last = m_runs.back();
-    m_points.erase(m_points.begin(), m_points.begin() + std::ptrdiff_t(last.first));
-    last.first = 0;
-    m_runs.assign(1, last);
 }
 
 } // namespace ZanSystem
