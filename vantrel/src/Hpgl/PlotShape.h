@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 class QPainter;
@@ -157,6 +158,40 @@ private:
         return length(QPointF(a.x, a.y), QPointF(b.x, b.y), d);
     }
 
+    // Whether calcAngle(a, b, c) lies above one angle: the arc tangent is
+    // taken only where the turn's tangent lies too near the angle's to tell.
+    class TurnLimit
+    {
+    public:
+        explicit TurnLimit(double degrees)
+            : m_degrees(degrees), m_tan(degrees > 0 && degrees < 90 ? std::tan(degrees * M_PI / 180.0) : -1)
+        {
+        }
+        bool PassedBy(const PlotPoint& a, const PlotPoint& b, const PlotPoint& c) const
+        {
+            if (m_tan > 0) {
+                const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
+                const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+                const double dot = ux * vx + uy * vy;
+                const double ratio = std::fabs(ux * vy - uy * vx) / dot;
+                // Backwards (a negative ratio) the angle is above 90 degrees;
+                // straight back (-0) it counts as 0.
+                if (dot < 0)
+                    return ratio < 0;
+                if (ratio > m_tan * (1 + kTanMargin))
+                    return true;
+                if (ratio < m_tan * (1 - kTanMargin))
+                    return false;
+            }
+            return calcAngle(QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)) > m_degrees;
+        }
+
+    private:
+        static constexpr double kTanMargin = 1e-9; // far beyond the arc tangent's rounding
+        double m_degrees;
+        double m_tan;
+    };
+
     void DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const;
     void Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* high) const;
     PlotShape* NewPiece() const;
@@ -177,6 +212,8 @@ void PlotShape::WalkDashes(const PlotPoint* pts, long n, const structDash& d, Si
 {
     if (n < 2)
         return;
+    const TurnLimit breaking(Hpgl::kDashBreakAngle);
+    const TurnLimit cornering(d.cornerAngle);
     long k = 0; // segment pts[k] -> pts[k + 1]
     PlotPoint P = pts[0], Q = pts[1];
     double L = Length(P, Q, d);
@@ -212,14 +249,12 @@ void PlotShape::WalkDashes(const PlotPoint* pts, long n, const structDash& d, Si
                     endPos = 0;
                     break;
                 }
-                const double angle =
-                    calcAngle(QPointF(before.x, before.y), QPointF(corner.x, corner.y), QPointF(Q.x, Q.y));
-                if (angle > Hpgl::kDashBreakAngle) {
+                if (breaking.PassedBy(before, corner, Q)) {
                     sink.SharpCorner();
                     endPos = 0;
                     break;
                 }
-                if (angle > d.cornerAngle) {
+                if (cornering.PassedBy(before, corner, Q)) {
                     endPos = 0;
                     break;
                 }

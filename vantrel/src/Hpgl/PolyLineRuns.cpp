@@ -9,6 +9,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -42,6 +46,22 @@ void handBackFreedMemory()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
+#endif
+}
+
+// The text's room is written once from front to back: in large pages where
+// the system has them, it costs a page fault per 2 MB, not per 4 kB.
+void inLargePages(void* from, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (uintptr_t(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(from) + bytes) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(bytes);
 #endif
 }
 
@@ -110,6 +130,10 @@ void forEachJobPiece(const PlotShape& shape, const structDash* dash, std::vector
     dashes.Flush();
 }
 
+// What PolyLineRuns::writeUnitsInCm writes, in bytes or UTF-16.
+template <typename Unit>
+Unit* unitsInCm(Unit* out, qint64 units);
+
 // The job text as UTF-8 bytes or as UTF-16, the two written alike.
 template <typename Text>
 struct TextKind;
@@ -128,7 +152,7 @@ struct TextKind<QByteArray>
         return out + n;
     }
     static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
-    static Unit* unitsInCm(Unit* out, qint64 units) { return PolyLineRuns::writeUnitsInCm(out, units); }
+    static Unit* unitsInCm(Unit* out, qint64 units) { return ZanSystem::unitsInCm(out, units); }
 };
 
 template <>
@@ -145,11 +169,7 @@ struct TextKind<QString>
         char digits[32];
         return widened(out, digits, PolyLineRuns::writeNumber(digits, v));
     }
-    static Unit* unitsInCm(Unit* out, qint64 units)
-    {
-        char digits[32];
-        return widened(out, digits, PolyLineRuns::writeUnitsInCm(digits, units));
-    }
+    static Unit* unitsInCm(Unit* out, qint64 units) { return ZanSystem::unitsInCm(out, units); }
     static Unit* widened(Unit* out, const char* from, const char* end)
     {
         for (const char* c = from; c < end; ++c)
@@ -313,48 +333,95 @@ char* PolyLineRuns::writeNumber(char* out, double v)
 
 namespace {
 
-// The four decimals of r / 400 (r below 400, so r * 25 below 10^4), the
-// table of every fraction a plot unit count can leave in cm; `n` digits
-// without trailing zeros.
-struct CmFraction
-{
-    char digits[4];
-    int n;
-};
-
-struct CmFractions
-{
-    CmFraction of[int(Hpgl::kUnitsPerCm)];
-    CmFractions()
-    {
-        for (int r = 0; r < int(Hpgl::kUnitsPerCm); ++r) {
-            int v = r * (10000 / int(Hpgl::kUnitsPerCm));
-            for (int i = 3; i >= 0; --i) {
-                of[r].digits[i] = char('0' + v % 10);
-                v /= 10;
-            }
-            int n = 4;
-            while (n > 0 && of[r].digits[n - 1] == '0')
-                --n;
-            of[r].n = n;
-        }
-    }
-};
-
-const CmFractions kCmFractions;
-constexpr size_t kWholeCopy = 8; // bytes copied of a whole part of at most 6 digits
 constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
+constexpr unsigned kTenThousandths = 10000 / unsigned(Hpgl::kUnitsPerCm); // 1e-4 cm per plot unit
 
-char* writeDecimal(char* out, unsigned long long v)
+// The digits of `v`, two at a time.
+template <typename Unit>
+Unit* writeDecimal(Unit* out, unsigned v)
 {
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0)
-        *out++ = digits[--n];
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+    Unit digits[10];
+    Unit* d = digits + 10;
+    while (v >= 100) {
+        const unsigned p = (v % 100) * 2;
+        v /= 100;
+        *--d = Unit(pairs[p + 1]);
+        *--d = Unit(pairs[p]);
+    }
+    if (v >= 10) {
+        *--d = Unit(pairs[v * 2 + 1]);
+        *--d = Unit(pairs[v * 2]);
+    } else {
+        *--d = Unit('0' + v);
+    }
+    while (d < digits + 10)
+        *out++ = *d++;
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+template <typename Unit>
+Unit* unitsInCm(Unit* out, qint64 units)
+{
+    static_assert(10000 % int(Hpgl::kUnitsPerCm) == 0, "a plot unit in cm has at most four decimals");
+    const unsigned long long a = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                           : static_cast<unsigned long long>(units);
+    const unsigned long long whole = a / unsigned(Hpgl::kUnitsPerCm);
+    if (a == 0 || whole >= unsigned(kExactCmLimit)) {
+        char digits[32];
+        const char* end = PolyLineRuns::writeNumber(digits, double(units) * PolyLineRuns::kCmPerUnit);
+        for (const char* c = digits; c < end; ++c)
+            *out++ = Unit(*c);
+        return out;
+    }
+    if (units < 0)
+        *out++ = '-';
+    // The exact value in 1e-4 cm (below 10^9), rounded to the decimals that
+    // 6 significant digits leave, half away from zero. At a tie the double
+    // lies on one side of it, or on it (then up, as Qt rounds): the product
+    // with the units per cm, exact within fma, tells which.
+    unsigned q = unsigned(a) * kTenThousandths;
+    int kept = 4;
+    unsigned drop = 1;
+    if (whole >= 10000) {
+        kept = 1;
+        drop = 1000;
+    } else if (whole >= 1000) {
+        kept = 2;
+        drop = 100;
+    } else if (whole >= 100) {
+        kept = 3;
+        drop = 10;
+    }
+    unsigned scale = 10000;
+    if (drop > 1) {
+        const unsigned rest = q % drop;
+        q /= drop;
+        scale /= drop;
+        if (rest > drop / 2
+            || (rest == drop / 2 && std::fma(double(a) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0))
+            ++q;
+    }
+    out = writeDecimal(out, q / scale); // a carry may widen it: 999.9999 becomes 1000
+    unsigned fraction = q % scale;
+    if (fraction != 0) {
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --kept;
+        }
+        *out++ = '.';
+        for (int i = kept - 1; i >= 0; --i) {
+            out[i] = Unit('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += kept;
+    }
     return out;
 }
 
@@ -362,64 +429,7 @@ char* writeDecimal(char* out, unsigned long long v)
 
 char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
 {
-    static_assert(10000 % int(Hpgl::kUnitsPerCm) == 0, "a plot unit in cm has at most four decimals");
-    const unsigned long long a = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
-                                           : static_cast<unsigned long long>(units);
-    const unsigned long long whole = a / unsigned(Hpgl::kUnitsPerCm);
-    if (a == 0 || whole >= unsigned(kExactCmLimit))
-        return writeNumber(out, double(units) * kCmPerUnit);
-    // The exact value has at most four decimals: 6 significant digits round
-    // it where the double cannot tell otherwise, except at an exact tie
-    // (1873.625), where the double's own bits decide.
-    const CmFraction& f = kCmFractions.of[a % unsigned(Hpgl::kUnitsPerCm)];
-    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : whole >= 1;
-    const int kept = 6 - wholeDigits; // decimals 6 digits leave (all four below 100)
-    if (units < 0)
-        *out++ = '-';
-    if (f.n <= kept) {
-        if (whole == 0)
-            *out++ = '0';
-        else
-            out = writeDecimal(out, whole);
-        if (f.n > 0) {
-            *out++ = '.';
-            std::memcpy(out, f.digits, sizeof f.digits); // fixed sizes: no library call
-            out += f.n;
-        }
-        return out;
-    }
-    // Rounded to `kept` decimals, half away from zero. At a tie the double
-    // lies on one side of it, or on it (then up, as Qt rounds): the product
-    // with the units per cm, exact within fma, tells which.
-    bool up = f.digits[kept] >= '5';
-    if (f.n == kept + 1 && f.digits[kept] == '5')
-        up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
-    // The six digits, carried in place (999.9999 becomes 1000).
-    char digits[2 * kWholeCopy] = {};
-    char* const wholeEnd = writeDecimal(digits + 1, whole);
-    std::memcpy(wholeEnd, f.digits, sizeof f.digits);
-    char* first = digits + 1;
-    char* last = wholeEnd + kept - 1;
-    if (up) {
-        char* d = last;
-        while (d >= first && *d == '9')
-            *d-- = '0';
-        if (d < first)
-            *--first = '1';
-        else
-            ++*d;
-    }
-    const char* point = wholeEnd; // a digit carried out in front widens the whole part
-    std::memcpy(out, first, kWholeCopy);
-    out += point - first;
-    while (last >= point && *last == '0')
-        --last;
-    if (last >= point) {
-        *out++ = '.';
-        std::memcpy(out, point, sizeof f.digits);
-        out += last - point + 1;
-    }
-    return out;
+    return unitsInCm(out, units);
 }
 
 void PolyLineRuns::takeShapes(PlotShapeList& shapes)
@@ -601,8 +611,7 @@ public:
         // From here on at the cursor, into the room reserved (pages never
         // written cost no memory).
         m_at = m_out.size();
-        m_out.resize(int(m_out.capacity()));
-        m_base = Kind::at(m_out, 0);
+        makeRoom(m_out.capacity());
     }
 
     // A new polyline of `pen` and `lineType`: its colour, which one of a
@@ -683,11 +692,16 @@ private:
     // The cursor, with room for `units` more.
     Unit* room(qint64 units)
     {
-        if (m_out.size() - m_at < units) {
-            m_out.resize(int(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits)));
-            m_base = Kind::at(m_out, 0);
-        }
+        if (m_out.size() - m_at < units)
+            makeRoom(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits));
         return m_base + m_at;
+    }
+
+    void makeRoom(qint64 units)
+    {
+        m_out.resize(int(units));
+        m_base = Kind::at(m_out, 0);
+        inLargePages(m_base + m_at, size_t(units - m_at) * sizeof(Unit));
     }
 
     // " x y" of `p` at `out`, the path text from `text`.
