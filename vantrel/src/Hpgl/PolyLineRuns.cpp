@@ -6,9 +6,6 @@
 
 #include <QColor>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
@@ -36,18 +33,6 @@ constexpr qint64 kMaxPointBytes = 4 + 2 * kMaxNumberBytes; // " L x y"
 constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
 constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
-// The shapes' memory is handed back in about kHandBackSteps steps, each of at least kMinHandBackBytes.
-constexpr qint64 kHandBackSteps = 16;
-constexpr qint64 kMinHandBackBytes = 256 * 1024;
-
-// The shapes lie amid the heap, where free() keeps their pages: handed back
-// to the system while the text grows, the two never add up.
-void handBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // The text's room is written once from front to back: in large pages where
 // the system has them, it costs a page fault per 2 MB, not per 4 kB.
@@ -336,15 +321,17 @@ namespace {
 constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
 constexpr unsigned kTenThousandths = 10000 / unsigned(Hpgl::kUnitsPerCm); // 1e-4 cm per plot unit
 
-// The digits of `v`, two at a time.
+// The digits of `v` (below 10^7), two at a time from the last, into their
+// place.
 template <typename Unit>
 Unit* writeDecimal(Unit* out, unsigned v)
 {
     static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                 "8081828384858687888990919293949596979899";
-    Unit digits[10];
-    Unit* d = digits + 10;
+    const int n = v >= 1000000 ? 7 : v >= 100000 ? 6 : v >= 10000 ? 5 : v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+    Unit* const end = out + n;
+    Unit* d = end;
     while (v >= 100) {
         const unsigned p = (v % 100) * 2;
         v /= 100;
@@ -357,14 +344,37 @@ Unit* writeDecimal(Unit* out, unsigned v)
     } else {
         *--d = Unit('0' + v);
     }
-    while (d < digits + 10)
-        *out++ = *d++;
-    return out;
+    return end;
 }
 
-} // namespace
+// The decimals of every fraction of 1e-4 steps, without trailing zeros:
+// `n` of the four digits.
+struct Decimals
+{
+    char digits[4];
+    int n;
+};
 
-namespace {
+struct DecimalTable
+{
+    Decimals of[10000];
+    DecimalTable()
+    {
+        for (int f = 0; f < 10000; ++f) {
+            int v = f;
+            for (int i = 3; i >= 0; --i) {
+                of[f].digits[i] = char('0' + v % 10);
+                v /= 10;
+            }
+            int n = 4;
+            while (n > 0 && of[f].digits[n - 1] == '0')
+                --n;
+            of[f].n = n;
+        }
+    }
+};
+
+const DecimalTable kDecimals;
 
 template <typename Unit>
 Unit* unitsInCm(Unit* out, qint64 units)
@@ -387,18 +397,7 @@ Unit* unitsInCm(Unit* out, qint64 units)
     // lies on one side of it, or on it (then up, as Qt rounds): the product
     // with the units per cm, exact within fma, tells which.
     unsigned q = unsigned(a) * kTenThousandths;
-    int kept = 4;
-    unsigned drop = 1;
-    if (whole >= 10000) {
-        kept = 1;
-        drop = 1000;
-    } else if (whole >= 1000) {
-        kept = 2;
-        drop = 100;
-    } else if (whole >= 100) {
-        kept = 3;
-        drop = 10;
-    }
+    const unsigned drop = whole >= 10000 ? 1000 : whole >= 1000 ? 100 : whole >= 100 ? 10 : 1;
     unsigned scale = 10000;
     if (drop > 1) {
         const unsigned rest = q % drop;
@@ -409,18 +408,12 @@ Unit* unitsInCm(Unit* out, qint64 units)
             ++q;
     }
     out = writeDecimal(out, q / scale); // a carry may widen it: 999.9999 becomes 1000
-    unsigned fraction = q % scale;
-    if (fraction != 0) {
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --kept;
-        }
+    const Decimals& f = kDecimals.of[(q % scale) * drop];
+    if (f.n > 0) {
         *out++ = '.';
-        for (int i = kept - 1; i >= 0; --i) {
-            out[i] = Unit('0' + fraction % 10);
-            fraction /= 10;
-        }
-        out += kept;
+        for (int i = 0; i < 4; ++i) // all four: no loop on the count
+            out[i] = Unit(f.digits[i]);
+        out += f.n;
     }
     return out;
 }
@@ -836,25 +829,19 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
         for (; i < n && written; ++i)
             written = add(pts[i]);
     };
+    // Each shape goes as soon as it is written. Its memory stays with the
+    // heap, for the shapes of the next file: handed back to the system, it
+    // would cost a page fault per 4 kB again.
     std::vector<PlotPoint> dashPoints;
-    qint64 freed = 0;
-    const qint64 handBackStep = std::max(kMinHandBackBytes, plan.points * qint64(sizeof(PlotPoint)) / kHandBackSteps);
     while (PlotShape* head = shapes.Head()) {
         shapes.GoOut(head);
         std::unique_ptr<PlotShape> s(head);
         forEachJobPiece(*s, plan.dash, dashPoints, piece);
         if (!written)
             return false;
-        freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
-        s.reset();
-        if (freed > handBackStep) {
-            handBackFreedMemory();
-            freed = 0;
-        }
     }
     if (count >= 2)
         text.endPath();
-    handBackFreedMemory();
     text.finish(job);
     return true;
 }
