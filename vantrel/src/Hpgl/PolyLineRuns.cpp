@@ -34,16 +34,19 @@ constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
 constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
 
-// The text's room is written once from front to back: in large pages where
-// the system has them, it costs a page fault per 2 MB, not per 4 kB.
-void inLargePages(void* from, size_t bytes)
+// The text's room is written once from front to back: its pages are
+// made ready a stretch at a time ahead of the writing, not each at a fault
+// of its own.
+constexpr qint64 kReadyAheadBytes = 1 << 20;
+
+void makeReady(void* from, size_t bytes)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (uintptr_t(from) + page - 1) & ~(page - 1);
+    const uintptr_t start = uintptr_t(from) & ~(page - 1);
     const uintptr_t end = (uintptr_t(from) + bytes) & ~(page - 1);
     if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(from);
     Q_UNUSED(bytes);
@@ -376,6 +379,33 @@ struct DecimalTable
 
 const DecimalTable kDecimals;
 
+// `tenThousandths` (of a cm, `units` plot units) without its last digits
+// that make up `Drop`, rounded half away from zero. At a tie the double
+// lies on one side of it, or on it (then up, as Qt rounds): the product
+// with the units per cm, exact within fma, tells which.
+template <unsigned Drop, typename Unit>
+Unit* roundedCm(Unit* out, unsigned tenThousandths, unsigned long long units)
+{
+    constexpr unsigned kScale = 10000 / Drop;
+    unsigned q = tenThousandths / Drop;
+    if constexpr (Drop > 1) {
+        const unsigned rest = tenThousandths % Drop;
+        if (rest > Drop / 2
+            || (rest == Drop / 2
+                && std::fma(double(units) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(units)) >= 0))
+            ++q;
+    }
+    out = writeDecimal(out, q / kScale); // a carry may widen it: 999.9999 becomes 1000
+    const Decimals& f = kDecimals.of[(q % kScale) * Drop];
+    if (f.n > 0) {
+        *out++ = '.';
+        for (int i = 0; i < 4; ++i) // all four: no loop on the count
+            out[i] = Unit(f.digits[i]);
+        out += f.n;
+    }
+    return out;
+}
+
 template <typename Unit>
 Unit* unitsInCm(Unit* out, qint64 units)
 {
@@ -393,29 +423,15 @@ Unit* unitsInCm(Unit* out, qint64 units)
     if (units < 0)
         *out++ = '-';
     // The exact value in 1e-4 cm (below 10^9), rounded to the decimals that
-    // 6 significant digits leave, half away from zero. At a tie the double
-    // lies on one side of it, or on it (then up, as Qt rounds): the product
-    // with the units per cm, exact within fma, tells which.
-    unsigned q = unsigned(a) * kTenThousandths;
-    const unsigned drop = whole >= 10000 ? 1000 : whole >= 1000 ? 100 : whole >= 100 ? 10 : 1;
-    unsigned scale = 10000;
-    if (drop > 1) {
-        const unsigned rest = q % drop;
-        q /= drop;
-        scale /= drop;
-        if (rest > drop / 2
-            || (rest == drop / 2 && std::fma(double(a) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0))
-            ++q;
-    }
-    out = writeDecimal(out, q / scale); // a carry may widen it: 999.9999 becomes 1000
-    const Decimals& f = kDecimals.of[(q % scale) * drop];
-    if (f.n > 0) {
-        *out++ = '.';
-        for (int i = 0; i < 4; ++i) // all four: no loop on the count
-            out[i] = Unit(f.digits[i]);
-        out += f.n;
-    }
-    return out;
+    // 6 significant digits leave.
+    const unsigned tenThousandths = unsigned(a) * kTenThousandths;
+    if (whole < 100)
+        return roundedCm<1>(out, tenThousandths, a);
+    if (whole < 1000)
+        return roundedCm<10>(out, tenThousandths, a);
+    if (whole < 10000)
+        return roundedCm<100>(out, tenThousandths, a);
+    return roundedCm<1000>(out, tenThousandths, a);
 }
 
 } // namespace
@@ -570,6 +586,7 @@ class PolyLineRuns::JobText
     using Unit = typename Kind::Unit;
     static constexpr qint64 kMaxReserved = kMaxReservedBytes / qint64(sizeof(Unit));
     static constexpr qint64 kMaxUnits = kMaxBufferBytes / qint64(sizeof(Unit));
+    static constexpr qint64 kReadyAhead = kReadyAheadBytes / qint64(sizeof(Unit));
 
 public:
     JobText(double sx, double sy, qint64 dx, qint64 dy, qint64 maxTextChars)
@@ -685,8 +702,14 @@ private:
     // The cursor, with room for `units` more.
     Unit* room(qint64 units)
     {
-        if (m_out.size() - m_at < units)
-            makeRoom(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits));
+        if (m_at + units > m_ready) {
+            if (m_out.size() - m_at < units)
+                makeRoom(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits));
+            const qint64 ready = std::min<qint64>(m_at + units + kReadyAhead, m_out.size());
+            if (ready > m_ready)
+                makeReady(m_base + m_ready, size_t(ready - m_ready) * sizeof(Unit));
+            m_ready = ready;
+        }
         return m_base + m_at;
     }
 
@@ -694,7 +717,7 @@ private:
     {
         m_out.resize(int(units));
         m_base = Kind::at(m_out, 0);
-        inLargePages(m_base + m_at, size_t(units - m_at) * sizeof(Unit));
+        m_ready = std::min<qint64>(m_ready, m_at);
     }
 
     // " x y" of `p` at `out`, the path text from `text`.
@@ -731,6 +754,7 @@ private:
     Text m_out;
     Unit* m_base = nullptr;
     qint64 m_at = 0;
+    qint64 m_ready = 0; // the room up to here has its pages
     bool m_withPaths = false;
     QColor m_previous;
     int m_colourIndex = -1;
