@@ -630,14 +630,14 @@ public:
     void run(short pen, short lineType)
     {
         const int index = CBinaryPolyLineList::penIndexOf(pen, lineType);
+        if (index == m_colourIndex && index < CBinaryPolyLineList::kPenCount)
+            return; // the colour of the polyline before
         const QColor colour = index < CBinaryPolyLineList::kPenCount
                                   ? CBinaryPolyLineList::pen(index).color()
                                   : (m_previous.isValid() ? m_previous : QColor(0, 0, 0));
         m_previous = colour;
-        if (m_colourName.empty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
-            m_colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString();
-            m_colourIndex = index;
-        }
+        m_colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString();
+        m_colourIndex = index;
     }
 
     // The polyline's path, from `p`; false when the path texts would pass their limit.
