@@ -350,34 +350,50 @@ Unit* writeDecimal(Unit* out, unsigned v)
     return end;
 }
 
-// The decimals of every fraction of 1e-4 steps, without trailing zeros:
-// `n` of the four digits.
-struct Decimals
+// Up to four digits, `n` of them used: written all four, with no loop on the count.
+struct Digits
 {
     char digits[4];
     int n;
+
+    template <typename Unit>
+    Unit* write(Unit* out) const
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = Unit(digits[i]);
+        return out + n;
+    }
 };
 
-struct DecimalTable
+constexpr unsigned kTableSize = 10000;
+
+// Every number below 10^4, and every fraction in steps of 1e-4 as its
+// decimals without trailing zeros.
+struct DigitTables
 {
-    Decimals of[10000];
-    DecimalTable()
+    Digits whole[kTableSize];
+    Digits decimals[kTableSize];
+    DigitTables()
     {
-        for (int f = 0; f < 10000; ++f) {
-            int v = f;
+        for (unsigned v = 0; v < kTableSize; ++v) {
+            char text[8];
+            const int n = int(writeDecimal(text, v) - text);
+            std::memcpy(whole[v].digits, text, 4);
+            whole[v].n = n;
+            unsigned f = v;
             for (int i = 3; i >= 0; --i) {
-                of[f].digits[i] = char('0' + v % 10);
-                v /= 10;
+                decimals[v].digits[i] = char('0' + f % 10);
+                f /= 10;
             }
-            int n = 4;
-            while (n > 0 && of[f].digits[n - 1] == '0')
-                --n;
-            of[f].n = n;
+            int kept = 4;
+            while (kept > 0 && decimals[v].digits[kept - 1] == '0')
+                --kept;
+            decimals[v].n = kept;
         }
     }
 };
 
-const DecimalTable kDecimals;
+const DigitTables kDigits;
 
 // `tenThousandths` (of a cm, `units` plot units) without its last digits
 // that make up `Drop`, rounded half away from zero. At a tie the double
@@ -395,13 +411,12 @@ Unit* roundedCm(Unit* out, unsigned tenThousandths, unsigned long long units)
                 && std::fma(double(units) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(units)) >= 0))
             ++q;
     }
-    out = writeDecimal(out, q / kScale); // a carry may widen it: 999.9999 becomes 1000
-    const Decimals& f = kDecimals.of[(q % kScale) * Drop];
+    const unsigned whole = q / kScale; // a carry may widen it: 999.9999 becomes 1000
+    out = whole < kTableSize ? kDigits.whole[whole].write(out) : writeDecimal(out, whole);
+    const Digits& f = kDigits.decimals[(q % kScale) * Drop];
     if (f.n > 0) {
         *out++ = '.';
-        for (int i = 0; i < 4; ++i) // all four: no loop on the count
-            out[i] = Unit(f.digits[i]);
-        out += f.n;
+        out = f.write(out);
     }
     return out;
 }
@@ -636,19 +651,17 @@ public:
                                   ? CBinaryPolyLineList::pen(index).color()
                                   : (m_previous.isValid() ? m_previous : QColor(0, 0, 0));
         m_previous = colour;
-        m_colourName = (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString();
+        const std::string tag = "    <path color=\""
+            + (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString() + "\">";
+        m_pathTag.assign(tag.begin(), tag.end());
         m_colourIndex = index;
     }
 
     // The polyline's path, from `p`; false when the path texts would pass their limit.
     bool pathFrom(const Point& p)
     {
-        static const char open[] = "    <path color=\"";
-        static const char close[] = "\">";
-        Unit* out = room(qint64(sizeof(open) + sizeof(close) + m_colourName.size()) + kMaxPointBytes);
-        out = Kind::copy(out, open, sizeof(open) - 1);
-        out = Kind::copy(out, m_colourName.data(), m_colourName.size());
-        out = Kind::copy(out, close, sizeof(close) - 1);
+        Unit* out = room(qint64(m_pathTag.size()) + kMaxPointBytes);
+        out = std::copy(m_pathTag.begin(), m_pathTag.end(), out);
         Unit* const text = out;
         *out++ = 'M';
         return point(text, out, p);
@@ -666,8 +679,8 @@ public:
 
     void endPath()
     {
-        static const char end[] = "</path>\n";
-        m_at = Kind::copy(room(sizeof(end)), end, sizeof(end) - 1) - m_base;
+        static const Unit end[] = {'<', '/', 'p', 'a', 't', 'h', '>', '\n'};
+        m_at = std::copy(end, end + sizeof(end) / sizeof(Unit), room(sizeof(end) / sizeof(Unit))) - m_base;
     }
 
     // A whole polyline of `count` points; false as pathFrom.
@@ -758,7 +771,7 @@ private:
     bool m_withPaths = false;
     QColor m_previous;
     int m_colourIndex = -1;
-    std::string m_colourName;
+    std::basic_string<Unit> m_pathTag; // the path's start tag, with its colour
 };
 
 bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
