@@ -623,7 +623,7 @@ long long PlotShape::EstimateDashPoints(const structDash& d) const
     double total = 0;
     ForEachPl([&](const PlotPoint* pts, long long n) {
         for (long long i = 1; i < n; ++i)
-            total += 2.0 * (std::floor(length(qp(pts[i - 1]), qp(pts[i]), d) / period) + 2.0);
+            total += 2.0 * (std::floor(Length(pts[i - 1], pts[i], d) / period) + 2.0);
     });
     if (!(total < 9.0e18))
         return std::numeric_limits<long long>::max();

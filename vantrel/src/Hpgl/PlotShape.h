@@ -153,9 +153,12 @@ private:
         const double f = s / len;
         return PlotPoint{float(p.x + f * (double(q.x) - p.x)), float(p.y + f * (double(q.y) - p.y))};
     }
+    // length() of two points, inline: the dashes measure every segment.
     static double Length(const PlotPoint& a, const PlotPoint& b, const structDash& d)
     {
-        return length(QPointF(a.x, a.y), QPointF(b.x, b.y), d);
+        const double dx = (double(b.x) - double(a.x)) * d.scaleX;
+        const double dy = (double(b.y) - double(a.y)) * d.scaleY;
+        return std::sqrt(dx * dx + dy * dy);
     }
 
     // Whether calcAngle(a, b, c) lies above one angle: the arc tangent is
