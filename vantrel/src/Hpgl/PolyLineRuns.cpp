@@ -367,12 +367,13 @@ struct Digits
 
 constexpr unsigned kTableSize = 10000;
 
-// Every number below 10^4, and every fraction in steps of 1e-4 as its
-// decimals without trailing zeros.
+// Every number below 10^4; and for 1 to 4 decimals, every fraction of
+// them without its trailing zeros, in a table of its own (so that the ones
+// in use lie together).
 struct DigitTables
 {
     Digits whole[kTableSize];
-    Digits decimals[kTableSize];
+    Digits decimals[5][kTableSize];
     DigitTables()
     {
         for (unsigned v = 0; v < kTableSize; ++v) {
@@ -380,15 +381,20 @@ struct DigitTables
             const int n = int(writeDecimal(text, v) - text);
             std::memcpy(whole[v].digits, text, 4);
             whole[v].n = n;
-            unsigned f = v;
-            for (int i = 3; i >= 0; --i) {
-                decimals[v].digits[i] = char('0' + f % 10);
-                f /= 10;
+        }
+        for (int kept = 1, size = 10; kept <= 4; ++kept, size *= 10) {
+            for (int v = 0; v < size; ++v) {
+                Digits& d = decimals[kept][v];
+                std::memset(d.digits, '0', sizeof d.digits);
+                int f = v;
+                for (int i = kept - 1; i >= 0; --i) {
+                    d.digits[i] = char('0' + f % 10);
+                    f /= 10;
+                }
+                d.n = kept;
+                while (d.n > 0 && d.digits[d.n - 1] == '0')
+                    --d.n;
             }
-            int kept = 4;
-            while (kept > 0 && decimals[v].digits[kept - 1] == '0')
-                --kept;
-            decimals[v].n = kept;
         }
     }
 };
@@ -403,17 +409,18 @@ template <unsigned Drop, typename Unit>
 Unit* roundedCm(Unit* out, unsigned tenThousandths, unsigned long long units)
 {
     constexpr unsigned kScale = 10000 / Drop;
+    constexpr int kKept = Drop == 1 ? 4 : Drop == 10 ? 3 : Drop == 100 ? 2 : 1;
     unsigned q = tenThousandths / Drop;
     if constexpr (Drop > 1) {
         const unsigned rest = tenThousandths % Drop;
-        if (rest > Drop / 2
-            || (rest == Drop / 2
-                && std::fma(double(units) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(units)) >= 0))
-            ++q;
+        if (rest == Drop / 2)
+            q += std::fma(double(units) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(units)) >= 0;
+        else
+            q += rest > Drop / 2; // no branch on the digits
     }
     const unsigned whole = q / kScale; // a carry may widen it: 999.9999 becomes 1000
     out = whole < kTableSize ? kDigits.whole[whole].write(out) : writeDecimal(out, whole);
-    const Digits& f = kDigits.decimals[(q % kScale) * Drop];
+    const Digits& f = kDigits.decimals[kKept][q % kScale];
     if (f.n > 0) {
         *out++ = '.';
         out = f.write(out);
