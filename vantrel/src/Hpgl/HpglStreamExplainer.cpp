@@ -179,8 +179,9 @@ void HpglStreamExplainer::_PenLineTo(float x, float y)
 {
     if (x == m_x && y == m_y)
         return;
-    QPointF last;
-    if (m_curShape && m_curShape->GetLastPt(last) && last == QPointF(m_x, m_y)) {
+    // Equal points are near points: the fuzzy comparison only for the others.
+    const PlotPoint* last = m_curShape ? m_curShape->LastPoint() : nullptr;
+    if (last && ((last->x == m_x && last->y == m_y) || QPointF(last->x, last->y) == QPointF(m_x, m_y))) {
         m_curShape->AddPointAtLastPl(x, y);
         Spend(1);
     } else {

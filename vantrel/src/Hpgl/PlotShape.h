@@ -87,6 +87,8 @@ public:
     QPointF End() const;
     bool GetStartPt(QPointF& p) const;
     bool GetLastPt(QPointF& p) const;
+    // The last point, null without points.
+    const PlotPoint* LastPoint() const { return m_ptCount > 0 ? m_points + m_ptCount - 1 : nullptr; }
     short GetLineType() const { return m_lineType; }
     void SetLineType(short t) { m_lineType = t; }
     short GetPenIndex() const { return m_penIndex; }
