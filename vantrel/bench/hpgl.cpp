@@ -1,7 +1,8 @@
 // Reading and interpreting an HPGL plot file of long pen-down polylines; the
-// whole import road (file to job text) of two markers, one of pieces with
-// pen moves, line types and labels and one of short random-walk pen-down
-// runs, each side by side with hp2xx reading and writing the same file; and
+// whole import road (file to job text) of three markers, one of pieces with
+// pen moves, line types and labels, one of short random-walk pen-down runs
+// and one drawn mostly dashed with labels, circles and arcs, each side by
+// side with hp2xx reading and writing the same file; and
 // the program's own intake of the first (the road, the header's paper and
 // device, the job handed to the fake plot engine).
 #include "BenchMemory.h"
@@ -46,6 +47,12 @@ constexpr int kLongRunMaxPoints = 30;   // and at most
 constexpr int kLongRunStep = 9;         // plot units, largest step of the walk along either axis
 constexpr int kLongRunWidth = 64000;    // plot units across the long-run marker (1.6 m)
 constexpr int kLongRunLength = 400000;  // plot units along it (10 m)
+constexpr int kDashedRunMinPoints = 8;  // points of one pen-down run of the dashed marker, at least
+constexpr int kDashedRunMaxPoints = 40; // and at most
+constexpr int kDashedMinStep = 40;      // plot units, shortest segment of a dashed run (1 mm)
+constexpr int kDashedMaxStep = 360;     // and longest (9 mm)
+constexpr int kDashedMaxTurn = 75;      // degrees a dashed run turns at most at a point
+constexpr int kDashedCommandsPerChange = 100; // commands between line type changes, about
 
 QTemporaryDir& benchDir()
 {
@@ -138,6 +145,21 @@ QString markerFile(int megabytes)
     });
 }
 
+// The same numbers on every run: 0 to range - 1.
+class Random
+{
+public:
+    explicit Random(unsigned seed) : m_seed(seed) {}
+    int operator()(unsigned range)
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return int((m_seed >> 8) % range);
+    }
+
+private:
+    unsigned m_seed;
+};
+
 // A marker of about `megabytes` MB of long pen-down runs and nothing else:
 // one line type, no labels; each run a random walk of 10 to 30 points in
 // relative steps of up to 1.5 mm, the pen lifted to a new place of a
@@ -147,11 +169,7 @@ QString longRunFile(int megabytes)
 {
     return madeFile(QStringLiteral("longruns"), megabytes, [](QFile& f, qint64 target) {
         qint64 written = f.write("IN;SP1;PR;\n");
-        unsigned seed = 12345;
-        auto next = [&seed](unsigned range) {
-            seed = seed * 1103515245u + 12345u;
-            return int((seed >> 8) % range);
-        };
+        Random next(12345);
         int x = 0;
         int y = 0;
         QByteArray chunk;
@@ -178,12 +196,78 @@ QString longRunFile(int megabytes)
     });
 }
 
+// A marker of about `megabytes` MB drawn mostly under line types: pen-down
+// runs of 8 to 40 points that wander in segments of 1 to 9 mm, a line type
+// command every hundred commands or so (LT1 to LT6 with pattern lengths 1
+// to 10, now and then a solid LT;), and about as often a label, a circle
+// and an arc.
+QString dashedFile(int megabytes)
+{
+    return madeFile(QStringLiteral("dashed"), megabytes, [](QFile& f, qint64 target) {
+        qint64 written = f.write("IN;SP1;SI0.2,0.3;DI1,0;LT2,4;\n");
+        Random next(4711);
+        const auto pair = [](int x, int y) { return QByteArray::number(x) + ',' + QByteArray::number(y); };
+        QByteArray chunk;
+        int commands = 0;
+        int x = 0;
+        int y = 0;
+        while (written < target) {
+            chunk.clear();
+            x = next(kLongRunWidth);
+            y = next(kLongRunLength);
+            chunk += "PU" + pair(x, y) + ";PD";
+            const int points = kDashedRunMinPoints + next(kDashedRunMaxPoints - kDashedRunMinPoints + 1);
+            double heading = next(360) * M_PI / 180;
+            for (int i = 1; i < points; ++i) {
+                heading += (next(2 * kDashedMaxTurn + 1) - kDashedMaxTurn) * M_PI / 180;
+                const int step = kDashedMinStep + next(kDashedMaxStep - kDashedMinStep + 1);
+                x += int(std::lround(step * std::cos(heading)));
+                y += int(std::lround(step * std::sin(heading)));
+                chunk += pair(x, y) + (i + 1 < points ? "," : ";");
+            }
+            commands += 2;
+            if (commands >= kDashedCommandsPerChange) {
+                commands = 0;
+                const int type = next(10);
+                chunk += type == 0 ? QByteArray("LT;")
+                                   : "LT" + QByteArray::number(1 + (type - 1) % 6) + ','
+                                         + QByteArray::number(1 + next(10)) + ';';
+                chunk += "PU" + pair(x + 200, y) + ";LBPiece " + QByteArray::number(next(1000)) + " size 38\x03";
+                chunk += "CI" + QByteArray::number(100 + next(700)) + ';';
+                chunk += "AA" + pair(x + 100 + next(400), y + next(400)) + ','
+                    + QByteArray::number(next(540) - 270) + ';';
+            }
+            chunk += '\n';
+            written += f.write(chunk);
+        }
+    });
+}
+
 // The markers compared with hp2xx, by the benchmarks' first argument.
-enum MarkerKind { PieceMarker = 0, LongRunMarker = 1 };
+enum MarkerKind { PieceMarker = 0, LongRunMarker = 1, DashedMarker = 2 };
 
 QString benchMarker(int kind, int megabytes)
 {
-    return kind == LongRunMarker ? longRunFile(megabytes) : markerFile(megabytes);
+    switch (kind) {
+    case LongRunMarker: return longRunFile(megabytes);
+    case DashedMarker: return dashedFile(megabytes);
+    default: return markerFile(megabytes);
+    }
+}
+
+// A cutter as the service offers it, at the device scale of the road's runs.
+PlotDeviceInfo benchCutter();
+
+// The road as the program's intake takes it: the job text as the engine
+// takes it (UTF-16), the paper and device of a cutter of scale 1 added to
+// its header.
+bool road(const QString& path, QString& job, QString& error)
+{
+    static const PlotDeviceInfo device = benchCutter();
+    static const PolyLineRuns::HeaderCompletion complete = [](QDomDocument& doc, QDomElement& header) {
+        PlotMainWindow::addPaperAndDevice(doc, header, device, device.scaleX, device.scaleY);
+    };
+    return HpglJobImport::importFile(path, device.scaleX, device.scaleY, complete, job, error);
 }
 
 // Seconds of one run, wall-clock and processor time (what a loaded machine
@@ -200,9 +284,9 @@ RoadSeconds timedRoad(const QString& path)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = ZanBench::processCpuSeconds();
-    QByteArray job;
+    QString job;
     QString error;
-    HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error);
+    road(path, job, error);
     RoadSeconds s;
     s.cpu = ZanBench::processCpuSeconds() - cpuStart;
     s.wall = timer.nsecsElapsed() / 1e9;
@@ -210,10 +294,11 @@ RoadSeconds timedRoad(const QString& path)
 }
 
 // The road the program takes: plot file to the job text it submits, on
-// either marker (first argument) of a size in MB (second). The memory
-// figure is the peak resident size of one run above what the process held
-// before, as a multiple of the file's size; cpuTimeVs2MB is the processor
-// time per run over the 2 MB one of the same marker (10 is linear).
+// a marker (first argument) of a size in MB (second). The memory figures
+// are the peak resident size of one run above what the process held
+// before, as a multiple of the file's size and of the job text's (its
+// characters, one byte each in UTF-8); cpuTimeVs5MB is the processor time
+// per run over the 5 MB one of the same marker (4 is linear).
 void BM_ImportRoad(benchmark::State& state)
 {
     const int kind = int(state.range(0));
@@ -221,25 +306,28 @@ void BM_ImportRoad(benchmark::State& state)
     const QString path = benchMarker(kind, megabytes);
     const qint64 bytes = QFileInfo(path).size();
     double peakPerFile = 0;
+    double peakPerJobText = 0;
     double outputMB = 0;
     {
         ZanBench::trimHeap();
         ZanBench::resetPeakRss();
         const double before = ZanBench::statusMB("VmRSS:");
-        QByteArray job;
+        QString job;
         QString error;
-        if (!HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error)) {
+        if (!road(path, job, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
-        peakPerFile = (ZanBench::statusMB("VmHWM:") - before) * 1024 * 1024 / double(bytes);
+        const double peak = (ZanBench::statusMB("VmHWM:") - before) * 1024 * 1024;
+        peakPerFile = peak / double(bytes);
+        peakPerJobText = peak / double(job.size());
         outputMB = job.size() / (1024.0 * 1024.0);
     }
     const double cpuStart = ZanBench::processCpuSeconds();
     for (auto _ : state) {
-        QByteArray job;
+        QString job;
         QString error;
-        if (!HpglJobImport::importFile(path, 1.0, 1.0, nullptr, job, error)) {
+        if (!road(path, job, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -252,8 +340,9 @@ void BM_ImportRoad(benchmark::State& state)
     state.counters["fileMB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["jobTextMB"] = outputMB;
     state.counters["peakPerFile"] = peakPerFile;
-    if (cpuBySize.count({kind, 2}) && megabytes != 2)
-        state.counters["cpuTimeVs2MB"] = cpu / cpuBySize[{kind, 2}];
+    state.counters["peakPerJobText"] = peakPerJobText;
+    if (cpuBySize.count({kind, 5}) && megabytes != 5)
+        state.counters["cpuTimeVs5MB"] = cpu / cpuBySize[{kind, 5}];
 }
 
 // hp2xx reading and writing the same marker, run as the command a user
@@ -312,7 +401,6 @@ void BM_Hp2xxSameMarker(benchmark::State& state)
     state.counters["roadSpeedVsHp2xxWall"] = wall / road.wall;
 }
 
-// A cutter as the service offers it, at the device scale of the road's runs.
 PlotDeviceInfo benchCutter()
 {
     PlotDeviceInfo device;
@@ -459,17 +547,17 @@ void BM_ImportLongLabels(benchmark::State& state)
 // Runs of at least kCompareSeconds, so that the 20 MB figures compared are
 // means of several runs, not one.
 constexpr double kCompareSeconds = 6.0;
-// Both markers, pieces (0) and long runs (1), at 2 and 20 MB.
-void onBothMarkers(benchmark::internal::Benchmark* b)
+// The three markers, pieces (0), long runs (1) and dashed (2), at 5 and 20 MB.
+void onAllMarkers(benchmark::internal::Benchmark* b)
 {
-    b->ArgsProduct({{PieceMarker, LongRunMarker}, {2, 20}})
+    b->ArgsProduct({{PieceMarker, LongRunMarker, DashedMarker}, {5, 20}})
         ->ArgNames({"marker", "MB"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(kCompareSeconds);
 }
-BENCHMARK(BM_ImportRoad)->Apply(onBothMarkers);
-BENCHMARK(BM_Hp2xxSameMarker)->Apply(onBothMarkers);
+BENCHMARK(BM_ImportRoad)->Apply(onAllMarkers);
+BENCHMARK(BM_Hp2xxSameMarker)->Apply(onAllMarkers);
 BENCHMARK(BM_AddPltJobSameMarker)
     ->Arg(2)
     ->Arg(20)

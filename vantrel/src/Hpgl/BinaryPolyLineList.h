@@ -47,18 +47,22 @@ public:
     template <typename F>
     static void ForEachPiece(const PlotShape& shape, F f)
     {
-        shape.ForEachPl([&f](const PlotPoint* pts, long long size) {
-            if (!pts || size < 1)
-                return;
-            long long start = 0;
-            while (start < size) {
-                const int count = int(std::min<long long>(size - start, CPolyLine::kMaxPoints));
-                f(pts + start, count);
-                if (start + count >= size)
-                    break;
-                start += count - 1;
-            }
-        });
+        shape.ForEachPl([&f](const PlotPoint* pts, long long size) { ForEachPieceOf(pts, size, f); });
+    }
+    // The same for one polyline of `size` points.
+    template <typename F>
+    static void ForEachPieceOf(const PlotPoint* pts, long long size, F& f)
+    {
+        if (!pts || size < 1)
+            return;
+        long long start = 0;
+        while (start < size) {
+            const int count = int(std::min<long long>(size - start, CPolyLine::kMaxPoints));
+            f(pts + start, count);
+            if (start + count >= size)
+                break;
+            start += count - 1;
+        }
     }
     void AppendPlotShape(const PlotShape& shape);
 

@@ -505,18 +505,23 @@ int HpglAnalyzer::_GetPUCmd(QString& cmd)
 {
     int r = 0;
     int pairs = 0;
+    m_cmdPairs.clear();
     for (;;) {
         const int mark = cmd.size();
         m_pairStart = m_pos;
         r = _GetFloatString(cmd, true);
+        int yAt = 0;
         if (r == 0) {
             cmd += QLatin1Char(',');
+            yAt = cmd.size();
             r = _GetFloatString(cmd, true);
         }
         if (r != 0) {
             cmd.truncate(mark);
             break;
         }
+        m_cmdPairs.push_back(ParseNumber(cmd, mark));
+        m_cmdPairs.push_back(ParseNumber(cmd, yAt));
         cmd += QLatin1Char(',');
         if (++pairs >= Hpgl::kMaxPairsPerCommand) {
             // The rest follows as a command of its own.

@@ -133,6 +133,8 @@ protected:
     // A pen command longer than the per-command limit (or cut at a stream
     // chunk's end) goes on in the next call with this code.
     int m_continueCode = 0;
+    // The pairs of the last pen command read, as GetFloatPair gives them of its text.
+    std::vector<float> m_cmdPairs;
     static constexpr int kFrameRun = 7; // a longer run of NUL or 0x01 frames a captured file
     int m_matchStart = -1;  // where the last mnemonic (or short frame run) began
     int m_pairStart = -1;   // where the pen reader's last, unfinished pair began

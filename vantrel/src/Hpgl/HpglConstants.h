@@ -38,7 +38,7 @@ constexpr long long kShapeCostPoints = 16;     // each shape counts this many po
 constexpr long long kMaxDashPoints = 10000000LL;     // points of all dashes of one drawing
 // What the import writes into one plot job: point limits alone let a tiny
 // file ask for gigabytes of job text.
-constexpr long long kMaxJobPaths = 1000000LL;          // path elements of one imported job
+constexpr long long kMaxJobPaths = 4000000LL;          // path elements of one imported job
 constexpr long long kMaxJobPathText = 256LL * 1024 * 1024; // characters of all path texts of one job
 
 } // namespace Hpgl

@@ -141,26 +141,30 @@ bool HpglJobImport::interpret(HpglStreamExplainer& explainer, PlotShapeList& sha
         error = tr("the plot file holds too many points");
         return false;
     }
-    if (!shapes.DashLineTypes(kImportDash)) {
-        shapes.DeleteAll();
-        error = tr("the dashed lines of the plot file hold too many points");
-        return false;
-    }
-    // Refused before the lines are built, which would cost as much again.
-    if (leastPaths(shapes) > Hpgl::kMaxJobPaths) {
-        shapes.DeleteAll();
-        error = tooLargeJob();
-        return false;
-    }
     return true;
+}
+
+bool HpglJobImport::dashable(PlotShapeList& shapes, QString& error)
+{
+    if (shapes.CanDash(kImportDash))
+        return true;
+    shapes.DeleteAll();
+    error = tr("the dashed lines of the plot file hold too many points");
+    return false;
 }
 
 bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                           QDomDocument& job, QString& error)
 {
     OwnedShapes shapes;
-    if (!interpret(explainer, shapes, error))
+    if (!interpret(explainer, shapes, error) || !dashable(shapes, error))
         return false;
+    shapes.DashLineTypes(kImportDash);
+    // Refused before the lines are built, which would cost as much again.
+    if (leastPaths(shapes) > Hpgl::kMaxJobPaths) {
+        error = tooLargeJob();
+        return false;
+    }
     CBinaryPolyLineList lines;
     lines.Clear();
     lines.CreateFrom(shapes);
@@ -203,9 +207,15 @@ bool HpglJobImport::write(HpglStreamExplainer& explainer, const QString& name, d
 {
     job = Text();
     OwnedShapes shapes;
-    if (!interpret(explainer, shapes, error))
+    if (!interpret(explainer, shapes, error) || !dashable(shapes, error))
         return false;
-    const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes);
+    // Dashed as they are written: no shape is made for a dash.
+    const PolyLineRuns::Plan plan = PolyLineRuns::plan(shapes, &kImportDash);
+    if (plan.polylines > Hpgl::kMaxJobPaths) {
+        shapes.DeleteAll();
+        error = tooLargeJob();
+        return false;
+    }
     if (plan.runs == 0) {
         shapes.DeleteAll();
         error = nothingToPlot();

@@ -48,9 +48,12 @@ private:
     static bool fromText(const QString& text, const QString& name, double scaleX, double scaleY, QString& error,
                          Job&&... job);
     static bool load(const QString& path, HpglStreamExplainer& explainer, QString& error);
-    // Interprets and dashes what the explainer holds; false with `error` set,
-    // and `shapes` emptied, when the drawing is too large.
+    // Interprets what the explainer holds; false with `error` set, and
+    // `shapes` emptied, when the drawing is too large.
     static bool interpret(HpglStreamExplainer& explainer, PlotShapeList& shapes, QString& error);
+    // Whether the shapes' line types can be dashed; false with `error` set
+    // and `shapes` emptied when their dashes would be too many.
+    static bool dashable(PlotShapeList& shapes, QString& error);
     static bool write(HpglStreamExplainer& explainer, const QString& name, double scaleX, double scaleY,
                       QDomDocument& job, QString& error);
     template <typename Text>

@@ -136,6 +136,12 @@ bool HpglStreamExplainer::Transform(PlotShapeList& out)
     InitializeHPGLVariable();
     QString cmd;
     int labelLength = 0;
+    struct AsRead
+    {
+        bool& running;
+        explicit AsRead(bool& r) : running(r) { running = true; }
+        ~AsRead() { running = false; }
+    } asRead(m_runningAsRead);
     for (int code = GetFirstCode(cmd, labelLength); code != CodeEnd && !m_overLimit;
          code = GetNextCode(cmd, labelLength)) {
         if (code == CodeLT)
@@ -179,8 +185,9 @@ void HpglStreamExplainer::_PenLineTo(float x, float y)
 {
     if (x == m_x && y == m_y)
         return;
-    QPointF last;
-    if (m_curShape && m_curShape->GetLastPt(last) && last == QPointF(m_x, m_y)) {
+    // Equal points are near points: the fuzzy comparison only for the others.
+    const PlotPoint* last = m_curShape ? m_curShape->LastPoint() : nullptr;
+    if (last && ((last->x == m_x && last->y == m_y) || QPointF(last->x, last->y) == QPointF(m_x, m_y))) {
         m_curShape->AddPointAtLastPl(x, y);
         Spend(1);
     } else {
@@ -202,13 +209,20 @@ void HpglStreamExplainer::_PenLineTo(float x, float y)
     m_y = y;
 }
 
+const std::vector<float>& HpglStreamExplainer::PairsOf(const QString& cmd)
+{
+    if (m_runningAsRead)
+        return m_cmdPairs;
+    m_pairs.clear();
+    GetFloatPair(cmd, m_pairs);
+    return m_pairs;
+}
+
 void HpglStreamExplainer::_ExPU(const QString& cmd)
 {
     m_penDown = false;
     if (m_relative) {
-        std::vector<float>& pairs = m_pairs;
-        pairs.clear();
-        GetFloatPair(cmd, pairs);
+        const std::vector<float>& pairs = PairsOf(cmd);
         for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
             m_x = clampCoord(m_x + pairs[i]);
             m_y = clampCoord(m_y + pairs[i + 1]);
@@ -225,9 +239,7 @@ void HpglStreamExplainer::_ExPU(const QString& cmd)
 void HpglStreamExplainer::_ExPD(const QString& cmd)
 {
     m_penDown = true;
-    std::vector<float>& pairs = m_pairs;
-    pairs.clear();
-    GetFloatPair(cmd, pairs);
+    const std::vector<float>& pairs = PairsOf(cmd);
     for (size_t i = 0; i + 1 < pairs.size() && !m_overLimit; i += 2) {
         if (m_relative)
             _PenLineTo(clampCoord(m_x + pairs[i]), clampCoord(m_y + pairs[i + 1]));

@@ -111,6 +111,9 @@ private:
     long long m_spent = 0;
     bool m_overLimit = false;
     std::vector<float> m_pairs; // the numbers of the pen command being run, kept for the next
+    bool m_runningAsRead = false; // Transform runs each command as the reader gives it
+    // The pairs of a pen command: those the reader kept, when it is the one just read.
+    const std::vector<float>& PairsOf(const QString& cmd);
 
     // The drawing commands both modes share.
     void RunDrawing(int code, const QString& cmd);

@@ -43,14 +43,6 @@ bool near(float a, float b, float t)
     return std::fabs(a - b) <= t;
 }
 
-PlotPoint pointAt(const PlotPoint& p, const PlotPoint& q, double s, double len)
-{
-    if (len <= 0)
-        return p;
-    const double f = s / len;
-    return PlotPoint{float(p.x + f * (double(q.x) - p.x)), float(p.y + f * (double(q.y) - p.y))};
-}
-
 QPointF qp(const PlotPoint& p)
 {
     return QPointF(p.x, p.y);
@@ -631,18 +623,23 @@ long long PlotShape::EstimateDashPoints(const structDash& d) const
     double total = 0;
     ForEachPl([&](const PlotPoint* pts, long long n) {
         for (long long i = 1; i < n; ++i)
-            total += 2.0 * (std::floor(length(qp(pts[i - 1]), qp(pts[i]), d) / period) + 2.0);
+            total += 2.0 * (std::floor(Length(pts[i - 1], pts[i], d) / period) + 2.0);
     });
     if (!(total < 9.0e18))
         return std::numeric_limits<long long>::max();
     return static_cast<long long>(total);
 }
 
+bool PlotShape::DashAdvances(const structDash& d)
+{
+    return d.dash > 0 && d.gap >= 0 && std::isfinite(d.dash) && std::isfinite(d.gap) && std::isfinite(d.scaleX)
+        && std::isfinite(d.scaleY);
+}
+
 bool PlotShape::Dash(OL_List& out, const structDash& d) const
 {
     // A pattern that does not move forward would never end.
-    if (!(d.dash > 0) || !(d.gap >= 0) || !std::isfinite(d.dash) || !std::isfinite(d.gap)
-        || !std::isfinite(d.scaleX) || !std::isfinite(d.scaleY))
+    if (!DashAdvances(d))
         return false;
     if (EstimateDashPoints(d) > Hpgl::kMaxDashPoints)
         return false;
@@ -658,87 +655,28 @@ bool PlotShape::Dash(OL_List& out, const structDash& d) const
 
 void PlotShape::DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const
 {
-    if (n < 2)
-        return;
-    PlotShape* s = new PlotShape();
-    long k = 0;  // segment pts[k] -> pts[k + 1]
-    PlotPoint P = pts[0], Q = pts[1];
-    double L = length(qp(P), qp(Q), d);
-    double t = 0;
-    PlotPoint D = P;
-    const auto nextSegment = [&]() {
-        ++k;
-        P = Q;
-        Q = pts[k + 1];
-        L = length(qp(P), qp(Q), d);
-    };
-    for (;;) {
-        // A dash from D.
-        s->AddPoint(D.x, D.y, true);
-        double end = t + d.dash;
-        double endPos;
-        if (end <= L) {
-            const PlotPoint e = pointAt(P, Q, end, L);
-            s->AddPointAtLastPl(e.x, e.y);
-            endPos = end;
-        } else {
-            double rest = end - L;
-            bool finished = false;
-            for (;;) {
-                s->AddPointAtLastPl(Q.x, Q.y);
-                if (k + 2 >= n) {
-                    finished = true;
-                    break;
-                }
-                const PlotPoint corner = Q;
-                const PlotPoint before = P;
-                nextSegment();
-                if (rest <= 0) {
-                    endPos = 0;
-                    break;
-                }
-                const double angle = calcAngle(qp(before), qp(corner), qp(Q));
-                if (angle > Hpgl::kDashBreakAngle) {
-                    if (s->m_ptCount > 1) {
-                        out.AddTail(s);
-                        s = new PlotShape();
-                    } else {
-                        s->Destroy();
-                    }
-                    endPos = 0;
-                    break;
-                }
-                if (angle > d.cornerAngle) {
-                    endPos = 0;
-                    break;
-                }
-                if (rest <= L) {
-                    const PlotPoint e = pointAt(P, Q, rest, L);
-                    s->AddPointAtLastPl(e.x, e.y);
-                    endPos = rest;
-                    break;
-                }
-                rest -= L;
+    // The dashes go into one shape up to each sharp corner.
+    struct Shapes
+    {
+        OL_List& out;
+        PlotShape* s = new PlotShape();
+        void Start(const PlotPoint& p) { s->AddPoint(p.x, p.y, true); }
+        void To(const PlotPoint& p) { s->AddPointAtLastPl(p.x, p.y); }
+        void SharpCorner()
+        {
+            if (s->m_ptCount > 1) {
+                out.AddTail(s);
+                s = new PlotShape();
+            } else {
+                s->Destroy();
             }
-            if (finished)
-                break;
         }
-        // The gap.
-        t = endPos + d.gap;
-        if (t <= L) {
-            D = pointAt(P, Q, t, L);
-            continue;
-        }
-        if (k + 2 >= n)
-            break;
-        nextSegment();
-        D = P;
-        t = 0;
-    }
-    if (s->m_ptCount > 1)
-        out.AddTail(s);
+    } shapes{out};
+    WalkDashes(pts, n, d, shapes);
+    if (shapes.s->m_ptCount > 1)
+        out.AddTail(shapes.s);
     else
-        delete s;
+        delete shapes.s;
 }
 
 void PlotShape::Render(structRender& r) const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Area.h"
+#include "HpglConstants.h"
 #include "OL_Object.h"
 
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 class QPainter;
@@ -85,6 +87,8 @@ public:
     QPointF End() const;
     bool GetStartPt(QPointF& p) const;
     bool GetLastPt(QPointF& p) const;
+    // The last point, null without points.
+    const PlotPoint* LastPoint() const { return m_ptCount > 0 ? m_points + m_ptCount - 1 : nullptr; }
     short GetLineType() const { return m_lineType; }
     void SetLineType(short t) { m_lineType = t; }
     short GetPenIndex() const { return m_penIndex; }
@@ -117,10 +121,20 @@ public:
     bool Dash(OL_List& out, const structDash& d) const;
     // Upper bound of the points that Dash would produce.
     long long EstimateDashPoints(const structDash& d) const;
+    // Whether dashes of `d` move forward, so that dashing ends.
+    static bool DashAdvances(const structDash& d);
     void Render(structRender& r) const;
 
     static double calcAngle(QPointF a, QPointF b, QPointF c);
     static double length(QPointF a, QPointF b, const structDash& d);
+
+    // The dashes of one polyline of `n` points, as Dash makes them, told to
+    // `sink`: Start(p) begins a dash at p, To(p) draws it on to p, and
+    // SharpCorner() comes where a corner sharper than the break angle ends
+    // the dashed shape (with at least one dash in it); nothing for n < 2.
+    // The pattern must advance (Dash checks it).
+    template <typename Sink>
+    static void WalkDashes(const PlotPoint* pts, long n, const structDash& d, Sink& sink);
 
     // Calls f(points, count) for every polyline in order, in one pass.
     template <typename F>
@@ -134,6 +148,55 @@ public:
     }
 
 private:
+    static PlotPoint PointAt(const PlotPoint& p, const PlotPoint& q, double s, double len)
+    {
+        if (len <= 0)
+            return p;
+        const double f = s / len;
+        return PlotPoint{float(p.x + f * (double(q.x) - p.x)), float(p.y + f * (double(q.y) - p.y))};
+    }
+    // length() of two points, inline: the dashes measure every segment.
+    static double Length(const PlotPoint& a, const PlotPoint& b, const structDash& d)
+    {
+        const double dx = (double(b.x) - double(a.x)) * d.scaleX;
+        const double dy = (double(b.y) - double(a.y)) * d.scaleY;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+    // Whether calcAngle(a, b, c) lies above one angle: the arc tangent is
+    // taken only where the turn's tangent lies too near the angle's to tell.
+    class TurnLimit
+    {
+    public:
+        explicit TurnLimit(double degrees)
+            : m_degrees(degrees), m_tan(degrees > 0 && degrees < 90 ? std::tan(degrees * M_PI / 180.0) : -1)
+        {
+        }
+        bool PassedBy(const PlotPoint& a, const PlotPoint& b, const PlotPoint& c) const
+        {
+            if (m_tan > 0) {
+                const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
+                const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+                const double dot = ux * vx + uy * vy;
+                const double ratio = std::fabs(ux * vy - uy * vx) / dot;
+                // Backwards (a negative ratio) the angle is above 90 degrees;
+                // straight back (-0) it counts as 0.
+                if (dot < 0)
+                    return ratio < 0;
+                if (ratio > m_tan * (1 + kTanMargin))
+                    return true;
+                if (ratio < m_tan * (1 - kTanMargin))
+                    return false;
+            }
+            return calcAngle(QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)) > m_degrees;
+        }
+
+    private:
+        static constexpr double kTanMargin = 1e-9; // far beyond the arc tangent's rounding
+        double m_degrees;
+        double m_tan;
+    };
+
     void DashPolyline(const PlotPoint* pts, long n, const structDash& d, OL_List& out) const;
     void Cut(bool vertical, long at, PlotShapeList* low, PlotShapeList* high) const;
     PlotShape* NewPiece() const;
@@ -148,5 +211,80 @@ private:
     PlotPoint* m_points = nullptr;
     CArea m_area;
 };
+
+template <typename Sink>
+void PlotShape::WalkDashes(const PlotPoint* pts, long n, const structDash& d, Sink& sink)
+{
+    if (n < 2)
+        return;
+    const TurnLimit breaking(Hpgl::kDashBreakAngle);
+    const TurnLimit cornering(d.cornerAngle);
+    long k = 0; // segment pts[k] -> pts[k + 1]
+    PlotPoint P = pts[0], Q = pts[1];
+    double L = Length(P, Q, d);
+    double t = 0;
+    PlotPoint D = P;
+    const auto nextSegment = [&]() {
+        ++k;
+        P = Q;
+        Q = pts[k + 1];
+        L = Length(P, Q, d);
+    };
+    for (;;) {
+        // A dash from D.
+        sink.Start(D);
+        double end = t + d.dash;
+        double endPos;
+        if (end <= L) {
+            sink.To(PointAt(P, Q, end, L));
+            endPos = end;
+        } else {
+            double rest = end - L;
+            bool finished = false;
+            for (;;) {
+                sink.To(Q);
+                if (k + 2 >= n) {
+                    finished = true;
+                    break;
+                }
+                const PlotPoint corner = Q;
+                const PlotPoint before = P;
+                nextSegment();
+                if (rest <= 0) {
+                    endPos = 0;
+                    break;
+                }
+                if (breaking.PassedBy(before, corner, Q)) {
+                    sink.SharpCorner();
+                    endPos = 0;
+                    break;
+                }
+                if (cornering.PassedBy(before, corner, Q)) {
+                    endPos = 0;
+                    break;
+                }
+                if (rest <= L) {
+                    sink.To(PointAt(P, Q, rest, L));
+                    endPos = rest;
+                    break;
+                }
+                rest -= L;
+            }
+            if (finished)
+                break;
+        }
+        // The gap.
+        t = endPos + d.gap;
+        if (t <= L) {
+            D = PointAt(P, Q, t, L);
+            continue;
+        }
+        if (k + 2 >= n)
+            break;
+        nextSegment();
+        D = P;
+        t = 0;
+    }
+}
 
 } // namespace ZanSystem

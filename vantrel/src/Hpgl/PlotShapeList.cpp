@@ -115,16 +115,25 @@ void PlotShapeList::GetCloseCurve(PlotShapeList& out)
     }
 }
 
-bool PlotShapeList::DashLineTypes(const structDash& d)
+bool PlotShapeList::CanDash(const structDash& d) const
 {
     long long total = 0;
     for (PlotShape* s = Head(); s; s = Next(s)) {
         if (s->GetLineType() <= 1)
             continue;
+        if (!PlotShape::DashAdvances(d))
+            return false;
         total += s->EstimateDashPoints(d);
         if (total > Hpgl::kMaxDashPoints || total < 0)
             return false;
     }
+    return true;
+}
+
+bool PlotShapeList::DashLineTypes(const structDash& d)
+{
+    if (!CanDash(d))
+        return false;
     PlotShape* s = Head();
     while (s) {
         PlotShape* next = Next(s);

@@ -36,6 +36,9 @@ public:
     // dashes of the whole list would pass the dash point limit or the
     // pattern cannot advance.
     bool DashLineTypes(const structDash& d);
+    // Whether DashLineTypes would dash: the pattern advances and the dashes
+    // stay within the dash point limit.
+    bool CanDash(const structDash& d) const;
     // Takes every shape out of the list and deletes it.
     void DeleteAll();
 

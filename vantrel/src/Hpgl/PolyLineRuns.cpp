@@ -6,8 +6,9 @@
 
 #include <QColor>
 
-#ifdef __GLIBC__
-#include <malloc.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -28,20 +29,27 @@ constexpr int kSizeDigits = 17;                // what QDomElement::setAttribute
 // whole, so the text is never copied while it grows; pages never written
 // cost no memory.
 constexpr qint64 kMaxNumberBytes = 13;         // "-1.23457e+308"
-constexpr qint64 kMaxPointBytes = 3 + 2 * kMaxNumberBytes;
+constexpr qint64 kMaxPointBytes = 4 + 2 * kMaxNumberBytes; // " L x y"
 constexpr qint64 kMaxPathMarkupBytes = 64;
 constexpr qint64 kMaxReservedBytes = 1LL << 30;
 constexpr qint64 kMaxBufferBytes = 0x7FFFFFFFLL - 64; // what a QByteArray can hold
-// The shapes' memory is handed back in about kHandBackSteps steps, each of at least kMinHandBackBytes.
-constexpr qint64 kHandBackSteps = 16;
-constexpr qint64 kMinHandBackBytes = 256 * 1024;
 
-// The shapes lie amid the heap, where free() keeps their pages: handed back
-// to the system while the text grows, the two never add up.
-void handBackFreedMemory()
+// The text's room is written once from front to back: its pages are
+// made ready a stretch at a time ahead of the writing, not each at a fault
+// of its own.
+constexpr qint64 kReadyAheadBytes = 1 << 20;
+
+void makeReady(void* from, size_t bytes)
 {
-#ifdef __GLIBC__
-    malloc_trim(0);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = uintptr_t(from) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(from) + bytes) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(bytes);
 #endif
 }
 
@@ -49,6 +57,70 @@ PolyLineRuns::Point truncated(const PlotPoint& p)
 {
     return {qint64(std::trunc(p.x)), qint64(std::trunc(p.y))};
 }
+
+// How a piece from `first` to `last` of `n` points joins a run of `count`
+// points that ends at `end`, as CPolyLine::Append joins it: as it is, reversed, or not.
+enum class Join { None, AsItIs, Reversed };
+
+Join joining(const PolyLineRuns::Point& end, int count, const PolyLineRuns::Point& first,
+             const PolyLineRuns::Point& last, int n)
+{
+    if (count + n - 1 > CPolyLine::kMaxPoints)
+        return Join::None;
+    if (end == first)
+        return Join::AsItIs;
+    if (end == last)
+        return Join::Reversed;
+    return Join::None;
+}
+
+// Calls f(points, count, lineType, first) for every piece the job gets of
+// `shape`, `first` telling the first piece of a polyline: its polylines,
+// split as CBinaryPolyLineList splits them; or, with `dash` and a line type
+// above 1, its dashes with line type 1, as the shape list's dashing leaves
+// them, each gathered in `dashPoints` in turn.
+template <typename F>
+void forEachJobPiece(const PlotShape& shape, const structDash* dash, std::vector<PlotPoint>& dashPoints, F& f)
+{
+    const auto pieces = [&f](const PlotPoint* pts, long long size, short lineType) {
+        bool first = true;
+        const auto piece = [&f, &first, lineType](const PlotPoint* p, int n) {
+            f(p, n, lineType, first);
+            first = false;
+        };
+        CBinaryPolyLineList::ForEachPieceOf(pts, size, piece);
+    };
+    if (!dash || shape.GetLineType() <= 1) {
+        shape.ForEachPl([&](const PlotPoint* pts, long long size) { pieces(pts, size, shape.GetLineType()); });
+        return;
+    }
+    struct Dashes
+    {
+        std::vector<PlotPoint>& points;
+        const decltype(pieces)& out;
+        void Start(const PlotPoint& p)
+        {
+            Flush();
+            points.push_back(p);
+        }
+        void To(const PlotPoint& p) { points.push_back(p); }
+        void SharpCorner() {}
+        void Flush()
+        {
+            if (!points.empty())
+                out(points.data(), (long long)points.size(), 1);
+            points.clear();
+        }
+    } dashes{dashPoints, pieces};
+    dashPoints.clear();
+    shape.ForEachPl(
+        [&](const PlotPoint* pts, long long size) { PlotShape::WalkDashes(pts, long(size), *dash, dashes); });
+    dashes.Flush();
+}
+
+// What PolyLineRuns::writeUnitsInCm writes, in bytes or UTF-16.
+template <typename Unit>
+Unit* unitsInCm(Unit* out, qint64 units);
 
 // The job text as UTF-8 bytes or as UTF-16, the two written alike.
 template <typename Text>
@@ -62,8 +134,13 @@ struct TextKind<QByteArray>
     static QByteArray ascii(const QString& s) { return s.toLatin1(); }
     static QByteArray fromUtf8(const QByteArray& utf8) { return utf8; }
     static Unit* at(QByteArray& out, int i) { return out.data() + i; }
+    static Unit* copy(Unit* out, const char* ascii, size_t n)
+    {
+        std::memcpy(out, ascii, n);
+        return out + n;
+    }
     static Unit* number(Unit* out, double v) { return PolyLineRuns::writeNumber(out, v); }
-    static Unit* unitsInCm(Unit* out, qint64 units) { return PolyLineRuns::writeUnitsInCm(out, units); }
+    static Unit* unitsInCm(Unit* out, qint64 units) { return ZanSystem::unitsInCm(out, units); }
 };
 
 template <>
@@ -74,16 +151,13 @@ struct TextKind<QString>
     static QString ascii(const QString& s) { return s; }
     static QString fromUtf8(const QByteArray& utf8) { return QString::fromUtf8(utf8); }
     static Unit* at(QString& out, int i) { return reinterpret_cast<char16_t*>(out.data()) + i; }
+    static Unit* copy(Unit* out, const char* ascii, size_t n) { return widened(out, ascii, ascii + n); }
     static Unit* number(Unit* out, double v)
     {
         char digits[32];
         return widened(out, digits, PolyLineRuns::writeNumber(digits, v));
     }
-    static Unit* unitsInCm(Unit* out, qint64 units)
-    {
-        char digits[32];
-        return widened(out, digits, PolyLineRuns::writeUnitsInCm(digits, units));
-    }
+    static Unit* unitsInCm(Unit* out, qint64 units) { return ZanSystem::unitsInCm(out, units); }
     static Unit* widened(Unit* out, const char* from, const char* end)
     {
         for (const char* c = from; c < end; ++c)
@@ -247,113 +321,146 @@ char* PolyLineRuns::writeNumber(char* out, double v)
 
 namespace {
 
-// The four decimals of r / 400 (r below 400, so r * 25 below 10^4), the
-// table of every fraction a plot unit count can leave in cm; `n` digits
-// without trailing zeros.
-struct CmFraction
+constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
+constexpr unsigned kTenThousandths = 10000 / unsigned(Hpgl::kUnitsPerCm); // 1e-4 cm per plot unit
+
+// The digits of `v` (below 10^7), two at a time from the last, into their
+// place.
+template <typename Unit>
+Unit* writeDecimal(Unit* out, unsigned v)
+{
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+    const int n = v >= 1000000 ? 7 : v >= 100000 ? 6 : v >= 10000 ? 5 : v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+    Unit* const end = out + n;
+    Unit* d = end;
+    while (v >= 100) {
+        const unsigned p = (v % 100) * 2;
+        v /= 100;
+        *--d = Unit(pairs[p + 1]);
+        *--d = Unit(pairs[p]);
+    }
+    if (v >= 10) {
+        *--d = Unit(pairs[v * 2 + 1]);
+        *--d = Unit(pairs[v * 2]);
+    } else {
+        *--d = Unit('0' + v);
+    }
+    return end;
+}
+
+// Up to four digits, `n` of them used: written all four, with no loop on the count.
+struct Digits
 {
     char digits[4];
     int n;
+
+    template <typename Unit>
+    Unit* write(Unit* out) const
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = Unit(digits[i]);
+        return out + n;
+    }
 };
 
-struct CmFractions
+constexpr unsigned kTableSize = 10000;
+
+// Every number below 10^4; and for 1 to 4 decimals, every fraction of
+// them without its trailing zeros, in a table of its own (so that the ones
+// in use lie together).
+struct DigitTables
 {
-    CmFraction of[int(Hpgl::kUnitsPerCm)];
-    CmFractions()
+    Digits whole[kTableSize];
+    Digits decimals[5][kTableSize];
+    DigitTables()
     {
-        for (int r = 0; r < int(Hpgl::kUnitsPerCm); ++r) {
-            int v = r * (10000 / int(Hpgl::kUnitsPerCm));
-            for (int i = 3; i >= 0; --i) {
-                of[r].digits[i] = char('0' + v % 10);
-                v /= 10;
+        for (unsigned v = 0; v < kTableSize; ++v) {
+            char text[8];
+            const int n = int(writeDecimal(text, v) - text);
+            std::memcpy(whole[v].digits, text, 4);
+            whole[v].n = n;
+        }
+        for (int kept = 1, size = 10; kept <= 4; ++kept, size *= 10) {
+            for (int v = 0; v < size; ++v) {
+                Digits& d = decimals[kept][v];
+                std::memset(d.digits, '0', sizeof d.digits);
+                int f = v;
+                for (int i = kept - 1; i >= 0; --i) {
+                    d.digits[i] = char('0' + f % 10);
+                    f /= 10;
+                }
+                d.n = kept;
+                while (d.n > 0 && d.digits[d.n - 1] == '0')
+                    --d.n;
             }
-            int n = 4;
-            while (n > 0 && of[r].digits[n - 1] == '0')
-                --n;
-            of[r].n = n;
         }
     }
 };
 
-const CmFractions kCmFractions;
-constexpr size_t kWholeCopy = 8; // bytes copied of a whole part of at most 6 digits
-constexpr qint64 kExactCmLimit = 100000; // cm; from here the integer part alone takes 6 digits
+const DigitTables kDigits;
 
-char* writeDecimal(char* out, unsigned long long v)
+// `tenThousandths` (of a cm, `units` plot units) without its last digits
+// that make up `Drop`, rounded half away from zero. At a tie the double
+// lies on one side of it, or on it (then up, as Qt rounds): the product
+// with the units per cm, exact within fma, tells which.
+template <unsigned Drop, typename Unit>
+Unit* roundedCm(Unit* out, unsigned tenThousandths, unsigned long long units)
 {
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0)
-        *out++ = digits[--n];
+    constexpr unsigned kScale = 10000 / Drop;
+    constexpr int kKept = Drop == 1 ? 4 : Drop == 10 ? 3 : Drop == 100 ? 2 : 1;
+    unsigned q = tenThousandths / Drop;
+    if constexpr (Drop > 1) {
+        const unsigned rest = tenThousandths % Drop;
+        if (rest == Drop / 2)
+            q += std::fma(double(units) * PolyLineRuns::kCmPerUnit, Hpgl::kUnitsPerCm, -double(units)) >= 0;
+        else
+            q += rest > Drop / 2; // no branch on the digits
+    }
+    const unsigned whole = q / kScale; // a carry may widen it: 999.9999 becomes 1000
+    out = whole < kTableSize ? kDigits.whole[whole].write(out) : writeDecimal(out, whole);
+    const Digits& f = kDigits.decimals[kKept][q % kScale];
+    if (f.n > 0) {
+        *out++ = '.';
+        out = f.write(out);
+    }
     return out;
+}
+
+template <typename Unit>
+Unit* unitsInCm(Unit* out, qint64 units)
+{
+    static_assert(10000 % int(Hpgl::kUnitsPerCm) == 0, "a plot unit in cm has at most four decimals");
+    const unsigned long long a = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                           : static_cast<unsigned long long>(units);
+    const unsigned long long whole = a / unsigned(Hpgl::kUnitsPerCm);
+    if (a == 0 || whole >= unsigned(kExactCmLimit)) {
+        char digits[32];
+        const char* end = PolyLineRuns::writeNumber(digits, double(units) * PolyLineRuns::kCmPerUnit);
+        for (const char* c = digits; c < end; ++c)
+            *out++ = Unit(*c);
+        return out;
+    }
+    if (units < 0)
+        *out++ = '-';
+    // The exact value in 1e-4 cm (below 10^9), rounded to the decimals that
+    // 6 significant digits leave.
+    const unsigned tenThousandths = unsigned(a) * kTenThousandths;
+    if (whole < 100)
+        return roundedCm<1>(out, tenThousandths, a);
+    if (whole < 1000)
+        return roundedCm<10>(out, tenThousandths, a);
+    if (whole < 10000)
+        return roundedCm<100>(out, tenThousandths, a);
+    return roundedCm<1000>(out, tenThousandths, a);
 }
 
 } // namespace
 
 char* PolyLineRuns::writeUnitsInCm(char* out, qint64 units)
 {
-    static_assert(10000 % int(Hpgl::kUnitsPerCm) == 0, "a plot unit in cm has at most four decimals");
-    const unsigned long long a = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
-                                           : static_cast<unsigned long long>(units);
-    const unsigned long long whole = a / unsigned(Hpgl::kUnitsPerCm);
-    if (a == 0 || whole >= unsigned(kExactCmLimit))
-        return writeNumber(out, double(units) * kCmPerUnit);
-    // The exact value has at most four decimals: 6 significant digits round
-    // it where the double cannot tell otherwise, except at an exact tie
-    // (1873.625), where the double's own bits decide.
-    const CmFraction& f = kCmFractions.of[a % unsigned(Hpgl::kUnitsPerCm)];
-    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : whole >= 1;
-    const int kept = 6 - wholeDigits; // decimals 6 digits leave (all four below 100)
-    if (units < 0)
-        *out++ = '-';
-    if (f.n <= kept) {
-        if (whole == 0)
-            *out++ = '0';
-        else
-            out = writeDecimal(out, whole);
-        if (f.n > 0) {
-            *out++ = '.';
-            std::memcpy(out, f.digits, sizeof f.digits); // fixed sizes: no library call
-            out += f.n;
-        }
-        return out;
-    }
-    // Rounded to `kept` decimals, half away from zero. At a tie the double
-    // lies on one side of it, or on it (then up, as Qt rounds): the product
-    // with the units per cm, exact within fma, tells which.
-    bool up = f.digits[kept] >= '5';
-    if (f.n == kept + 1 && f.digits[kept] == '5')
-        up = std::fma(double(a) * kCmPerUnit, Hpgl::kUnitsPerCm, -double(a)) >= 0;
-    // The six digits, carried in place (999.9999 becomes 1000).
-    char digits[2 * kWholeCopy] = {};
-    char* const wholeEnd = writeDecimal(digits + 1, whole);
-    std::memcpy(wholeEnd, f.digits, sizeof f.digits);
-    char* first = digits + 1;
-    char* last = wholeEnd + kept - 1;
-    if (up) {
-        char* d = last;
-        while (d >= first && *d == '9')
-            *d-- = '0';
-        if (d < first)
-            *--first = '1';
-        else
-            ++*d;
-    }
-    const char* point = wholeEnd; // a digit carried out in front widens the whole part
-    std::memcpy(out, first, kWholeCopy);
-    out += point - first;
-    while (last >= point && *last == '0')
-        --last;
-    if (last >= point) {
-        *out++ = '.';
-        std::memcpy(out, point, sizeof f.digits);
-        out += last - point + 1;
-    }
-    return out;
+    return unitsInCm(out, units);
 }
 
 void PolyLineRuns::takeShapes(PlotShapeList& shapes)
@@ -387,62 +494,67 @@ void PolyLineRuns::append(const Point* pts, int n, short lineType)
 {
     // The joining of CPolyLine::Append: onto the last run when its last point
     // meets the piece's first (as it is) or last (reversed).
-    if (!m_runs.empty()) {
+    if (!m_runs.empty() && m_runs.back().pen == kImportPen) {
         Run& last = m_runs.back();
-        if (last.pen == kImportPen && last.count + n - 1 <= CPolyLine::kMaxPoints) {
-            const Point end = m_points[last.first + size_t(last.count) - 1];
-            if (end == pts[0]) {
-                m_points.insert(m_points.end(), pts + 1, pts + n);
-                last.count += n - 1;
-                return;
-            }
-            if (end == pts[n - 1]) {
-                for (int i = n - 2; i >= 0; --i)
-                    m_points.push_back(pts[i]);
-                last.count += n - 1;
-                return;
-            }
+        const Point end = m_points[last.first + size_t(last.count) - 1];
+        switch (joining(end, last.count, pts[0], pts[n - 1], n)) {
+        case Join::AsItIs:
+            m_points.insert(m_points.end(), pts + 1, pts + n);
+            last.count += n - 1;
+            return;
+        case Join::Reversed:
+            for (int i = n - 2; i >= 0; --i)
+                m_points.push_back(pts[i]);
+            last.count += n - 1;
+            return;
+        case Join::None:
+            break;
         }
     }
     m_runs.push_back(Run{m_points.size(), n, kImportPen, lineType});
     m_points.insert(m_points.end(), pts, pts + n);
 }
 
-PolyLineRuns::Plan PolyLineRuns::plan(const PlotShapeList& shapes)
+PolyLineRuns::Plan PolyLineRuns::plan(const PlotShapeList& shapes, const structDash* dash)
 {
     // The joining of append, followed on the run ends alone.
     Plan plan;
+    plan.dash = dash;
     Point end = {0, 0};
     int count = 0;
     // Truncation keeps the order: the extents are taken on the floats.
     PlotPoint low = {0, 0};
     PlotPoint high = {0, 0};
-    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s)) {
-        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int n) {
-            if (plan.points == 0)
-                low = high = pts[0];
-            for (int i = 0; i < n; ++i) {
-                low.x = std::min(low.x, pts[i].x);
-                low.y = std::min(low.y, pts[i].y);
-                high.x = std::max(high.x, pts[i].x);
-                high.y = std::max(high.y, pts[i].y);
-            }
-            const Point first = truncated(pts[0]);
-            const Point last = truncated(pts[n - 1]);
-            if (plan.runs > 0 && count + n - 1 <= CPolyLine::kMaxPoints && (end == first || end == last)) {
-                end = end == first ? last : first;
-                count += n - 1;
-                plan.points += n - 1;
-                return;
-            }
-            if (count >= 2)
-                ++plan.paths;
-            ++plan.runs;
-            count = n;
-            end = last;
-            plan.points += n;
-        });
-    }
+    std::vector<PlotPoint> dashPoints;
+    const auto piece = [&](const PlotPoint* pts, int n, short, bool first) {
+        if (first && n >= 2)
+            ++plan.polylines;
+        if (plan.points == 0)
+            low = high = pts[0];
+        for (int i = 0; i < n; ++i) {
+            low.x = std::min(low.x, pts[i].x);
+            low.y = std::min(low.y, pts[i].y);
+            high.x = std::max(high.x, pts[i].x);
+            high.y = std::max(high.y, pts[i].y);
+        }
+        const Point from = truncated(pts[0]);
+        const Point to = truncated(pts[n - 1]);
+        const Join join = plan.runs > 0 ? joining(end, count, from, to, n) : Join::None;
+        if (join != Join::None) {
+            end = join == Join::AsItIs ? to : from;
+            count += n - 1;
+            plan.points += n - 1;
+            return;
+        }
+        if (count >= 2)
+            ++plan.paths;
+        ++plan.runs;
+        count = n;
+        end = to;
+        plan.points += n;
+    };
+    for (PlotShape* s = shapes.Head(); s; s = shapes.Next(s))
+        forEachJobPiece(*s, dash, dashPoints, piece);
     if (count >= 2)
         ++plan.paths;
     const Point least = truncated(low);
@@ -486,7 +598,9 @@ void PolyLineRuns::landOnCanvas()
 }
 
 // The job text as it is written: the header and canvas, then one path after
-// the other, shifted by (dx, dy) before the scaling.
+// the other, shifted by (dx, dy) before the scaling. Paths are written a
+// point at a time at a cursor into room made ahead, so that a path can go on
+// as pieces join it.
 template <typename Text>
 class PolyLineRuns::JobText
 {
@@ -494,6 +608,7 @@ class PolyLineRuns::JobText
     using Unit = typename Kind::Unit;
     static constexpr qint64 kMaxReserved = kMaxReservedBytes / qint64(sizeof(Unit));
     static constexpr qint64 kMaxUnits = kMaxBufferBytes / qint64(sizeof(Unit));
+    static constexpr qint64 kReadyAhead = kReadyAheadBytes / qint64(sizeof(Unit));
 
 public:
     JobText(double sx, double sy, qint64 dx, qint64 dy, qint64 maxTextChars)
@@ -525,65 +640,123 @@ public:
         Kind::append(m_out, "\"");
         m_withPaths = paths > 0;
         Kind::append(m_out, m_withPaths ? ">\n   <object>\n" : "/>\n");
+        // From here on at the cursor, into the room reserved (pages never
+        // written cost no memory).
+        m_at = m_out.size();
+        makeRoom(m_out.capacity());
     }
 
-    // False when the path texts would pass their limit.
-    bool path(const Point* p, int count, short pen, short lineType)
+    // A new polyline of `pen` and `lineType`: its colour, which one of a
+    // pen outside the table takes from the polyline before, also when it
+    // has no path.
+    void run(short pen, short lineType)
     {
         const int index = CBinaryPolyLineList::penIndexOf(pen, lineType);
+        if (index == m_colourIndex && index < CBinaryPolyLineList::kPenCount)
+            return; // the colour of the polyline before
         const QColor colour = index < CBinaryPolyLineList::kPenCount
                                   ? CBinaryPolyLineList::pen(index).color()
                                   : (m_previous.isValid() ? m_previous : QColor(0, 0, 0));
         m_previous = colour;
+        const std::string tag = "    <path color=\""
+            + (colour.isValid() ? colour.name() : QStringLiteral("#000000")).toStdString() + "\">";
+        m_pathTag.assign(tag.begin(), tag.end());
+        m_colourIndex = index;
+    }
+
+    // The polyline's path, from `p`; false when the path texts would pass their limit.
+    bool pathFrom(const Point& p)
+    {
+        Unit* out = room(qint64(m_pathTag.size()) + kMaxPointBytes);
+        out = std::copy(m_pathTag.begin(), m_pathTag.end(), out);
+        Unit* const text = out;
+        *out++ = 'M';
+        return point(text, out, p);
+    }
+
+    // The path drawn on to `p`; false as pathFrom.
+    bool to(const Point& p)
+    {
+        Unit* const text = room(kMaxPointBytes);
+        Unit* out = text;
+        *out++ = ' ';
+        *out++ = 'L';
+        return point(text, out, p);
+    }
+
+    void endPath()
+    {
+        static const Unit end[] = {'<', '/', 'p', 'a', 't', 'h', '>', '\n'};
+        m_at = std::copy(end, end + sizeof(end) / sizeof(Unit), room(sizeof(end) / sizeof(Unit))) - m_base;
+    }
+
+    // A whole polyline of `count` points; false as pathFrom.
+    bool path(const Point* p, int count, short pen, short lineType)
+    {
+        run(pen, lineType);
         if (count < 2)
             return true;
-        if (m_colourName.isEmpty() || m_colourIndex != index || index >= CBinaryPolyLineList::kPenCount) {
-            m_colourName = Kind::ascii(colour.isValid() ? colour.name() : QStringLiteral("#000000"));
-            m_colourIndex = index;
-        }
-        Kind::append(m_out, "    <path color=\"");
-        m_out += m_colourName;
-        Kind::append(m_out, "\">");
-        // Written in place: room for the longest text the path can take.
-        const int textStart = m_out.size();
-        const qint64 room = qint64(count) * kMaxPointBytes;
-        if (m_out.capacity() - textStart < room)
-            m_out.reserve(int(std::min<qint64>(2 * qint64(textStart) + room, kMaxUnits)));
-        m_out.resize(int(textStart + room));
-        Unit* const text = Kind::at(m_out, textStart);
-        Unit* end = text;
-        for (int i = 0; i < count; ++i) {
-            if (i == 0) {
-                *end++ = 'M';
-            } else {
-                *end++ = ' ';
-                *end++ = 'L';
-            }
-            *end++ = ' ';
-            end = coordinate(end, p[i].x + m_dx, m_sx, m_xInCm);
-            *end++ = ' ';
-            end = coordinate(end, p[i].y + m_dy, m_sy, m_yInCm);
-            if (end - text > m_textLeft) {
-                m_out = Text();
+        if (!pathFrom(p[0]))
+            return false;
+        for (int i = 1; i < count; ++i)
+            if (!to(p[i]))
                 return false;
-            }
-        }
-        m_out.resize(textStart + int(end - text));
-        m_textLeft -= end - text;
-        Kind::append(m_out, "</path>\n");
+        endPath();
         return true;
     }
 
     void finish(Text& job)
     {
+        static const char objectEnd[] = "   </object>\n  </canvas>\n";
+        static const char bodyEnd[] = " </jobBody>\n</plotJob>\n";
+        Unit* out = room(sizeof(objectEnd) + sizeof(bodyEnd));
         if (m_withPaths)
-            Kind::append(m_out, "   </object>\n  </canvas>\n");
-        Kind::append(m_out, " </jobBody>\n</plotJob>\n");
+            out = Kind::copy(out, objectEnd, sizeof(objectEnd) - 1);
+        out = Kind::copy(out, bodyEnd, sizeof(bodyEnd) - 1);
+        m_out.resize(int(out - m_base));
         m_out.squeeze();
         job = std::move(m_out);
     }
 
 private:
+    // The cursor, with room for `units` more.
+    Unit* room(qint64 units)
+    {
+        if (m_at + units > m_ready) {
+            if (m_out.size() - m_at < units)
+                makeRoom(std::min<qint64>(2 * qint64(m_out.size()) + units, kMaxUnits));
+            const qint64 ready = std::min<qint64>(m_at + units + kReadyAhead, m_out.size());
+            if (ready > m_ready)
+                makeReady(m_base + m_ready, size_t(ready - m_ready) * sizeof(Unit));
+            m_ready = ready;
+        }
+        return m_base + m_at;
+    }
+
+    void makeRoom(qint64 units)
+    {
+        m_out.resize(int(units));
+        m_base = Kind::at(m_out, 0);
+        m_ready = std::min<qint64>(m_ready, m_at);
+    }
+
+    // " x y" of `p` at `out`, the path text from `text`.
+    bool point(Unit* text, Unit* out, const Point& p)
+    {
+        *out++ = ' ';
+        out = coordinate(out, p.x + m_dx, m_sx, m_xInCm);
+        *out++ = ' ';
+        out = coordinate(out, p.y + m_dy, m_sy, m_yInCm);
+        m_textLeft -= out - text;
+        if (m_textLeft < 0) {
+            m_out = Text();
+            m_base = nullptr;
+            return false;
+        }
+        m_at = out - m_base;
+        return true;
+    }
+
     // The scaled coordinate; in cm from the integer when the scale is 1.
     static Unit* coordinate(Unit* out, qint64 units, double scale, bool inCm)
     {
@@ -599,10 +772,13 @@ private:
     qint64 m_textLeft;
     const qint64 m_maxTextChars;
     Text m_out;
+    Unit* m_base = nullptr;
+    qint64 m_at = 0;
+    qint64 m_ready = 0; // the room up to here has its pages
     bool m_withPaths = false;
     QColor m_previous;
     int m_colourIndex = -1;
-    Text m_colourName;
+    std::basic_string<Unit> m_pathTag; // the path's start tag, with its colour
 };
 
 bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 maxPaths, qint64 maxTextChars,
@@ -616,20 +792,10 @@ bool PolyLineRuns::writeJob(const QString& name, double sx, double sy, qint64 ma
             return false;
     JobText<QByteArray> text(sx, sy, 0, 0, maxTextChars);
     text.begin(name, completeHeader, area(), paths, qint64(m_points.size()));
-    if (!writeRuns(text, m_runs.size()))
-        return false;
-    text.finish(job);
-    return true;
-}
-
-template <typename Text>
-bool PolyLineRuns::writeRuns(JobText<Text>& text, size_t n) const
-{
-    for (size_t i = 0; i < n; ++i) {
-        const Run& r = m_runs[i];
+    for (const Run& r : m_runs)
         if (!text.path(points(r), r.count, r.pen, r.lineType))
             return false;
-    }
+    text.finish(job);
     return true;
 }
 
@@ -673,45 +839,55 @@ bool PolyLineRuns::writeShapes(PlotShapeList& shapes, const Plan& plan, const QS
     }
     JobText<Text> text(sx, sy, dx, dy, maxTextChars);
     text.begin(name, completeHeader, a, plan.paths, plan.points);
-    // Only the run still open is held: a finished one is written at once.
-    PolyLineRuns open;
+    // Only the end of the run still open is held: its path goes on as
+    // pieces join it, and ends when one does not.
+    int count = 0;
+    Point end = {0, 0};
     bool written = true;
-    qint64 freed = 0;
-    const qint64 handBackStep = std::max(kMinHandBackBytes, plan.points * qint64(sizeof(PlotPoint)) / kHandBackSteps);
+    const auto add = [&](const PlotPoint& p) {
+        if (count == 1 && !text.pathFrom(end))
+            return false;
+        end = truncated(p);
+        ++count;
+        return text.to(end);
+    };
+    const auto piece = [&](const PlotPoint* pts, int n, short lineType, bool) {
+        if (!written)
+            return;
+        const Point from = truncated(pts[0]);
+        const Point to = truncated(pts[n - 1]);
+        const Join join = count > 0 ? joining(end, count, from, to, n) : Join::None;
+        if (join == Join::Reversed) {
+            for (int i = n - 2; i >= 0 && written; --i)
+                written = add(pts[i]);
+            return;
+        }
+        int i = 1;
+        if (join == Join::None) {
+            if (count >= 2)
+                text.endPath();
+            text.run(kImportPen, lineType);
+            count = 1;
+            end = from;
+        }
+        for (; i < n && written; ++i)
+            written = add(pts[i]);
+    };
+    // Each shape goes as soon as it is written. Its memory stays with the
+    // heap, for the shapes of the next file: handed back to the system, it
+    // would cost a page fault per 4 kB again.
+    std::vector<PlotPoint> dashPoints;
     while (PlotShape* head = shapes.Head()) {
         shapes.GoOut(head);
         std::unique_ptr<PlotShape> s(head);
-        CBinaryPolyLineList::ForEachPiece(*s, [&](const PlotPoint* pts, int count) {
-            if (!written)
-                return;
-            open.appendPiece(pts, count, s->GetLineType());
-            if (open.m_runs.size() > 1) {
-                written = open.writeRuns(text, open.m_runs.size() - 1);
-                open.keepLastRun();
-            }
-        });
+        forEachJobPiece(*s, plan.dash, dashPoints, piece);
         if (!written)
             return false;
-        freed += s->GetTolPtNum() * qint64(sizeof(PlotPoint)) + s->GetPlNum() * qint64(sizeof(long long));
-        s.reset();
-        if (freed > handBackStep) {
-            handBackFreedMemory();
-            freed = 0;
-        }
     }
-    if (!open.writeRuns(text, open.m_runs.size()))
-        return false;
-    handBackFreedMemory();
+    if (count >= 2)
+        text.endPath();
     text.finish(job);
     return true;
-}
-
-void PolyLineRuns::keepLastRun()
-{
-    Run last = m_runs.back();
-    m_points.erase(m_points.begin(), m_points.begin() + std::ptrdiff_t(last.first));
-    last.first = 0;
-    m_runs.assign(1, last);
 }
 
 } // namespace ZanSystem

@@ -42,7 +42,9 @@ public:
 
     // What the joined polylines of a shape list come to, counted without
     // joining them: runs (polylines), paths (runs of 2 points or more),
-    // points, and the extents of the points.
+    // points, and the extents of the points; the shapes' polylines of 2
+    // points or more before joining and splitting; and the dash pattern, if
+    // any, by which they are written.
     struct Plan
     {
         size_t runs = 0;
@@ -52,8 +54,13 @@ public:
         qint64 minY = 0;
         qint64 maxX = 0;
         qint64 maxY = 0;
+        qint64 polylines = 0;
+        const structDash* dash = nullptr;
     };
-    static Plan plan(const PlotShapeList& shapes);
+    // With `dash`, each shape of line type above 1 counts (and is written)
+    // as its dashes of line type 1 would, which PlotShapeList::DashLineTypes
+    // puts in its place; CanDash must hold for them.
+    static Plan plan(const PlotShapeList& shapes, const structDash* dash = nullptr);
 
     // The text takeShapes, landOnCanvas and writeJob give, with each shape
     // taken out and deleted as its paths are written, so that the drawing's
@@ -101,13 +108,10 @@ private:
     static bool writeShapes(PlotShapeList& shapes, const Plan& plan, const QString& name, double sx, double sy,
                             qint64 maxPaths, qint64 maxTextChars, const HeaderCompletion& completeHeader, Text& job);
 
+    class PieceJoiner;
+
     void appendPiece(const PlotPoint* pts, int count, short lineType);
     void append(const Point* pts, int n, short lineType);
-    // The first `n` runs into `text`; false when it refuses one.
-    template <typename Text>
-    bool writeRuns(JobText<Text>& text, size_t n) const;
-    // Drops every run but the last, whose points move to the front.
-    void keepLastRun();
 
     std::vector<Point> m_points;
     std::vector<Run> m_runs;

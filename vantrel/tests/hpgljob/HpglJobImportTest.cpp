@@ -82,6 +82,19 @@ TEST(HpglJobImport, DrawingsTooLargeForAPlotJobAreRefused)
     EXPECT_TRUE(job.isNull());
 }
 
+// A marker drawn under line types is mostly dashes: one whose dashes pass a
+// million paths is still a plot job.
+TEST(HpglJobImport, MarkersOfMillionsOfDashesArePlotJobs)
+{
+    QByteArray job;
+    QString error;
+    // 4.5 km of 3 mm dashes with 1 mm gaps.
+    ASSERT_TRUE(HpglJobImport::importText(QStringLiteral("LT2;PU0,0;PD0,180000000;"), QStringLiteral("dashes.plt"), 1,
+                                          1, nullptr, job, error))
+        << qPrintable(error);
+    EXPECT_GT(job.count("<path "), 1125000);
+}
+
 // A file is interpreted as it is read, a block at a time: every command that
 // a block's edge cuts, wherever it cuts it, and pen commands longer than
 // several blocks, come out as from the same text held whole.
