@@ -64,11 +64,15 @@ void pushNumber(ParseState& st, double value)
 
 void pushSymbol(ParseState& st, TextIterator first, TextIterator last)
 {
-    // The grammar's name rule matches at least one character.
-    const int start = st.from.at(int(first - st.begin));
-    const int end = st.to.at(int(last - st.begin) - 1);
+    // The name is all the entered text between its delimiters but white
+    // space at its edges: a group separator there, which the prepared text
+    // left out, belongs to it as one inside it does ("Brustw.").
+    const int i = int(first - st.begin);
+    const int j = int(last - st.begin);
+    const int start = i > 0 ? st.to.at(i - 1) : 0;
+    const int end = j < st.from.size() ? st.from.at(j) : st.entered->size();
     ElementEquation* node = new ElementEquation;
-    node->setSymbolName(st.entered->mid(start, end - start));
+    node->setSymbolName(st.entered->mid(start, end - start).trimmed());
     st.push(node, 1);
 }
 

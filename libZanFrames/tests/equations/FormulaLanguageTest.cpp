@@ -2,6 +2,7 @@
 
 #include "Frames/ElementEquation.h"
 #include "Frames/FrameMeasurementChart.h"
+#include "Frames/StoredFormulaText.h"
 #include "Frames/TreeEquations.h"
 
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace ZanSystem;
 using FramesTest::TestDocument;
@@ -435,4 +437,80 @@ TEST_F(FormulaTest, ReferencesAndMentions)
     EXPECT_EQ(levels, (QListEx<BaseFrame*>{b, a}));
     EXPECT_TRUE(tree->mentions(b));
     EXPECT_FALSE(tree->mentions(spaced));
+}
+
+// Abbreviated names end or start with what one locale or the other takes
+// for a group separator: each beside a measurement named without it, typed,
+// shown, stored and shown again, a formula names the measurement typed.
+TEST_F(FormulaTest, NamesKeepGroupSeparatorsAtTheirEdges)
+{
+    const struct
+    {
+        const char* name;
+        double measure;
+    } charts[] = {{"Brustw.", 50.0}, {"Brustw", 70.0}, {".b", 11.0}, {"b.", 13.0}, {",b", 17.0},
+                  {"b,", 19.0},      {"a.b", 23.0},    {"a,b", 29.0}, {"ab", 31.0}, {"..b,,", 37.0}};
+    for (const auto& c : charts)
+        doc.set()->newMeasurementChart(QString::fromUtf8(c.name))->getMeasureBySizes()->values =
+            QListEx<double>{c.measure};
+    const struct
+    {
+        const char* typed; // between the brackets
+        const char* name;  // of the measurement meant
+    } cases[] = {{"Brustw.", "Brustw."}, {"Brustw", "Brustw"}, {" Brustw. ", "Brustw."}, {".b", ".b"},
+                 {" .b", ".b"},          {"b.", "b."},         {",b", ",b"},             {"b,", "b,"},
+                 {"b", "b"},             {"a.b", "a.b"},       {"a,b", "a,b"},           {"ab", "ab"},
+                 {"..b,,", "..b,,"},     {"\t. b ", ".b"}};
+    const auto named = [](TreeEquations* tree) {
+        QListEx<BaseFrame*> found;
+        tree->addReferencesInList(found);
+        return (found.size() == 1 ? found.first()->name() : QStringLiteral("(%1 found)").arg(found.size()))
+            .toStdString();
+    };
+    for (const QLocale& locale : {kComma, QLocale::c()}) {
+        LocaleScope scope(locale);
+        for (const auto& c : cases) {
+            const QString typed = QStringLiteral("Measure(%1) + 1").arg(QString::fromUtf8(c.typed));
+            const std::string name = c.name;
+            SCOPED_TRACE((locale.name() + QStringLiteral(": ") + typed).toStdString());
+            auto tree = parse(typed);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(named(tree.get()), name);
+            const QString shown = tree->toString();
+            EXPECT_EQ(shown.toStdString(), "Measure(" + name + ") + 1");
+            auto again = parse(shown);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(named(again.get()), name);
+
+            std::unique_ptr<TreeEquations> read;
+            {
+                const StoredFormulaText stored;
+                read = parse(tree->toString());
+            }
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(named(read.get()), name);
+            auto shownAgain = parse(read->toString());
+            ASSERT_NE(shownAgain, nullptr);
+            EXPECT_EQ(named(shownAgain.get()), name);
+        }
+    }
+
+    // Numbers beside such names still read with their group separators.
+    const struct
+    {
+        bool comma; // the German locale, else the C locale
+        const char* text;
+        double value;
+    } numbers[] = {
+        {true, "Measure(Brustw.) + 1.234,5", 50.0 + 1234.5}, {true, "Measure(.b) * 1.000", 11000.0},
+        {true, "1.000 * Measure(b,)", 19000.0},              {false, "Measure(b,) + 1,234.5", 1253.5},
+        {false, "Measure(,b) * 1,000", 17000.0},             {false, "1,000 * Measure(b.)", 13000.0},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        LocaleScope scope(n.comma ? kComma : QLocale::c());
+        auto tree = parse(QString::fromUtf8(n.text));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->evaluate(0), n.value);
+    }
 }
