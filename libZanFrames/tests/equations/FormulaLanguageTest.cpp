@@ -514,3 +514,75 @@ TEST_F(FormulaTest, NamesKeepGroupSeparatorsAtTheirEdges)
         EXPECT_EQ(tree->evaluate(0), n.value);
     }
 }
+
+// A constant beyond a double, or one that no double holds in another unit
+// than the one it is typed in, is refused where it is typed; one near the
+// range is shown in every unit and reads back to its value.
+TEST_F(FormulaTest, ConstantsBeyondTheRangeAreRefusedAndThoseNearItComeBack)
+{
+    const LengthUnit& cm = LengthUnit::centimeter;
+    const LengthUnit& mm = LengthUnit::millimeter;
+    const LengthUnit& inch = LengthUnit::inch;
+    const struct
+    {
+        std::string text;
+        const LengthUnit& unit; // typed in
+        bool accepted;
+    } cases[] = {
+        {"Measure(a) + 1e999", cm, false},
+        {"Measure(a) + -1e999", cm, false},
+        {"Measure(a) * -1e999", inch, false},        // a factor
+        {"Measure(a) * 1e99999999999", cm, false},   // its exponent beyond an int
+        {"Measure(a) + 1" + std::string(400, '0'), mm, false},
+        {"Measure(a) - 1e308", cm, false},           // 1e309 mm
+        {"Measure(a) + 1.8e307", cm, false},         // 1.8e308 mm
+        {"Measure(a) + 1e308", inch, false},         // 2.54e308 cm
+        {"Measure(a) + 1.7e308", inch, false},
+        {"Measure(a) + 1.8e308", mm, false},
+        {"Measure(a) - 1e307", cm, true},
+        {"Measure(a) + 1.7e307", cm, true},          // 1.7e308 mm
+        {"Measure(a) - 1.7976931348623158e307", cm, true}, // the largest double in mm
+        {"Measure(a) - 1.797693134862316e307", cm, false}, // the next one
+        {"Measure(a) + 1.7e308", mm, true},
+        {"Measure(a) + 7e307", inch, false},         // 1.778e309 mm
+        {"Measure(a) + 7e306", inch, true},          // 1.778e308 mm
+        {"Measure(a) * 1.7e308", inch, true},        // a factor is the same in every unit
+        {"1" + std::string(308, '0') + " * Measure(a)", mm, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " typed in " + c.unit.symbol);
+        std::unique_ptr<TreeEquations> tree;
+        {
+            LocaleScope scope(kDot, c.unit);
+            EXPECT_NO_THROW(tree = parse(QString::fromStdString(c.text)));
+        }
+        if (!c.accepted) {
+            EXPECT_EQ(tree, nullptr);
+            continue;
+        }
+        ASSERT_NE(tree, nullptr);
+        const ElementEquation* constant =
+            tree->root()->right()->contents() == ContentNumber ? tree->root()->right() : tree->root()->left();
+        for (const LengthUnit* unit : {&cm, &mm, &inch}) {
+            SCOPED_TRACE(std::string("shown in ") + unit->symbol);
+            LocaleScope scope(kDot, *unit);
+            const QString shown = tree->toString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("inf")) || shown.contains(QStringLiteral("nan")));
+            auto again = parse(shown);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->toString().toStdString(), shown.toStdString());
+            const ElementEquation* read =
+                again->root()->right()->contents() == ContentNumber ? again->root()->right() : again->root()->left();
+            EXPECT_NEAR(read->value(), constant->value(), 1e-14 * std::fabs(constant->value()));
+        }
+    }
+
+    // Nor does a program's constant beyond the range become text.
+    LocaleScope scope(kDot);
+    auto sum = parse(QStringLiteral("Measure(a) + 1"));
+    ASSERT_NE(sum, nullptr);
+    for (double beyond : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        sum->root()->right()->setValue(beyond);
+        EXPECT_THROW(sum->toString(), AssertionError);
+    }
+}
