@@ -109,6 +109,9 @@ QString ElementEquation::toString() const
 {
     switch (m_contents) {
     case ContentNumber:
+        // No text holds "inf" or "nan": such a constant is refused where it
+        // is typed or read.
+        FRAMES_CHECK(StoredFormulaText::fitsEveryUnit(m_value, m_unit == UnitLength), kSource);
         return StoredFormulaText::constantText(m_value, m_unit == UnitLength);
     case ContentMeasure:
     case ContentLevel: {

@@ -54,4 +54,17 @@ QString StoredFormulaText::constantText(double value, bool length)
     return numberLocale().formatNumber(rounded(unit.fromCentimeter(value), FramesConstants::kShownConstantDigits));
 }
 
+bool StoredFormulaText::fitsEveryUnit(double value, bool length)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (!length)
+        return true;
+    for (const LengthUnit* unit : {&LengthUnit::millimeter, &LengthUnit::inch}) {
+        if (!std::isfinite(unit->fromCentimeter(value)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace ZanSystem

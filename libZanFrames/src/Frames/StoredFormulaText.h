@@ -24,6 +24,9 @@ public:
     // another unit; then at most 15 significant digits, so that the
     // conversion's rounding does not show.
     static QString constantText(double value, bool length);
+    // Whether a constant, a length given in centimetres, is a finite number
+    // in every unit its text may be shown in.
+    static bool fitsEveryUnit(double value, bool length);
 };
 
 } // namespace ZanSystem

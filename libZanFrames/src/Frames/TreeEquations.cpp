@@ -18,6 +18,7 @@
 #include <boost/spirit/include/classic_functor_parser.hpp>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -64,11 +65,15 @@ void pushNumber(ParseState& st, double value)
 
 void pushSymbol(ParseState& st, TextIterator first, TextIterator last)
 {
-    // The grammar's name rule matches at least one character.
-    const int start = st.from.at(int(first - st.begin));
-    const int end = st.to.at(int(last - st.begin) - 1);
+    // The name is all the entered text between its delimiters but white
+    // space at its edges: a group separator there, which the prepared text
+    // left out, belongs to it as one inside it does ("Brustw.").
+    const int i = int(first - st.begin);
+    const int j = int(last - st.begin);
+    const int start = i > 0 ? st.to.at(i - 1) : 0;
+    const int end = j < st.from.size() ? st.from.at(j) : st.entered->size();
     ElementEquation* node = new ElementEquation;
-    node->setSymbolName(st.entered->mid(start, end - start));
+    node->setSymbolName(st.entered->mid(start, end - start).trimmed());
     st.push(node, 1);
 }
 
@@ -115,38 +120,84 @@ void doNegate(ParseState& st)
 
 namespace sp = boost::spirit::classic;
 
-// The double nearest to a number's text, whatever the process locale; false
-// when the text is not one number as a whole.
-bool nearestDouble(TextIterator first, TextIterator last, double& value)
+// The double nearest to a number's text, whatever the process locale.
+double nearestDouble(TextIterator first, TextIterator last)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    std::string text;
-    text.reserve(std::size_t(last - first));
-    for (TextIterator i = first; i != last; ++i) {
-        if (*i > 0x7f)
-            return false;
-        text += char(*i);
-    }
-    char* stop = nullptr;
-    value = strtod_l(text.c_str(), &stop, cLocale);
-    return stop == text.c_str() + text.size();
+    const std::string text(first, last);
+    return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
-// Spirit's real parser says which text is a number, but the value it
-// computes digit by digit can be off in the last bits: the matched text
-// is converted once more.
+bool isDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+TextIterator digitsEnd(TextIterator i, TextIterator last)
+{
+    while (i != last && isDigit(*i))
+        ++i;
+    return i;
+}
+
+// The end of the real number that starts at `first`, or `first` when none
+// does: an optional sign, digits with an optional point and fraction
+// (digits on one side at least), then optionally 'e' and a signed integer
+// exponent; an 'e' without exponent digits makes no number. This is the
+// form of Spirit's real parser, read here so that a number too large for
+// a double is seen as a number, not taken for a name.
+TextIterator realNumberEnd(TextIterator first, TextIterator last)
+{
+    TextIterator i = first;
+    if (i != last && (*i == L'+' || *i == L'-'))
+        ++i;
+    const TextIterator integer = i;
+    i = digitsEnd(i, last);
+    bool digits = i != integer;
+    if (i != last && *i == L'.') {
+        const TextIterator fraction = i + 1;
+        const TextIterator end = digitsEnd(fraction, last);
+        if (digits || end != fraction) {
+            digits = true;
+            i = end;
+        }
+    }
+    if (!digits)
+        return first;
+    if (i != last && *i == L'e') {
+        TextIterator exponent = i + 1;
+        if (exponent != last && (*exponent == L'+' || *exponent == L'-'))
+            ++exponent;
+        const TextIterator end = digitsEnd(exponent, last);
+        if (end == exponent)
+            return first;
+        i = end;
+    }
+    return i;
+}
+
+// A number's value is the double nearest to its text; one beyond a double
+// refuses the whole text, so that no formula holds "inf".
 struct NumberText
 {
     typedef double result_t;
+
+    ParseState* state;
 
     template <typename ScannerT>
     std::ptrdiff_t operator()(const ScannerT& scan, double& value) const
     {
         const TextIterator first = scan.first;
-        const auto hit = sp::real_p.parse(scan);
-        if (!hit || !nearestDouble(first, scan.first, value))
+        const TextIterator end = realNumberEnd(first, scan.last);
+        if (end == first)
             return -1;
-        return std::ptrdiff_t(hit.length());
+        value = nearestDouble(first, end);
+        if (!std::isfinite(value)) {
+            state->broken = true;
+            return -1;
+        }
+        scan.first = end;
+        return std::ptrdiff_t(end - first);
     }
 };
 
@@ -182,7 +233,7 @@ struct FormulaGrammar : public sp::grammar<FormulaGrammar>
                                    | (sp::ch_p(L'-') >> term)[binary(ContentSubtraction)]);
             term = factor >> *((sp::ch_p(L'*') >> factor)[binary(ContentMultiplication)]
                                | (sp::ch_p(L'/') >> factor)[binary(ContentDivision)]);
-            factor = sp::functor_parser<NumberText>()[([&st](double v) { pushNumber(st, v); })]
+            factor = sp::functor_parser<NumberText>(NumberText{&st})[([&st](double v) { pushNumber(st, v); })]
                 | (sp::str_p(measureFirst, measureLast) >> L'(' >> name >> L')')[variable(ContentMeasure)]
                 | (sp::str_p(levelFirst, levelLast) >> L'(' >> name >> L')')[variable(ContentLevel)]
                 | name
@@ -262,6 +313,15 @@ QString preparedText(const QString& text, QVector<int>& from, QVector<int>& to)
     return QString::fromUcs4(chars.constData(), chars.size());
 }
 
+bool constantsFit(const ElementEquation* node)
+{
+    if (!node)
+        return true;
+    if (node->contents() == ContentNumber)
+        return StoredFormulaText::fitsEveryUnit(node->value(), node->implicitUnit() == UnitLength);
+    return constantsFit(node->left()) && constantsFit(node->right());
+}
+
 } // namespace
 
 TreeEquations::TreeEquations() : m_root(new ElementEquation) {}
@@ -316,7 +376,17 @@ TreeEquations* TreeEquations::parse(const QString& text, FrameSet* set, bool det
             throw;
         }
     }
+    // A length typed in one unit may be beyond a double in another.
+    if (!tree->constantsFitEveryUnit()) {
+        delete tree;
+        return nullptr;
+    }
     return tree;
+}
+
+bool TreeEquations::constantsFitEveryUnit() const
+{
+    return constantsFit(m_root);
 }
 
 QString TreeEquations::toString() const

@@ -48,6 +48,8 @@ private:
     explicit TreeEquations(ElementEquation* root);
     static bool fullyDefined(TreeEquations* formula, QSet<const TreeEquations*>& onPath,
                              QSet<const TreeEquations*>& defined);
+    // False when a constant has no finite text in some unit.
+    bool constantsFitEveryUnit() const;
 
     ElementEquation* m_root;
 };

@@ -28,6 +28,7 @@ void TreeEquations::fromJson(const XJsonObject& json, FrameSet* set)
     // The tree form holds centimetres: marking the units converts nothing.
     const StoredFormulaText stored;
     m_root->determineImplicitUnit(UnitLength);
+    FRAMES_CHECK(constantsFitEveryUnit(), kSource);
 }
 
 } // namespace ZanSystem

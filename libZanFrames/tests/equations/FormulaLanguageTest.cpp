@@ -2,6 +2,7 @@
 
 #include "Frames/ElementEquation.h"
 #include "Frames/FrameMeasurementChart.h"
+#include "Frames/StoredFormulaText.h"
 #include "Frames/TreeEquations.h"
 
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace ZanSystem;
 using FramesTest::TestDocument;
@@ -435,4 +437,152 @@ TEST_F(FormulaTest, ReferencesAndMentions)
     EXPECT_EQ(levels, (QListEx<BaseFrame*>{b, a}));
     EXPECT_TRUE(tree->mentions(b));
     EXPECT_FALSE(tree->mentions(spaced));
+}
+
+// Abbreviated names end or start with what one locale or the other takes
+// for a group separator: each beside a measurement named without it, typed,
+// shown, stored and shown again, a formula names the measurement typed.
+TEST_F(FormulaTest, NamesKeepGroupSeparatorsAtTheirEdges)
+{
+    const struct
+    {
+        const char* name;
+        double measure;
+    } charts[] = {{"Brustw.", 50.0}, {"Brustw", 70.0}, {".b", 11.0}, {"b.", 13.0}, {",b", 17.0},
+                  {"b,", 19.0},      {"a.b", 23.0},    {"a,b", 29.0}, {"ab", 31.0}, {"..b,,", 37.0}};
+    for (const auto& c : charts)
+        doc.set()->newMeasurementChart(QString::fromUtf8(c.name))->getMeasureBySizes()->values =
+            QListEx<double>{c.measure};
+    const struct
+    {
+        const char* typed; // between the brackets
+        const char* name;  // of the measurement meant
+    } cases[] = {{"Brustw.", "Brustw."}, {"Brustw", "Brustw"}, {" Brustw. ", "Brustw."}, {".b", ".b"},
+                 {" .b", ".b"},          {"b.", "b."},         {",b", ",b"},             {"b,", "b,"},
+                 {"b", "b"},             {"a.b", "a.b"},       {"a,b", "a,b"},           {"ab", "ab"},
+                 {"..b,,", "..b,,"},     {"\t. b ", ".b"}};
+    const auto named = [](TreeEquations* tree) {
+        QListEx<BaseFrame*> found;
+        tree->addReferencesInList(found);
+        return (found.size() == 1 ? found.first()->name() : QStringLiteral("(%1 found)").arg(found.size()))
+            .toStdString();
+    };
+    for (const QLocale& locale : {kComma, QLocale::c()}) {
+        LocaleScope scope(locale);
+        for (const auto& c : cases) {
+            const QString typed = QStringLiteral("Measure(%1) + 1").arg(QString::fromUtf8(c.typed));
+            const std::string name = c.name;
+            SCOPED_TRACE((locale.name() + QStringLiteral(": ") + typed).toStdString());
+            auto tree = parse(typed);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(named(tree.get()), name);
+            const QString shown = tree->toString();
+            EXPECT_EQ(shown.toStdString(), "Measure(" + name + ") + 1");
+            auto again = parse(shown);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(named(again.get()), name);
+
+            std::unique_ptr<TreeEquations> read;
+            {
+                const StoredFormulaText stored;
+                read = parse(tree->toString());
+            }
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(named(read.get()), name);
+            auto shownAgain = parse(read->toString());
+            ASSERT_NE(shownAgain, nullptr);
+            EXPECT_EQ(named(shownAgain.get()), name);
+        }
+    }
+
+    // Numbers beside such names still read with their group separators.
+    const struct
+    {
+        bool comma; // the German locale, else the C locale
+        const char* text;
+        double value;
+    } numbers[] = {
+        {true, "Measure(Brustw.) + 1.234,5", 50.0 + 1234.5}, {true, "Measure(.b) * 1.000", 11000.0},
+        {true, "1.000 * Measure(b,)", 19000.0},              {false, "Measure(b,) + 1,234.5", 1253.5},
+        {false, "Measure(,b) * 1,000", 17000.0},             {false, "1,000 * Measure(b.)", 13000.0},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        LocaleScope scope(n.comma ? kComma : QLocale::c());
+        auto tree = parse(QString::fromUtf8(n.text));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->evaluate(0), n.value);
+    }
+}
+
+// A constant beyond a double, or one that no double holds in another unit
+// than the one it is typed in, is refused where it is typed; one near the
+// range is shown in every unit and reads back to its value.
+TEST_F(FormulaTest, ConstantsBeyondTheRangeAreRefusedAndThoseNearItComeBack)
+{
+    const LengthUnit& cm = LengthUnit::centimeter;
+    const LengthUnit& mm = LengthUnit::millimeter;
+    const LengthUnit& inch = LengthUnit::inch;
+    const struct
+    {
+        std::string text;
+        const LengthUnit& unit; // typed in
+        bool accepted;
+    } cases[] = {
+        {"Measure(a) + 1e999", cm, false},
+        {"Measure(a) + -1e999", cm, false},
+        {"Measure(a) * -1e999", inch, false},        // a factor
+        {"Measure(a) * 1e99999999999", cm, false},   // its exponent beyond an int
+        {"Measure(a) + 1" + std::string(400, '0'), mm, false},
+        {"Measure(a) - 1e308", cm, false},           // 1e309 mm
+        {"Measure(a) + 1.8e307", cm, false},         // 1.8e308 mm
+        {"Measure(a) + 1e308", inch, false},         // 2.54e308 cm
+        {"Measure(a) + 1.7e308", inch, false},
+        {"Measure(a) + 1.8e308", mm, false},
+        {"Measure(a) - 1e307", cm, true},
+        {"Measure(a) + 1.7e307", cm, true},          // 1.7e308 mm
+        {"Measure(a) - 1.7976931348623158e307", cm, true}, // the largest double in mm
+        {"Measure(a) - 1.797693134862316e307", cm, false}, // the next one
+        {"Measure(a) + 1.7e308", mm, true},
+        {"Measure(a) + 7e307", inch, false},         // 1.778e309 mm
+        {"Measure(a) + 7e306", inch, true},          // 1.778e308 mm
+        {"Measure(a) * 1.7e308", inch, true},        // a factor is the same in every unit
+        {"1" + std::string(308, '0') + " * Measure(a)", mm, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " typed in " + c.unit.symbol);
+        std::unique_ptr<TreeEquations> tree;
+        {
+            LocaleScope scope(kDot, c.unit);
+            EXPECT_NO_THROW(tree = parse(QString::fromStdString(c.text)));
+        }
+        if (!c.accepted) {
+            EXPECT_EQ(tree, nullptr);
+            continue;
+        }
+        ASSERT_NE(tree, nullptr);
+        const ElementEquation* constant =
+            tree->root()->right()->contents() == ContentNumber ? tree->root()->right() : tree->root()->left();
+        for (const LengthUnit* unit : {&cm, &mm, &inch}) {
+            SCOPED_TRACE(std::string("shown in ") + unit->symbol);
+            LocaleScope scope(kDot, *unit);
+            const QString shown = tree->toString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("inf")) || shown.contains(QStringLiteral("nan")));
+            auto again = parse(shown);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->toString().toStdString(), shown.toStdString());
+            const ElementEquation* read =
+                again->root()->right()->contents() == ContentNumber ? again->root()->right() : again->root()->left();
+            EXPECT_NEAR(read->value(), constant->value(), 1e-14 * std::fabs(constant->value()));
+        }
+    }
+
+    // Nor does a program's constant beyond the range become text.
+    LocaleScope scope(kDot);
+    auto sum = parse(QStringLiteral("Measure(a) + 1"));
+    ASSERT_NE(sum, nullptr);
+    for (double beyond : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        sum->root()->right()->setValue(beyond);
+        EXPECT_THROW(sum->toString(), AssertionError);
+    }
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <array>
 #include <charconv>
@@ -365,6 +366,46 @@ TEST(FramesJsonRoundTrip, RandomConstantsReadShowAndStoreBitForBit)
         EXPECT_EQ(bitDifferences(constants, stored), "") << "stored and read";
         EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
     }
+}
+
+// Constants typed near and beyond the range in each unit: the file holds no
+// "inf" or "nan", and every formula written reads back with its value.
+TEST(FramesJsonRoundTrip, NoFormulaWrittenHoldsANonFiniteNumber)
+{
+    const char* const texts[] = {"Measure(Chest) + 1e308",   "Measure(Chest) - 1e308", "Measure(Chest) + 1.7e308",
+                                 "Measure(Chest) - 1e999",   "Measure(Chest) + 1e307", "Measure(Chest) - 7e306",
+                                 "Measure(Chest) / 1.7e308"};
+    DisplayRecorder shown;
+    TestDocument doc;
+    *doc.set()->newMeasurementChart(QStringLiteral("Chest"))->getMeasureBySizes() = FramesTest::sizes({90.0}, 0);
+    std::vector<double> built;
+    for (const LengthUnit* unit : {&LengthUnit::centimeter, &LengthUnit::millimeter, &LengthUnit::inch}) {
+        const FramesTest::UserUnit typedIn(*unit);
+        for (const char* text : texts) {
+            TreeEquations* tree = TreeEquations::parse(QString::fromUtf8(text), doc.set(), true);
+            if (!tree)
+                continue;
+            doc.set()->newSegment(QStringLiteral("S%1").arg(built.size()))->setFormulaMeasurement(tree);
+            built.push_back(tree->evaluate(0));
+        }
+    }
+    ASSERT_FALSE(built.empty());
+    const QString written = QString::fromUtf8(textOf(doc.manager()->toJson()));
+    EXPECT_FALSE(written.contains(QRegularExpression(QStringLiteral("\\b(inf|nan)\\b"),
+                                                     QRegularExpression::CaseInsensitiveOption)))
+        << written.toStdString();
+
+    TestDocument other;
+    readInto(other, written.toUtf8());
+    ASSERT_EQ(other.manager()->frameSets().size(), 1);
+    const QListEx<FrameSegment*>& read = other.manager()->frameSets().at(0)->segments();
+    ASSERT_EQ(read.size(), int(built.size()));
+    for (int i = 0; i < read.size(); ++i) {
+        TreeEquations* f = read.at(i)->measurementFormula();
+        ASSERT_NE(f, nullptr) << read.at(i)->name().toStdString();
+        EXPECT_EQ(f->evaluate(0), built[i]) << formulaText(f);
+    }
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('\n').toStdString();
 }
 
 namespace {

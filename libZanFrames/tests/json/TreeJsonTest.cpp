@@ -68,6 +68,26 @@ TEST(TreeJson, EveryKindRoundTrips)
     }
 }
 
+// The tree form holds centimetres: a length that no double holds in
+// millimetres could not be shown, so it is refused; a factor is not.
+TEST(TreeJson, ALengthNoUnitCanShowIsRefused)
+{
+    FrameWorld w;
+    TreeEquations length;
+    EXPECT_THROW(length.fromJson(objectOf("{root:{contents:5,son_left:{contents:2,frame_element:\"Back:Waist\",},"
+                                          "son_right:{contents:1,value:1e308,},},}"),
+                                 w.doc.set()),
+                 AssertionError);
+    TreeEquations factor;
+    factor.fromJson(objectOf("{root:{contents:7,son_left:{contents:2,frame_element:\"Back:Waist\",},"
+                             "son_right:{contents:1,value:1e308,},},}"),
+                    w.doc.set());
+    for (const LengthUnit* unit : {&LengthUnit::centimeter, &LengthUnit::millimeter, &LengthUnit::inch}) {
+        const UserUnit shown(*unit);
+        EXPECT_EQ(factor.toString(), QStringLiteral("Measure(Back:Waist) * 1") + QString(308, QLatin1Char('0')));
+    }
+}
+
 TEST(TreeJson, MissingPartsReadAsEmptyNodes)
 {
     FrameWorld w;
