@@ -178,6 +178,12 @@ private:
                 const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
                 const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
                 const double dot = ux * vx + uy * vy;
+                // A dot product of 0, of either sign (-0 where a side going
+                // left or down turns down or left) or from a side of no
+                // length, is calcAngle's 90 degrees: above every limit with a
+                // tangent.
+                if (dot == 0)
+                    return true;
                 const double ratio = std::fabs(ux * vy - uy * vx) / dot;
                 // Backwards (a negative ratio) the angle is above 90 degrees;
                 // straight back (-0) it counts as 0.

@@ -1,4 +1,5 @@
 #include "Hpgl/HpglJobImport.h"
+#include "JobPaths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -15,14 +16,7 @@ QDomElement canvasOf(const QDomDocument& job)
     return job.documentElement().firstChildElement(QStringLiteral("jobBody")).firstChildElement(QStringLiteral("canvas"));
 }
 
-QStringList pathTexts(const QDomDocument& job)
-{
-    QStringList out;
-    const QDomNodeList paths = job.elementsByTagName(QStringLiteral("path"));
-    for (int i = 0; i < paths.size(); ++i)
-        out << paths.at(i).toElement().text();
-    return out;
-}
+using ZanTest::pathTexts;
 
 } // namespace
 
