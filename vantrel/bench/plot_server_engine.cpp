@@ -4,12 +4,14 @@
 // its plot file; the engine plots after answering, so a round waits for the
 // files outside the timing. Reports jobs per second and the job answer's
 // latency. A second benchmark measures what one large request takes in
-// memory while the service reads it and the engine interprets it.
+// memory while the service reads it and the engine interprets it, for each
+// form of path text.
 #include "PlotServerBench.h"
 
 #include "BenchMemory.h"
 
 #include "Device/PlotterConfig.h"
+#include "Server/ServerLimits.h"
 #include "Vantrel2.h"
 
 #include <QDir>
@@ -33,10 +35,11 @@ constexpr int kPlotWaitMs = 600000;    // ms: a round's plot files written
 const QString kPlotter = QStringLiteral("Bench Roll");
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
-// A plotter whose serial line is missing: its jobs are read and queued, and
-// then fail at once, so that no plotting adds to a request's memory.
-const QString kUnplugged = QStringLiteral("Bench Unplugged");
-const QString kUnpluggedModel = QStringLiteral("Plotter Cutter 180");
+constexpr int kPaperHeight = 180; // cm, the plotter's roll
+// A paper no plotter has: the engine reads and interprets the whole job and
+// then refuses it, so that no queue's work on the job (which starts while
+// the answer is on its way) adds to a request's memory.
+constexpr int kMissingPaperHeight = 10 * kPaperHeight; // cm
 
 QTemporaryDir& outputDir()
 {
@@ -49,21 +52,40 @@ QStringList plotFiles()
     return QDir(outputDir().path()).entryList(QDir::Files);
 }
 
-// A job as a workstation's network device sends it, its one path a zigzag
-// long enough for the size.
-QByteArray jobOfSize(qint64 bytes, const QString& model = kModel)
+// Path text that a job repeats up to its size, two segments at a time.
+struct PathForm
+{
+    const char* name;
+    const char* even;
+    const char* odd;
+};
+
+const PathForm kPathForms[] = {
+    // One point per segment, as the HPGL import and the pattern programs write them.
+    {"zigzag", " L 1.5 1", " L 48.5 39"},
+    // The most compact forms the reader takes: a command ends a number, and
+    // a segment may have no point at all.
+    {"compact", "L3 4", "L3 4"},
+    {"bare", "L", "L"},
+};
+enum PathFormIndex { ZigzagForm = 0, CompactForm = 1, BareForm = 2 };
+
+// A job as a workstation's network device sends it, its one path long
+// enough for the size.
+QByteArray jobOfSize(qint64 bytes, int paperHeight = kPaperHeight, const PathForm& form = kPathForms[ZigzagForm])
 {
     QByteArray job = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plotJob><jobHeader name=\"bench\" fitMode=\"none\">"
-                     "<paper sizeX=\"unlimited\" sizeY=\"180\" marginLeft=\"0\" marginTop=\"1\" marginRight=\"0\" "
+                     "<paper sizeX=\"unlimited\" sizeY=\"" + QByteArray::number(paperHeight)
+                     + "\" marginLeft=\"0\" marginTop=\"1\" marginRight=\"0\" "
                      "marginBottom=\"1\"/><device><network><plotter name=\""
-                     + (kBrand + QLatin1Char(' ') + model).toUtf8() + "\" brand=\"" + kBrand.toUtf8() + "\" model=\""
-                     + model.toUtf8()
+                     + (kBrand + QLatin1Char(' ') + kModel).toUtf8() + "\" brand=\"" + kBrand.toUtf8() + "\" model=\""
+                     + kModel.toUtf8()
                      + "\"/></network></device></jobHeader><jobBody><canvas sizeX=\"50\" sizeY=\"40\">"
                        "<object name=\"piece\"><path tool=\"pen1\">M 1 1";
     const QByteArray tail = "</path></object></canvas></jobBody></plotJob>\n";
     job.reserve(int(bytes));
     for (int i = 0; job.size() + tail.size() < bytes; ++i)
-        job += (i % 2) ? " L 48.5 39" : " L 1.5 1";
+        job += (i % 2) ? form.odd : form.even;
     return job + tail;
 }
 
@@ -78,24 +100,16 @@ ServerThread* server()
         config.model = kModel;
         config.paper.symbol = QStringLiteral("Roll");
         config.paper.sizeX = -1.0;
-        config.paper.sizeY = 180.0;
+        config.paper.sizeY = kPaperHeight;
         config.paper.marginLeft = config.paper.marginRight = 0.0;
         config.paper.marginTop = config.paper.marginBottom = 1.0;
         config.portType = Plot::PlotterConfig::PortFile;
         config.directory = outputDir().path();
         config.isAutoSave = true;
         // Before the engine reads its configurations; gone again at exit.
-        Plot::PlotterConfig unplugged = config;
-        unplugged.name = kUnplugged;
-        unplugged.model = kUnpluggedModel;
-        unplugged.portType = Plot::PlotterConfig::PortSerial;
-        unplugged.serial.name = outputDir().path() + QStringLiteral("/no-such-line");
-        if (!Plot::PlotterConfig::save(config) || !Plot::PlotterConfig::save(unplugged))
+        if (!Plot::PlotterConfig::save(config))
             return nullptr;
-        qAddPostRoutine([] {
-            Plot::PlotterConfig::remove(kPlotter);
-            Plot::PlotterConfig::remove(kUnplugged);
-        });
+        qAddPostRoutine([] { Plot::PlotterConfig::remove(kPlotter); });
         // The engine's first call belongs to the main thread.
         if (!Vantrel2::instance())
             return nullptr;
@@ -161,9 +175,10 @@ QByteArray exchangeRaw(int fd, const QByteArray& request)
     return answer;
 }
 
-// One session hands in one job of the given size; the peak resident size
-// above what the process held before, over the request's bytes, is what
-// the service's budget counts per byte (ServerLimits::kRequestMemoryFactor).
+// One session hands in one job of the given path form and size, on a paper
+// no plotter has; the peak resident size above what the process held
+// before, over the request's bytes, is what the service's budget counts per
+// byte (ServerLimits::kRequestMemoryFactor), which must hold for every form.
 void BM_PlotServerEngineRequestMemory(benchmark::State& state)
 {
     ServerThread* running = server();
@@ -171,7 +186,8 @@ void BM_PlotServerEngineRequestMemory(benchmark::State& state)
         state.SkipWithError("no plot engine or no service");
         return;
     }
-    const QByteArray request = "ADD_PLOT_JOB:" + jobOfSize(state.range(0), kUnpluggedModel);
+    const PathForm& form = kPathForms[state.range(0)];
+    const QByteArray request = "ADD_PLOT_JOB:" + jobOfSize(state.range(1), kMissingPaperHeight, form);
     const QByteArray open = "INIT_SESSION:<initSession><username>bench</username><passwordHash/>"
                             "<appName>bench</appName><appVersion>1</appVersion></initSession>";
     double worst = 0;
@@ -199,7 +215,7 @@ void BM_PlotServerEngineRequestMemory(benchmark::State& state)
         ::close(fd);
         PlotServer::instance()->newPlotJobs();
         state.ResumeTiming();
-        if (!answer.contains("<result>OK</result>")) {
+        if (!answer.contains("<result>PAPER_NOT_AVALIABLE</result>")) {
             state.SkipWithError(answer.left(200).constData());
             break;
         }
@@ -207,13 +223,20 @@ void BM_PlotServerEngineRequestMemory(benchmark::State& state)
     }
     state.counters["requestMB"] = request.size() / (1024.0 * 1024.0);
     state.counters["peakPerRequestByte"] = worst;
+    state.SetLabel(std::string(form.name)
+                   + (worst > ServerLimits::kRequestMemoryFactor ? ": above the budget's factor" : ""));
 }
 
 } // namespace
 
 BENCHMARK(BM_PlotServerEngineRequestMemory)
-    ->Arg(qint64(64) * 1024 * 1024)
-    ->Arg(qint64(256) * 1024 * 1024)
+    ->Args({ZigzagForm, qint64(64) * 1024 * 1024})
+    ->Args({ZigzagForm, qint64(256) * 1024 * 1024})
+    // Smaller: these take more than twice as much per byte.
+    ->Args({CompactForm, qint64(16) * 1024 * 1024})
+    ->Args({CompactForm, qint64(64) * 1024 * 1024})
+    ->Args({BareForm, qint64(16) * 1024 * 1024})
+    ->Args({BareForm, qint64(64) * 1024 * 1024})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -4,6 +4,8 @@
 #     -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON -DVANTREL_ASAN=ON
 #   build-fuzz/bin/vantrel_hpgl_fuzz -max_total_time=60 vantrel/tests/data/hpgl
 # and likewise vantrel_shp_fuzz, vantrel_hpgldata_fuzz, vantrel_hpglstream_fuzz.
+# The SHP big font's seeds are in vantrel/tests/data/fuzz/shp: two bytes that
+# pick the character, then the font text.
 if(VANTREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(WARNING "VANTREL_FUZZ needs clang; the HPGL fuzz target is left out")

@@ -26,6 +26,9 @@ int clampInt(long long v)
 int mulSat(int a, int b) { return clampInt((long long)a * b); }
 int addSat(int a, int b) { return clampInt((long long)a + b); }
 
+// False when the product leaves the int range.
+bool mulFits(int a, int b, int& out) { return !__builtin_mul_overflow(a, b, &out); }
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -195,6 +198,7 @@ void COutPutFont::DRAWINFO::Close(const Coff& coff)
     Fold(coff);
     penDown = false;
     skipNext = false;
+    cutOff = false;
     scaleNum = scaleDen = 1;
     cursor = 0;
     pushedX = pushedY = 0;
@@ -317,7 +321,7 @@ bool COutPutFont::Run(const Coff* coff, DRAWINFO* info, const Sink* sink)
         return false;
     int cursor = start;
     ItemReader items(m_definition, cursor);
-    while (!items.atEnd()) {
+    while (!info->cutOff && !items.atEnd()) {
         if (++info->work > info->workLimit)
             break;
         char t[16];
@@ -341,21 +345,28 @@ bool COutPutFont::Run(const Coff* coff, DRAWINFO* info, const Sink* sink)
             if (!skip)
                 info->penDown = code == 1;
             break;
-        case 3: case 4:
+        case 3: case 4: {
             if (!items.number(n) || skip || n <= 0)
                 break; // "3,0" would divide by zero
+            // A scale held at the int range's edge would be no scale of the
+            // glyph's, and its users multiply it further.
+            int num = info->scaleNum, den = info->scaleDen, x = info->x, y = info->y;
+            const bool fits = code == 4 ? mulFits(num, n, num)
+                                        : mulFits(den, n, den) && (coff || (mulFits(x, n, x) && mulFits(y, n, y)));
+            if (!fits) {
+                info->cutOff = true;
+                break;
+            }
             if (coff)
                 info->Fold(*coff);
-            if (code == 3) {
-                info->scaleDen = mulSat(info->scaleDen, n);
-                if (!coff) {
-                    info->x = mulSat(info->x, n);
-                    info->y = mulSat(info->y, n);
-                }
-            } else {
-                info->scaleNum = mulSat(info->scaleNum, n);
+            info->scaleNum = num;
+            info->scaleDen = den;
+            if (!coff) {
+                info->x = x;
+                info->y = y;
             }
             break;
+        }
         case 5:
             if (skip)
                 break;

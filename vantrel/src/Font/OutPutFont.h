@@ -35,6 +35,8 @@ public:
         int nesting = 0;
         long long work = 0;
         long long workLimit = 0;
+        // A scale would leave the int range: the glyph ends there.
+        bool cutOff = false;
 
         // Ends a character: the next one starts where this one ended.
         void Close(const Coff& coff);

@@ -131,15 +131,19 @@ bool CShpFontLib::SetReference(Coff& coff, wchar_t code, int width, int height)
     int w = 0, h = 0, d = 0;
     if (!GetCharSize(code, w, h, d))
         return false;
+    // A scale that does not fit an int is no scale: nothing is set.
+    int xNum = 0, yNum = 0;
+    if ((w != 0 && __builtin_mul_overflow(width, d, &xNum)) || (h != 0 && __builtin_mul_overflow(height, d, &yNum)))
+        return false;
     // An axis without advance keeps its old scale: a denominator of 0 would
     // make every offset undefined.
     if (w != 0) {
-        coff.xNum = width * d;
+        coff.xNum = xNum;
         coff.xDen = w;
         coff.xSize = width;
     }
     if (h != 0) {
-        coff.yNum = height * d;
+        coff.yNum = yNum;
         coff.yDen = h;
         coff.ySize = height;
     }

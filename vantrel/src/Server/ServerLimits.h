@@ -28,10 +28,13 @@ constexpr qint64 kMaxPreSessionRequestBytes = qint64(256) * 1024; // bytes
 // Memory a request takes while it is read and interpreted, per byte of it:
 // the received bytes, their text, the readers' copies and the engine's job
 // description. Measured by the benchmark BM_PlotServerEngineRequestMemory
-// (vantrel/bench/plot_server_engine.cpp): a peak of 19.2 resident bytes per
-// request byte for jobs of 64 and 256 MB with one point per path segment,
-// as the HPGL import and the pattern programs write them.
-constexpr qint64 kRequestMemoryFactor = 20; // bytes of memory per request byte
+// (vantrel/bench/plot_server_engine.cpp), peak resident bytes per request
+// byte: 16.6 for one point per path segment as the HPGL import writes it
+// (" L 48.5 39"), 31 to 35 for segments of one-digit points without blanks
+// around the commands ("L3 4"), and 45.0 for segments without points
+// ("L"), the most compact path text the reader takes and the most per
+// byte. The factor holds for the last with a margin.
+constexpr qint64 kRequestMemoryFactor = 50; // bytes of memory per request byte
 // The memory all requests being read and interpreted may take together,
 // over every connection: one job of the largest size.
 constexpr qint64 kMaxRequestMemoryBytes = kMaxRequestBytes * kRequestMemoryFactor; // bytes

@@ -84,6 +84,8 @@ const BodyCase kBodies[] = {
     {"unclosed group", "1,8,(5", "PU0,0;"},
     {"unclosed bulge", "1,12,(3,4", "PU0,0;"},
     {"vertical-only displacement passed over", "14,8,(5,5),1,010,0", "PU0,0;PD1,0;"},
+    {"scale past the int range ends the glyph", "1,010,4,99999,4,99999,010,0", "PU0,0;PD1,0;"},
+    {"divisor past the int range ends the glyph", "1,010,3,99999,3,99999,010,0", "PU0,0;PD1,0;"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ShpItems, ::testing::ValuesIn(kBodies), ZanTest::CaseName());
@@ -203,6 +205,29 @@ TEST_F(ShpFont, SelfReferringSubshapeEnds)
     EXPECT_EQ(w, 17);
     // Two calls per shape: the work limit, not the depth, bounds this.
     EXPECT_LE(hpgl(L"B").count("PD"), 200001);
+}
+
+// A glyph that divides its scale by 5 and then calls itself: the divisor
+// leaves the int range before the nesting ends.
+const std::string kSelfScalingGlyph = "*65,\r\n010,3,5,7,65";
+
+TEST_F(ShpFont, SelfScalingGlyphIsCutOffWhereItsScaleWouldLeaveTheIntRange)
+{
+    ASSERT_TRUE(load(kSelfScalingGlyph));
+    int w = 0, h = 0, d = 0;
+    ASSERT_TRUE(m_lib.GetCharSize(65, w, h, d));
+    EXPECT_EQ(d, 1220703125) << "5^13, the last divisor that fits, not one held at the edge";
+    EXPECT_EQ(w, 1525878906);
+    EXPECT_EQ(h, 0);
+    // 200 × 5^13 does not fit either: the reference leaves the transforms alone.
+    EXPECT_FALSE(m_lib.SetCancaoChar(65, 200, 300));
+    EXPECT_FALSE(m_lib.SetCancaoCharE(65, 180, 300));
+    for (const Coff* coff : {&m_lib.GetWideCoff(), &m_lib.GetNarrowCoff()})
+        EXPECT_EQ(std::vector<int>({coff->xNum, coff->xDen, coff->xSize}), std::vector<int>({1, 1, 50}));
+
+    // The cut ends that glyph only.
+    ASSERT_TRUE(load(kSelfScalingGlyph + "\r\n\r\n" + shape("*66,5,B", "1,010,0")));
+    EXPECT_TRUE(hpgl(L"AB").endsWith("PU1,0;PD2,0;"));
 }
 
 TEST_F(ShpFont, PaintsAPath)
