@@ -2,7 +2,9 @@
 
 // The load both service benchmarks put on the plot-job service: 200
 // workstations at once, each opening a session, asking for the devices and
-// handing in one job, against a server on a thread with an event loop.
+// handing in one job, against a server on a thread with an event loop. Each
+// workstation connects from an address of its own in 127.0.0.0/8, as real
+// ones do: the service takes only a few connections from one address.
 
 #include "Server/PlotServer.h"
 
@@ -138,6 +140,7 @@ inline Round runRound(quint16 port, const QByteArray& job)
     for (int i = 0; i < kClients; ++i) {
         clients.emplace_back([&, i] {
             QTcpSocket socket;
+            socket.bind(QHostAddress(quint32((127u << 24) | quint32(2 + i))));
             socket.connectToHost(QHostAddress::LocalHost, port);
             if (!socket.waitForConnected(kAnswerWaitMs))
                 return;
