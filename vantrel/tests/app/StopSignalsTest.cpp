@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
@@ -37,8 +38,8 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     ZanTest::LogCapture log;
     SeenBox seen;
     std::unique_ptr<ZanTest::ModalAnswer> answer(recordBox(seen));
-    StopSignals stopSignals(m_window.get());
-    ASSERT_TRUE(stopSignals.isReady());
+    std::unique_ptr<StopSignals> stopSignals(new StopSignals(m_window.get()));
+    ASSERT_TRUE(stopSignals->isReady());
 
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     QTimer::singleShot(kSecondSignalMs, [] { ::raise(SIGINT); });
@@ -48,6 +49,15 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     giveUp.start(kGiveUpMs);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    // After the loop, with the window and the application still to go: the
+    // signal is heard at the end, and none ends the process before its own end.
+    ::raise(SIGTERM);
+    stopSignals.reset();
+    for (int signal : {SIGTERM, SIGINT}) {
+        struct sigaction action;
+        ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+        EXPECT_NE(action.sa_handler, SIG_DFL) << signal;
+    }
 
     EXPECT_FALSE(m_server->isListening());
     EXPECT_FALSE(m_window->isVisible()) << "the window closed";
@@ -60,6 +70,7 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     for (const QString& expected :
          {QStringLiteral("signal 15: stopping the service"),
           QStringLiteral("signal 2: the service is stopping already"),
+          QStringLiteral("signal 15: the service is stopping already"),
           QStringLiteral("at exit: job \"first\"") + from + QStringLiteral(" was not plotted: cancelled"),
           QStringLiteral("at exit: job \"second\"") + from + QStringLiteral(" was not plotted: cancelled"),
           QStringLiteral("at exit: job \"sending\"") + from + QStringLiteral(" is being sent"),
