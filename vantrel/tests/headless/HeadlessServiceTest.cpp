@@ -123,6 +123,52 @@ bool startedCleanly(const QByteArray& log)
     return !log.contains("connectSlotsByName") && !log.contains("propagateSizeHints") && !log.contains("xcb");
 }
 
+// The service with one slow serial plotter, which takes seconds for the
+// long job's program.
+class SlowPlotterService
+{
+public:
+    explicit SlowPlotterService(const QString& name)
+        : m_child(name)
+        , m_plotter(m_line, 256, 20)
+    {
+    }
+
+    // True once the service listens, with the plotter configured.
+    bool start()
+    {
+        if (!m_line.isValid() || !saveChildPlotter(m_child, serialPlotter(m_line.slavePath())))
+            return false;
+        m_job = writeLongJob(m_folder.path());
+        m_port = ServiceProcess::freePort();
+        return !m_job.isEmpty() && m_child.serve(m_port);
+    }
+
+    // The long job's server job number; 0 when it was not accepted.
+    int sendLongJob()
+    {
+        int code = -1;
+        return acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(m_port), m_job}, code));
+    }
+
+    // True once the plotter draws.
+    bool plotting()
+    {
+        return ZanTest::waitFor([&] { return m_plotter.received().contains("PD"); }, 30000);
+    }
+
+    ServiceProcess& child() { return m_child; }
+    const ZanTest::PtyRecorder& plotter() const { return m_plotter; }
+
+private:
+    ZanTest::PtyLine m_line;
+    ServiceProcess m_child;
+    QTemporaryDir m_folder;
+    QString m_job;
+    quint16 m_port = 0;
+    ZanTest::PtyRecorder m_plotter;
+};
+
 } // namespace
 
 TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
@@ -204,25 +250,16 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
 
 TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCancels)
 {
-    ZanTest::PtyLine line;
-    ASSERT_TRUE(line.isValid());
-    ServiceProcess child(QStringLiteral("sigterm"));
-    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
-    const quint16 port = ServiceProcess::freePort();
-    QTemporaryDir folder;
-    const QString job = writeLongJob(folder.path());
-    ASSERT_FALSE(job.isEmpty());
-
-    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
-    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+    SlowPlotterService service(QStringLiteral("sigterm"));
+    ServiceProcess& child = service.child();
+    const ZanTest::PtyRecorder& plotter = service.plotter();
+    ASSERT_TRUE(service.start()) << child.log().toStdString();
     QList<int> numbers;
     for (int i = 0; i < 3; ++i) {
-        int code = -1;
-        numbers << acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+        numbers << service.sendLongJob();
         ASSERT_GT(numbers.last(), 0) << child.log().toStdString();
     }
-    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
-        << child.log().toStdString();
+    ASSERT_TRUE(service.plotting()) << child.log().toStdString();
 
     ASSERT_TRUE(child.stopsOn(SIGTERM, 120000)) << child.log().toStdString();
     const QByteArray log = child.log();
@@ -254,21 +291,12 @@ TEST(HeadlessService, NoLaterSignalBreaksTheStop)
         EXPECT_EQ(child.log().count("stopping the service"), 1) << child.log().toStdString();
     }
 
-    ZanTest::PtyLine line;
-    ASSERT_TRUE(line.isValid());
-    ServiceProcess child(QStringLiteral("signals-sending"));
-    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
-    const quint16 port = ServiceProcess::freePort();
-    QTemporaryDir folder;
-    const QString job = writeLongJob(folder.path());
-    ASSERT_FALSE(job.isEmpty());
-    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
-    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
-    int code = -1;
-    const int number = acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+    SlowPlotterService service(QStringLiteral("signals-sending"));
+    ServiceProcess& child = service.child();
+    ASSERT_TRUE(service.start()) << child.log().toStdString();
+    const int number = service.sendLongJob();
     ASSERT_GT(number, 0) << child.log().toStdString();
-    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
-        << child.log().toStdString();
+    ASSERT_TRUE(service.plotting()) << child.log().toStdString();
 
     ::kill(child.process().processId(), SIGTERM);
     const QByteArray sent = "(server job " + QByteArray::number(number) + ")";
@@ -278,8 +306,8 @@ TEST(HeadlessService, NoLaterSignalBreaksTheStop)
     EXPECT_FALSE(child.log().contains(sent + " finished")) << "heard while the stop waits";
     EXPECT_TRUE(child.stopsUnderSignals(SIGTERM, kSignalEveryMs, 120000)) << child.log().toStdString();
     EXPECT_TRUE(child.log().contains(sent + " finished")) << child.log().toStdString();
-    EXPECT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
-        << plotter.received().right(200).toStdString();
+    EXPECT_TRUE(ZanTest::waitFor([&] { return service.plotter().received().trimmed().endsWith("SP0;"); }, 10000))
+        << service.plotter().received().right(200).toStdString();
     EXPECT_EQ(child.log().count("stopping the service"), 1) << child.log().toStdString();
 }
 
