@@ -20,8 +20,26 @@ constexpr int kSendingMs = 50;      // ms until the program being sent reaches i
 constexpr int kSecondSignalMs = 20; // ms until a second signal comes, while the first is dealt with
 constexpr int kGiveUpMs = 20000;    // ms after which the loop is ended by the test
 
+// The signals' handling of this process as the test found it, put back
+// after it: the stop leaves them ignored, and later children would inherit that.
 class WindowStop : public WindowFixture
 {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], nullptr, &m_found[i]);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], &m_found[i], nullptr);
+        WindowFixture::TearDown();
+    }
+
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction m_found[2];
 };
 
 } // namespace
@@ -53,7 +71,7 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     // signal is heard at the end, and none ends the process before its own end.
     ::raise(SIGTERM);
     stopSignals.reset();
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : kSignals) {
         struct sigaction action;
         ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
         EXPECT_NE(action.sa_handler, SIG_DFL) << signal;
