@@ -2,7 +2,8 @@
 # Installs what is missing, configures and builds in parallel: with
 # CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set, else one per processor.
 # Options (cmake -D...) are passed to every configure, so that they also
-# change an existing build folder.
+# change an existing build folder. BUILD_TARGETS (names apart by blanks)
+# builds those targets and what they need, not everything.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -12,4 +13,8 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
 fi
-cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+TARGETS=()
+for target in ${BUILD_TARGETS:-}; do
+  TARGETS+=(--target "$target")
+done
+cmake --build "$BUILD_DIR" ${TARGETS[@]+"${TARGETS[@]}"} --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -5,12 +5,13 @@
 #   scripts/send-job.sh [host] [port] [job.xml] [device]
 # A job whose device is left open (an empty <network/>, as in
 # vantrel/data/example-job.xml), or any job when a device is named, goes to
-# that device of the service's list (by default its first) on the device's
-# default paper. The service's client password, when one is set, comes from
-# the environment variable VANTREL_CLIENT_PASSWORD. Exits 0 only when every
-# answer's result is OK; 1 when no service answers in full, 2 for a job file
-# it cannot read, 3 when the service refuses a request, 4 when the list has
-# no device to send the job to.
+# that device of the service's list (by default its first, and the list
+# has the printers before the plotters) on the device's default paper. The
+# service's client password, when one is set, comes from the environment
+# variable VANTREL_CLIENT_PASSWORD. Exits 0 only when every answer's result
+# is OK; 1 when no service answers in full, 2 for a job file it cannot
+# read, 3 when the service refuses a request, 4 when the list has no device
+# to send the job to.
 set -euo pipefail
 
 HOST="${1:-127.0.0.1}"

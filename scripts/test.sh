@@ -4,6 +4,6 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh"
+BUILD_DIR="$BUILD_DIR" BUILD_TARGETS= bash "$ROOT/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300

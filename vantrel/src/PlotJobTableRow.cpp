@@ -147,6 +147,9 @@ QString PlotJobTableRow::deviceDisplayName() const
 QString PlotJobTableRow::priorityText() const
 {
     const int priority = m_job->priority();
+    // An ended job has no place (-1) in the moment before its row leaves.
+    if (priority < 0 || m_job->isDone())
+        return QString();
     if (priority == 0)
         return tr("Processing");
     if (isPaused())

@@ -67,7 +67,8 @@ public:
     void updateItems();
 
     QString deviceDisplayName() const;
-    // The Priority cell's text, from the job's place as it is now.
+    // The Priority cell's text, from the job's place as it is now; empty
+    // once the job has ended.
     QString priorityText() const;
     static QString jobProgressString(const AbstractPlotJobPtr& job);
     static QString sizeString(int bytes);

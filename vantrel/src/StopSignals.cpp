@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +21,9 @@ namespace {
 
 const int kStopSignals[] = {SIGINT, SIGTERM};
 
-// The self-pipe: the handler writes the signal number, the event loop reads it.
+// The self-pipe: the handler writes the signal number, the event loop reads
+// it. Made once and open until the process ends: a handler runs on any
+// thread at any moment, so its descriptor is never closed under it.
 int s_pipe[2] = {-1, -1};
 
 extern "C" void onStopSignal(int signal)
@@ -45,17 +46,44 @@ void setHandler(void (*handler)(int))
         ::sigaction(signal, &action, nullptr);
 }
 
+// Both ends non-blocking: a full pipe drops a signal rather than stop the
+// handler, and the reader takes what is there.
+bool openPipe(QString& error)
+{
+    if (s_pipe[0] >= 0)
+        return true;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
+        error = QStringLiteral("no signal pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    s_pipe[1] = ends[1];
+    s_pipe[0] = ends[0];
+    return true;
+}
+
+// The signals that came, in order; empty when none is waiting.
+QByteArray takeSignals()
+{
+    QByteArray taken;
+    unsigned char bytes[64];
+    ssize_t got;
+    while ((got = ::read(s_pipe[1], bytes, sizeof(bytes))) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            taken.append(reinterpret_cast<const char*>(bytes), int(got));
+    }
+    return taken;
+}
+
 } // namespace
 
 StopSignals::StopSignals(PlotMainWindow* window)
     : m_window(window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_pipe) != 0) {
-        m_error = QStringLiteral("no signal pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        s_pipe[0] = s_pipe[1] = -1;
+    if (!openPipe(m_error))
         return;
-    }
-    ::fcntl(s_pipe[0], F_SETFL, ::fcntl(s_pipe[0], F_GETFL) | O_NONBLOCK);
+    // Left by an earlier one, which has ended.
+    takeSignals();
     m_notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::onSignal);
     setHandler(onStopSignal);
@@ -63,13 +91,14 @@ StopSignals::StopSignals(PlotMainWindow* window)
 
 StopSignals::~StopSignals()
 {
-    setHandler(SIG_DFL);
-    delete m_notifier;
-    for (int& fd : s_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    if (!m_notifier)
+        return;
+    // The program is ending: a signal now may not cut short what is left of
+    // it (the window, the application, the statics). Those that came since
+    // the event loop last looked are told, as they would have been then.
+    setHandler(SIG_IGN);
+    m_stopping = true;
+    takeSignalsAndLog();
 }
 
 bool StopSignals::isReady(QString* error) const
@@ -79,18 +108,26 @@ bool StopSignals::isReady(QString* error) const
     return m_error.isEmpty();
 }
 
+bool StopSignals::takeSignalsAndLog()
+{
+    bool first = false;
+    for (const char byte : takeSignals()) {
+        const int signal = static_cast<unsigned char>(byte);
+        if (m_stopping) {
+            writeLogLine(LogInfo, QStringLiteral("signal %1: the service is stopping already").arg(signal));
+            continue;
+        }
+        m_stopping = first = true;
+        writeLogLine(LogInfo, QStringLiteral("signal %1: stopping the service").arg(signal));
+    }
+    return first;
+}
+
 void StopSignals::onSignal()
 {
-    unsigned char byte = 0;
-    if (::read(s_pipe[1], &byte, 1) != 1)
+    if (!takeSignalsAndLog())
         return;
-    // Events run while the jobs end, and a second signal with them.
-    if (m_stopping) {
-        writeLogLine(LogInfo, QStringLiteral("signal %1: the service is stopping already").arg(int(byte)));
-        return;
-    }
-    m_stopping = true;
-    writeLogLine(LogInfo, QStringLiteral("signal %1: stopping the service").arg(int(byte)));
+    // Events run while the jobs end, and a further signal with them.
     m_window->finishJobsAtExit(AppLimits::kStopFinishWaitMs);
     m_window->closeAtStop();
     QCoreApplication::exit(0);

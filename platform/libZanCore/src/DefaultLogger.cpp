@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kLevels = LogDebug - LogFatal + 1;
 constexpr int kHexDigitsByte = 2; // \xHH
 constexpr int kHexDigitsUnit = 4; // \uHHHH
+constexpr int kHexDigitsCodePoint = 8; // \UHHHHHHHH, past the 16-bit range
+constexpr int kUtf8Mib = 106;          // the text codec number of UTF-8
 
 const char* levelName(LogLevel level)
 {
@@ -31,27 +34,45 @@ const char* levelName(LogLevel level)
 }
 
 // Characters that would break a line, or hide or rewrite what the reader
-// sees of it: the C0 and C1 controls, DEL and the Unicode line and
-// paragraph separators.
-bool isControl(ushort c)
+// sees of it: the C0 and C1 controls, DEL, the Unicode line and paragraph
+// separators, and the format characters (bidirectional controls, zero-width
+// characters, the byte-order mark), which reorder or hide their neighbours.
+bool mustEscape(uint code)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029
+        || QChar::category(code) == QChar::Other_Format;
+}
+
+// The code point at `i` (a surrogate pair taken whole); `length` its units.
+uint codePointAt(const QString& text, int i, int& length)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        length = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    length = 1;
+    return c.unicode();
 }
 
 // Outside text (job names, peers' words) is part of many lines: escaped
-// here, so that whatever it holds, one message stays one line.
+// here, so that whatever it holds, one message stays one line and reads as
+// it is stored.
 QString escapeControls(const QString& text)
 {
-    const auto firstControl = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); });
-    if (firstControl == text.cend())
-        return text;
     QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        const ushort code = c.unicode();
-        if (!isControl(code)) {
-            out += c;
-        } else if (code == '\n') {
+    bool escaped = false;
+    int copied = 0; // units of `text` already in `out`
+    for (int i = 0, length = 1; i < text.size(); i += length) {
+        const uint code = codePointAt(text, i, length);
+        if (!mustEscape(code))
+            continue;
+        if (!escaped)
+            out.reserve(text.size() + 8);
+        escaped = true;
+        out += text.midRef(copied, i - copied);
+        copied = i + length;
+        if (code == '\n') {
             out += QLatin1String("\\n");
         } else if (code == '\r') {
             out += QLatin1String("\\r");
@@ -59,10 +80,15 @@ QString escapeControls(const QString& text)
             out += QLatin1String("\\t");
         } else if (code <= 0xFF) {
             out += QStringLiteral("\\x%1").arg(code, kHexDigitsByte, 16, QLatin1Char('0'));
-        } else {
+        } else if (code <= 0xFFFF) {
             out += QStringLiteral("\\u%1").arg(code, kHexDigitsUnit, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\U%1").arg(code, kHexDigitsCodePoint, 16, QLatin1Char('0'));
         }
     }
+    if (!escaped)
+        return text;
+    out += text.midRef(copied);
     return out;
 }
 
@@ -99,7 +125,10 @@ LoggerState& state()
 
 void LevelLogger::printLine(const std::string& line)
 {
-    const QString text = escapeControls(QString::fromUtf8(line.data(), int(line.size())));
+    // A byte-order mark at the start is part of the text, not a header to drop.
+    QTextCodec::ConverterState keepMark(QTextCodec::IgnoreHeader);
+    const QString text =
+        escapeControls(QTextCodec::codecForMib(kUtf8Mib)->toUnicode(line.data(), int(line.size()), &keepMark));
     const QByteArray out = QByteArray(levelName(m_level)) + ": " + text.toUtf8() + '\n';
     LoggerState& s = state();
     LogLineObserver observer;

@@ -116,8 +116,22 @@ TEST(DefaultLogger, ControlCharactersOfATextAreEscapedSoThatItStaysOneLine)
         {QStringLiteral("\x1b[2Jcleared\x7f"), QStringLiteral("\\x1b[2Jcleared\\x7f")},
         {QStringLiteral("next") + QChar(0x85) + QStringLiteral("line") + QChar(0x2028) + QStringLiteral("sep"),
          QStringLiteral("next\\x85line\\u2028sep")},
-        // Nothing else changes: letters of any script, backslashes, quotes.
+        // Format characters that would reorder or hide what stands beside them.
+        {QStringLiteral("job ") + QChar(0x202E) + QStringLiteral("fdp.exe") + QChar(0x202C) + QStringLiteral(" end"),
+         QStringLiteral("job \\u202efdp.exe\\u202c end")},
+        {QChar(0xFEFF) + QStringLiteral("zero") + QChar(0x200B) + QStringLiteral("width") + QChar(0x200D)
+             + QChar(0x200E) + QChar(0x200F),
+         QStringLiteral("\\ufeffzero\\u200bwidth\\u200d\\u200e\\u200f")},
+        {QStringLiteral("isolate") + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) + QChar(0x2069) + QChar(0x202A)
+             + QChar(0x202B) + QChar(0x202D),
+         QStringLiteral("isolate\\u2066\\u2067\\u2068\\u2069\\u202a\\u202b\\u202d")},
+        // The rest of the category, the soft hyphen and a tag character past 16 bits among them.
+        {QStringLiteral("soft") + QChar(0xAD) + QStringLiteral("hyphen") + QChar(0x061C) + QChar(0x2060)
+             + QString::fromUcs4(U"\U000E0041") + QStringLiteral("tag"),
+         QStringLiteral("soft\\xadhyphen\\u061c\\u2060\\U000e0041tag")},
+        // Nothing else changes: letters of any script, backslashes, quotes, a symbol past 16 bits.
         {QStringLiteral("Größe \\ \"Ärmel\" 袖"), QStringLiteral("Größe \\ \"Ärmel\" 袖")},
+        {QString::fromUcs4(U"\U0001D11E clef"), QString::fromUcs4(U"\U0001D11E clef")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written.toStdString());

@@ -85,11 +85,11 @@ TEST_F(JobTable, CellsShowEachJobAsItStands)
         {"paused", makeJob("held", "Cutter", 2), PlotJobPaused, 0.0, 10, QString(),
          {paused + "\nPlotter: Cutter", paused, "held", "10 B", "Pending"}},
         {"an error", makeJob("bad", "Cutter", 1), PlotJobError, 0.0, 10, QStringLiteral("line lost"),
-         {"Plotter: Cutter", "-1 job(s) ahead", "bad", "10 B", "Error:line lost"}},
+         {"Plotter: Cutter", "", "bad", "10 B", "Error:line lost"}},
         {"finished", makeJob("done", "Cutter", 1), PlotJobFinished, 1.0, 10, QString(),
-         {"Plotter: Cutter", "-1 job(s) ahead", "done", "10 B", ""}},
+         {"Plotter: Cutter", "", "done", "10 B", ""}},
         {"cancelled", makeJob("gone", "Cutter", 1), PlotJobCancelled, 0.0, 10, QString(),
-         {"Plotter: Cutter", "-1 job(s) ahead", "gone", "10 B", ""}},
+         {"Plotter: Cutter", "", "gone", "10 B", ""}},
         {"a network device", makeJob("far", "Remote", 1, PlotDeviceNetworkType), PlotJobWaiting, 0.0, 0, QString(),
          {"Unknown: Remote", "1 job(s) ahead", "far", "0 B", "Pending"}},
     };
@@ -182,10 +182,16 @@ TEST_F(JobTable, ARowLeavesWhenItsJobIsDoneAndTakesTheSelectionWithIt)
     EXPECT_EQ(selection.count(), 1) << "the same row again is no change";
 
     // Rows of ended jobs leave together, once the event loop comes round.
+    m_table.show();
     for (PlotJobStatus done : {PlotJobFinished, PlotJobCancelled, PlotJobError}) {
         const TestJobPtr job = makeJob("short", "Cutter", 3);
         add(job);
         job->setStatus(done);
+        // Until it leaves, the ended row shows no place in the queue.
+        ASSERT_EQ(m_table.rowCount(), 3) << int(done);
+        const QModelIndex place = m_table.model()->index(2, PlotJobTableRow::PriorityColumn);
+        // What the painting reads.
+        EXPECT_EQ(m_table.model()->data(place).toString(), QString()) << int(done);
         EXPECT_TRUE(ZanTest::waitFor([&] { return m_table.rowCount() == 2; })) << int(done);
     }
     QList<TestJobPtr> burst;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 using namespace ZanSystem;
 using namespace ZanSystem::Vantrel;
@@ -19,8 +20,26 @@ constexpr int kSendingMs = 50;      // ms until the program being sent reaches i
 constexpr int kSecondSignalMs = 20; // ms until a second signal comes, while the first is dealt with
 constexpr int kGiveUpMs = 20000;    // ms after which the loop is ended by the test
 
+// The signals' handling of this process as the test found it, put back
+// after it: the stop leaves them ignored, and later children would inherit that.
 class WindowStop : public WindowFixture
 {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], nullptr, &m_found[i]);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], &m_found[i], nullptr);
+        WindowFixture::TearDown();
+    }
+
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction m_found[2];
 };
 
 } // namespace
@@ -37,8 +56,8 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     ZanTest::LogCapture log;
     SeenBox seen;
     std::unique_ptr<ZanTest::ModalAnswer> answer(recordBox(seen));
-    StopSignals stopSignals(m_window.get());
-    ASSERT_TRUE(stopSignals.isReady());
+    std::unique_ptr<StopSignals> stopSignals(new StopSignals(m_window.get()));
+    ASSERT_TRUE(stopSignals->isReady());
 
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     QTimer::singleShot(kSecondSignalMs, [] { ::raise(SIGINT); });
@@ -48,6 +67,15 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     giveUp.start(kGiveUpMs);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    // After the loop, with the window and the application still to go: the
+    // signal is heard at the end, and none ends the process before its own end.
+    ::raise(SIGTERM);
+    stopSignals.reset();
+    for (int signal : kSignals) {
+        struct sigaction action;
+        ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+        EXPECT_NE(action.sa_handler, SIG_DFL) << signal;
+    }
 
     EXPECT_FALSE(m_server->isListening());
     EXPECT_FALSE(m_window->isVisible()) << "the window closed";
@@ -60,6 +88,7 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     for (const QString& expected :
          {QStringLiteral("signal 15: stopping the service"),
           QStringLiteral("signal 2: the service is stopping already"),
+          QStringLiteral("signal 15: the service is stopping already"),
           QStringLiteral("at exit: job \"first\"") + from + QStringLiteral(" was not plotted: cancelled"),
           QStringLiteral("at exit: job \"second\"") + from + QStringLiteral(" was not plotted: cancelled"),
           QStringLiteral("at exit: job \"sending\"") + from + QStringLiteral(" is being sent"),

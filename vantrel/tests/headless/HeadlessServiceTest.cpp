@@ -25,6 +25,8 @@ constexpr int kNoJobFileExit = 2;
 constexpr int kRefusedExit = 3;
 constexpr int kNoDeviceExit = 4;
 constexpr int kPrintMs = 20000; // ms: the job's document spooled
+constexpr int kSignalEveryMs = 3; // ms between the signals that follow a stop's first
+constexpr int kSignalRuns = 3;    // stops under signals per mode: the end's moment varies
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
 const QString kModel = QStringLiteral("Pen Plotter 180");
@@ -121,6 +123,52 @@ bool startedCleanly(const QByteArray& log)
     return !log.contains("connectSlotsByName") && !log.contains("propagateSizeHints") && !log.contains("xcb");
 }
 
+// The service with one slow serial plotter, which takes seconds for the
+// long job's program.
+class SlowPlotterService
+{
+public:
+    explicit SlowPlotterService(const QString& name)
+        : m_child(name)
+        , m_plotter(m_line, 256, 20)
+    {
+    }
+
+    // True once the service listens, with the plotter configured.
+    bool start()
+    {
+        if (!m_line.isValid() || !saveChildPlotter(m_child, serialPlotter(m_line.slavePath())))
+            return false;
+        m_job = writeLongJob(m_folder.path());
+        m_port = ServiceProcess::freePort();
+        return !m_job.isEmpty() && m_child.serve(m_port);
+    }
+
+    // The long job's server job number; 0 when it was not accepted.
+    int sendLongJob()
+    {
+        int code = -1;
+        return acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(m_port), m_job}, code));
+    }
+
+    // True once the plotter draws.
+    bool plotting()
+    {
+        return ZanTest::waitFor([&] { return m_plotter.received().contains("PD"); }, 30000);
+    }
+
+    ServiceProcess& child() { return m_child; }
+    const ZanTest::PtyRecorder& plotter() const { return m_plotter; }
+
+private:
+    ZanTest::PtyLine m_line;
+    ServiceProcess m_child;
+    QTemporaryDir m_folder;
+    QString m_job;
+    quint16 m_port = 0;
+    ZanTest::PtyRecorder m_plotter;
+};
+
 } // namespace
 
 TEST(HeadlessService, ServesAJobFromTheScriptToASerialPlotterAndStopsOnSigterm)
@@ -202,25 +250,16 @@ TEST(HeadlessService, SigintAlsoStopsTheServiceWithoutAnyPlotter)
 
 TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCancels)
 {
-    ZanTest::PtyLine line;
-    ASSERT_TRUE(line.isValid());
-    ServiceProcess child(QStringLiteral("sigterm"));
-    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
-    const quint16 port = ServiceProcess::freePort();
-    QTemporaryDir folder;
-    const QString job = writeLongJob(folder.path());
-    ASSERT_FALSE(job.isEmpty());
-
-    ZanTest::PtyRecorder plotter(line, 256, 20); // a slow plotter: seconds for the program
-    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+    SlowPlotterService service(QStringLiteral("sigterm"));
+    ServiceProcess& child = service.child();
+    const ZanTest::PtyRecorder& plotter = service.plotter();
+    ASSERT_TRUE(service.start()) << child.log().toStdString();
     QList<int> numbers;
     for (int i = 0; i < 3; ++i) {
-        int code = -1;
-        numbers << acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+        numbers << service.sendLongJob();
         ASSERT_GT(numbers.last(), 0) << child.log().toStdString();
     }
-    ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("PD"); }, 30000))
-        << child.log().toStdString();
+    ASSERT_TRUE(service.plotting()) << child.log().toStdString();
 
     ASSERT_TRUE(child.stopsOn(SIGTERM, 120000)) << child.log().toStdString();
     const QByteArray log = child.log();
@@ -236,6 +275,40 @@ TEST(HeadlessService, SigtermLetsTheProgramBeingSentFinishAndNamesTheJobsItCance
     ASSERT_TRUE(ZanTest::waitFor([&] { return plotter.received().trimmed().endsWith("SP0;"); }, 10000))
         << plotter.received().right(200).toStdString();
     EXPECT_EQ(plotter.received().count("SP0;"), 1) << "the waiting jobs were never sent";
+}
+
+// SIGTERM, then SIGTERM again every few ms until the program has ended: no
+// later signal breaks the stop, from its first moment to the process's
+// end. One that comes while the stop waits for the program being sent is
+// heard and logged then, and the program still finishes.
+TEST(HeadlessService, NoLaterSignalBreaksTheStop)
+{
+    for (int run = 0; run < kSignalRuns; ++run) {
+        SCOPED_TRACE(run);
+        ServiceProcess child(QStringLiteral("signals"));
+        ASSERT_TRUE(child.serve(ServiceProcess::freePort())) << child.log().toStdString();
+        EXPECT_TRUE(child.stopsUnderSignals(SIGTERM, kSignalEveryMs)) << child.log().toStdString();
+        EXPECT_EQ(child.log().count("stopping the service"), 1) << child.log().toStdString();
+    }
+
+    SlowPlotterService service(QStringLiteral("signals-sending"));
+    ServiceProcess& child = service.child();
+    ASSERT_TRUE(service.start()) << child.log().toStdString();
+    const int number = service.sendLongJob();
+    ASSERT_GT(number, 0) << child.log().toStdString();
+    ASSERT_TRUE(service.plotting()) << child.log().toStdString();
+
+    ::kill(child.process().processId(), SIGTERM);
+    const QByteArray sent = "(server job " + QByteArray::number(number) + ")";
+    ASSERT_TRUE(child.waitForLog(sent + " is being sent")) << child.log().toStdString();
+    ::kill(child.process().processId(), SIGINT);
+    EXPECT_TRUE(child.waitForLog("signal 2: the service is stopping already")) << child.log().toStdString();
+    EXPECT_FALSE(child.log().contains(sent + " finished")) << "heard while the stop waits";
+    EXPECT_TRUE(child.stopsUnderSignals(SIGTERM, kSignalEveryMs, 120000)) << child.log().toStdString();
+    EXPECT_TRUE(child.log().contains(sent + " finished")) << child.log().toStdString();
+    EXPECT_TRUE(ZanTest::waitFor([&] { return service.plotter().received().trimmed().endsWith("SP0;"); }, 10000))
+        << service.plotter().received().right(200).toStdString();
+    EXPECT_EQ(child.log().count("stopping the service"), 1) << child.log().toStdString();
 }
 
 // Every job's end reaches the log with the job's name, workstation and
@@ -404,6 +477,19 @@ TEST(WindowProgram, SigtermAndSigintEndItWithZero)
         EXPECT_TRUE(child.stopsOn(signal)) << signal << "\n" << child.log().toStdString();
         EXPECT_TRUE(child.log().contains("signal " + QByteArray::number(signal) + ": stopping the service"))
             << child.log().toStdString();
+    }
+}
+
+TEST(WindowProgram, NoLaterSignalBreaksTheStop)
+{
+    for (int run = 0; run < kSignalRuns; ++run) {
+        SCOPED_TRACE(run);
+        ServiceProcess child(QStringLiteral("window-signals"));
+        child.setListeningPort(ServiceProcess::freePort());
+        child.start({});
+        ASSERT_TRUE(child.waitForLog("propagateSizeHints")) << child.log().toStdString();
+        EXPECT_TRUE(child.stopsUnderSignals(SIGTERM, kSignalEveryMs)) << child.log().toStdString();
+        EXPECT_EQ(child.log().count("stopping the service"), 1) << child.log().toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -95,6 +96,24 @@ public:
         ::kill(m_process.processId(), signal);
         int code = -1;
         return waitForExit(code, timeoutMs) && code == 0;
+    }
+
+    // Sends the signal, then again every `everyMs` until the program has
+    // ended; true when it ended with 0. The last one may come a moment
+    // after the end, when the child's number is not yet given again.
+    bool stopsUnderSignals(int signal, int everyMs, int timeoutMs = 30000)
+    {
+        const qint64 pid = m_process.processId();
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid, signal);
+        while (!m_process.waitForFinished(everyMs) && m_process.state() != QProcess::NotRunning) {
+            if (clock.hasExpired(timeoutMs))
+                return false;
+            ::kill(pid, signal);
+        }
+        int code = -1;
+        return waitForExit(code, 0) && code == 0;
     }
 
     // Everything it wrote to its error output so far.
