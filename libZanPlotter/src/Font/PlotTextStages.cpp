@@ -1,7 +1,6 @@
 #include "PlotTextStages.h"
 
 #include "PlotFont.h"
-#include "Preprocess/PlotPreprocessBudget.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -65,17 +64,6 @@ void writeSample(const GeoPoint2D& at, const GeoPoint2D& normal, QPointF* positi
         *angle = a;
     }
 }
-
-// Texts past the bound, in the words of the stage that would make them.
-const char* const kLinesRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job's texts are too large to break into lines: preparing the job would make more than %1 points, "
-    "texts and objects.");
-const char* const kPathTextsRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job's texts along paths are too long to lay out: preparing the job would make more than %1 points, "
-    "texts and objects.");
-const char* const kTextPathsRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job's texts are too large to turn into paths: preparing the job would make more than %1 points, "
-    "texts and objects.");
 
 // The lines parallel to one path, as createMidLinePath makes them and
 // sampleMidLinePath reads them, for all lines of a text: what does not
@@ -337,7 +325,8 @@ bool PlotTextStages::isStoppedWithin(int done) const
 }
 
 template <typename Count>
-bool PlotTextStages::takeForTexts(const PlotGraphInfo& graph, const char* refusal, Count count) const
+bool PlotTextStages::takeForTexts(const PlotGraphInfo& graph, PlotPreprocessBudget::Stage stage,
+                                  Count count) const
 {
     if (!m_budget)
         return true;
@@ -351,11 +340,11 @@ bool PlotTextStages::takeForTexts(const PlotGraphInfo& graph, const char* refusa
             for (const TextInfo& text : object.texts) {
                 made += count(object, text, room - made);
                 if (made > room)
-                    return m_budget->take(made, refusal);
+                    return m_budget->take(made, stage);
             }
         }
     }
-    return m_budget->take(made, refusal);
+    return m_budget->take(made, stage);
 }
 
 template <typename BreakText>
@@ -461,7 +450,7 @@ void PlotTextStages::breakMultiLineTexts(PlotGraphInfo& graph) const
     const auto lines = [](const ObjectInfo&, const TextInfo& text, qint64) -> qint64 {
         return text.path.isEmpty() && !text.text.isEmpty() ? text.text.count(QLatin1Char('\n')) + 1 : 0;
     };
-    if (!takeForTexts(graph, kLinesRefusal, lines))
+    if (!takeForTexts(graph, PlotPreprocessBudget::TextLines, lines))
         return;
     rebuildTexts(graph, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
 }
@@ -622,7 +611,7 @@ void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
     const auto characters = [](const ObjectInfo&, const TextInfo& text, qint64) -> qint64 {
         return text.path.isEmpty() ? 0 : text.text.size();
     };
-    if (!takeForTexts(graph, kPathTextsRefusal, characters))
+    if (!takeForTexts(graph, PlotPreprocessBudget::PathTexts, characters))
         return;
     rebuildTexts(graph, [this](const ObjectInfo& object, const TextInfo& text) {
         return breakPathText(object, text);
@@ -645,7 +634,7 @@ void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const
         }
         return made;
     };
-    if (!takeForTexts(graph, kTextPathsRefusal, strokes))
+    if (!takeForTexts(graph, PlotPreprocessBudget::TextPaths, strokes))
         return;
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {

@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "PlotJobInfo.h"
 #include "PlotStopRequest.h"
+#include "Preprocess/PlotPreprocessBudget.h"
 
 #include <QChar>
 #include <QList>
@@ -15,7 +16,6 @@ namespace ZanSystem {
 namespace Plot {
 
 class PlotFont;
-class PlotPreprocessBudget;
 
 // The text stages of graph preprocessing: multi-line texts broken into
 // lines, path texts broken into characters laid along their paths, and texts
@@ -78,9 +78,9 @@ private:
     // the stop every so many of them.
     bool isStoppedWithin(int done) const;
     // Counts what `count` says each text will make and takes it from the
-    // budget; false when refused.
+    // budget for the stage; false when refused.
     template <typename Count>
-    bool takeForTexts(const PlotGraphInfo& graph, const char* refusal, Count count) const;
+    bool takeForTexts(const PlotGraphInfo& graph, PlotPreprocessBudget::Stage stage, Count count) const;
     // Replaces every object's texts by what `breakText` makes of each.
     template <typename BreakText>
     void rebuildTexts(PlotGraphInfo& graph, BreakText breakText) const;

@@ -21,14 +21,6 @@ namespace {
 
 using namespace PreprocessConstants;
 
-// Jobs past the bound, in the words of the stage that would make too much.
-const char* const kPartitionRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job is too large to partition: preparing the job would make more than %1 points, texts and objects, "
-    "part marks included.");
-const char* const kMergeRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job has too many objects to merge its small canvases: preparing the job would make more than %1 "
-    "points, texts and objects.");
-
 // What a part mark is: its object, a move and a line, four points.
 constexpr qint64 kPartMarkItems = 7;
 // What a line cut where it passes from one tile into the next makes: a
@@ -249,7 +241,7 @@ bool PlotGraphPreprocessor::mergeSmallCanvases(PlotGraphInfo& graph, const GeoPo
         if (canvas.size.x() <= px && canvas.size.y() <= py)
             laid += canvas.objects.size();
     }
-    if (!m_budget.take(laid, kMergeRefusal))
+    if (!m_budget.take(laid, PlotPreprocessBudget::Merge))
         return false;
     QList<CanvasInfo> result;
     CanvasInfo merged = freshSheet();
@@ -319,7 +311,7 @@ void PlotGraphPreprocessor::partitionToFit(PlotGraphInfo& graph, const GeoPoint2
                 made += kCutItems * grid.cutCount(clipper.segmentsToPolylines(img.outline.segments));
         }
     }
-    if (!m_budget.take(made, kPartitionRefusal))
+    if (!m_budget.take(made, PlotPreprocessBudget::Partition))
         return;
 
     QElapsedTimer timer;

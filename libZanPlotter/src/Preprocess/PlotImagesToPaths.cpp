@@ -62,10 +62,6 @@ private:
     int m_edge = 0;
 };
 
-const char* const kOutlinesRefusal = QT_TRANSLATE_NOOP("ZanSystem::Plot::PlotGraphPreprocessor",
-    "The job's images are too large to turn into outlines: preparing the job would make more than %1 points, "
-    "texts and objects.");
-
 // The outline's points joined into one polygon.
 ArcWalk outlineWalk(const PathInfo& outline)
 {
@@ -146,7 +142,7 @@ void PlotGraphPreprocessor::convertImagesToPaths(PlotGraphInfo& graph)
             }
         }
     }
-    if (!m_budget.take(made, kOutlinesRefusal))
+    if (!m_budget.take(made, PlotPreprocessBudget::ImageOutlines))
         return;
 
     const auto stopped = [this] { return isStopRequested(); };

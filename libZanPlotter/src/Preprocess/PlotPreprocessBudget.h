@@ -13,14 +13,25 @@ namespace Plot {
 class PlotPreprocessBudget
 {
 public:
+    // The stages that draw on the budget; each names what is too large in
+    // its own words.
+    enum Stage
+    {
+        TextLines,     // texts broken into their lines
+        PathTexts,     // texts along paths broken into characters
+        TextPaths,     // texts turned into stroke-font paths
+        ImageOutlines, // images turned into dashed outlines
+        Partition,     // tiles, their cut lines and part marks
+        Merge,         // objects laid onto merged sheets
+    };
+
     PlotPreprocessBudget();
 
     // Items still free. A stage may stop counting once it has more.
     qint64 room() const { return m_limit - m_used; }
-    // Takes `items`; past the bound nothing is taken and the refusal is
-    // kept: `refusal` names what is too large, a text of the preprocessor's
-    // translation context with %1 for the bound.
-    bool take(qint64 items, const char* refusal);
+    // Takes what `stage` will make; past the bound nothing is taken and the
+    // stage's refusal is kept.
+    bool take(qint64 items, Stage stage);
 
     bool isRefused() const { return !m_error.isEmpty(); }
     const QString& errorString() const { return m_error; }

@@ -174,6 +174,27 @@ protected:
         return job->status();
     }
 
+    // Cancels the job while its graph is still prepared, after 300 ms: it
+    // ends within a second, cancelled, having sent nothing.
+    void cancelWhilePreparing(const PlotJobInfo& info)
+    {
+        PortScript script;
+        boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, script));
+        PlotJobImplPtr job(new PlotJobPlotter(info, PlotClientInfo(), device, QString()));
+        device->enqueue(job);
+        ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
+        QThread::msleep(300);
+        EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        job->cancel();
+        ASSERT_TRUE(waitDone(job));
+        EXPECT_LT(sinceCancel.elapsed(), 1000);
+        EXPECT_EQ(job->status(), PlotJobCancelled);
+        EXPECT_TRUE(script.calls.isEmpty());
+        EXPECT_TRUE(waitWorkerGone(*device));
+    }
+
     // A job is done before its worker lets go of it. Were the worker the
     // last to hold the device, it would destroy the device, and with it the
     // queue, on the queue's own thread, after the test (and, run alone in
@@ -289,22 +310,7 @@ TEST_F(DeviceRun, PartitionsAreBoundedAndStopWhenCancelled)
 
     // 1,000 sheets of 300 objects that each cross every sheet: seconds of
     // clipping, left within a second of the cancel.
-    PortScript cancelled;
-    boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, cancelled));
-    PlotJobImplPtr job(new PlotJobPlotter(partitionedJob(paper(100, 100, 0, 0, 0, 0), 10000, 1000, 300, 400),
-                                          PlotClientInfo(), device, QString()));
-    device->enqueue(job);
-    ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
-    QThread::msleep(300);
-    EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
-    QElapsedTimer sinceCancel;
-    sinceCancel.start();
-    job->cancel();
-    ASSERT_TRUE(waitDone(job));
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
-    EXPECT_EQ(job->status(), PlotJobCancelled);
-    EXPECT_TRUE(cancelled.calls.isEmpty());
-    EXPECT_TRUE(waitWorkerGone(*device));
+    cancelWhilePreparing(partitionedJob(paper(100, 100, 0, 0, 0, 0), 10000, 1000, 300, 400));
 }
 
 // One canvas on a roll; images become dashed outlines as on every model
@@ -417,9 +423,9 @@ TEST_F(DeviceRun, AnImageWithItsLabelPlots)
 
     PlotGraphInfo graph;
     graph.canvases = job.canvases;
-    PlotGraphPreprocessor::Settings settings = PlotDevicePlotter::preprocessSettings(job);
-    PlotGraphPreprocessor preprocessor(settings);
-    const PlotGraphInfo prepared = preprocessor.preprocess(graph, PlotDevicePlotter::plotArea(job.paper, m_model.frameSize));
+    PlotGraphPreprocessor preprocessor(PlotDevicePlotter::preprocessSettings(job));
+    const GeoPoint2D area = PlotDevicePlotter::plotArea(job.paper, m_model.frameSize);
+    const PlotGraphInfo prepared = preprocessor.preprocess(graph, area);
     ASSERT_EQ(prepared.canvases.size(), 1);
     const ObjectInfo& drawn = prepared.canvases.first().objects.first();
     ASSERT_EQ(drawn.paths.size(), 2); // the label, then the outline
@@ -465,21 +471,7 @@ TEST_F(DeviceRun, ACancelStopsTextsAndOutlinesAsTheyAreMade)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PortScript script;
-        boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, script));
-        PlotJobImplPtr job(new PlotJobPlotter(c.job, PlotClientInfo(), device, QString()));
-        device->enqueue(job);
-        ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
-        QThread::msleep(300);
-        EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
-        QElapsedTimer sinceCancel;
-        sinceCancel.start();
-        job->cancel();
-        ASSERT_TRUE(waitDone(job));
-        EXPECT_LT(sinceCancel.elapsed(), 1000);
-        EXPECT_EQ(job->status(), PlotJobCancelled);
-        EXPECT_TRUE(script.calls.isEmpty());
-        EXPECT_TRUE(waitWorkerGone(*device));
+        cancelWhilePreparing(c.job);
     }
 }
 

@@ -331,9 +331,8 @@ TEST(HeadlessService, AJobThatWouldMakeTooMuchFailsAtOnceWithItsReason)
     ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
 
     int code = -1;
-    const int number = acceptedJobNumber(runSendJob(
-        {QStringLiteral("127.0.0.1"), QString::number(port), ZanTest::dataFile(QStringLiteral("headless/huge-outlines-job.xml"))},
-        code));
+    const QString job = ZanTest::dataFile(QStringLiteral("headless/huge-outlines-job.xml"));
+    const int number = acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
     ASSERT_GT(number, 0) << child.log().toStdString();
     EXPECT_TRUE(child.waitForLog("(server job " + QByteArray::number(number)
                                      + ") failed: The job's images are too large to turn into outlines: preparing "
