@@ -32,6 +32,8 @@ const char* const kRefusals[] = {
                       "The job has too many objects to merge its small canvases: preparing the job would make more "
                       "than %1 points, texts and objects."),
 };
+static_assert(sizeof(kRefusals) / sizeof(kRefusals[0]) == PlotPreprocessBudget::Merge + 1,
+              "a refusal for every stage");
 
 } // namespace
 
