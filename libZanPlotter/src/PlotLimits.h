@@ -33,11 +33,16 @@ constexpr int kMaxXmlDepth = Vantrel::PlotWire::kMaxXmlDepth;
 constexpr qint64 kMaxRasterSideDots = 65536;
 constexpr qint64 kMaxRasterDots = kMaxJobImagePixels;
 
-// Objects that preprocessing may make of one job: each tile of a
-// partitioned canvas starts as a copy of that canvas's objects and gets its
-// part marks. A marker of 10,000 pieces cut into 100 sheets stays below it;
-// a job past it is refused before any tile is made.
-constexpr qint64 kMaxPreprocessObjects = 1000000;
+// What preprocessing may make of one job, all stages together: every text
+// broken out of another (a line, a character along a path), every point
+// and segment of the paths that texts, image outlines, lines cut between
+// tiles and part marks become, every object copied into a tile or laid
+// onto a merged sheet, each counts one. A stage counts what it will make
+// before it makes any of it; past the bound the job is refused with the
+// graph as it was. At the bound a job's preprocessing holds from 70 MB
+// (tile copies) to 800 MB (characters along paths). A marker of 500
+// pieces, each with six labels and an image, makes a fifth of it.
+constexpr qint64 kMaxPreprocessItems = 5000000;
 
 } // namespace Limits
 

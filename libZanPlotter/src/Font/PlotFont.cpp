@@ -261,5 +261,15 @@ QList<QList<QPointF>> PlotFont::charToPolylines(QChar c, double size, double* ad
     return polylines;
 }
 
+int PlotFont::glyphItemCount(QChar c)
+{
+    int items = 0;
+    for (const QList<QPointF>& stroke : charToPolylines(c, 1.0)) {
+        if (!stroke.isEmpty())
+            items += stroke.size() + (stroke.size() > 1 ? 2 : 1);
+    }
+    return items;
+}
+
 } // namespace Plot
 } // namespace ZanSystem

@@ -58,6 +58,9 @@ public:
     // a box for a character the table cannot give.
     QList<QList<QPointF>> charToPolylines(QChar c, double size, double* advance = nullptr,
                                           double* lineHeight = nullptr);
+    // Points and segments (a move per stroke, a line per stroke of two or
+    // more points) that the character's strokes become as a path.
+    int glyphItemCount(QChar c);
 
 private:
     bool seekTo(qint64 pos);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTransform>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kMinMitreCosine = 0.1; // keeps a sharp corner within ten offsets
 constexpr double kPi = 3.14159265;      // as the angle of a sampled path is given
+// Lines or characters of one text between looks at the stop: a text of
+// millions of them takes seconds, measured in the system's fonts.
+constexpr int kStopStride = 4096;
 
 GeoPoint2D toGeo(const QPointF& p)
 {
@@ -58,23 +62,6 @@ void writeSample(const GeoPoint2D& at, const GeoPoint2D& normal, QPointF* positi
         if (normal.x() > 0.0)
             a = -a;
         *angle = a;
-    }
-}
-
-// Replaces every object's texts by what `breakText` makes of each, in order;
-// stops between canvases and objects once a stop is requested.
-template <typename BreakText>
-void rebuildTexts(PlotGraphInfo& graph, const PlotStopRequest& stop, BreakText breakText)
-{
-    for (CanvasInfo& canvas : graph.canvases) {
-        for (ObjectInfo& object : canvas.objects) {
-            if (stop && stop())
-                return;
-            QList<TextInfo> broken;
-            for (const TextInfo& text : qAsConst(object.texts))
-                broken << breakText(object, text);
-            object.texts = broken;
-        }
     }
 }
 
@@ -322,13 +309,58 @@ private:
 } // namespace
 
 PlotTextStages::PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures,
-                               double pixelsPerCm, PlotStopRequest stop)
+                               double pixelsPerCm, PlotStopRequest stop, PlotPreprocessBudget* budget)
     : m_strokeFont(strokeFont)
     , m_systemFont(systemFont)
     , m_strokeMeasures(strokeMeasures)
     , m_pixelsPerCm(pixelsPerCm)
     , m_stop(std::move(stop))
+    , m_budget(budget)
 {
+}
+
+bool PlotTextStages::isStoppedWithin(int done) const
+{
+    return done % kStopStride == kStopStride - 1 && isStopped();
+}
+
+template <typename Count>
+bool PlotTextStages::takeForTexts(const PlotGraphInfo& graph, PlotPreprocessBudget::Stage stage,
+                                  Count count) const
+{
+    if (!m_budget)
+        return true;
+    // Counting stops once past what is left: a huge text is refused after
+    // as much of it as the bound, not after all of it. A walk along the
+    // texts, quick enough that the stop need not be asked.
+    const qint64 room = m_budget->room();
+    qint64 made = 0;
+    for (const CanvasInfo& canvas : graph.canvases) {
+        for (const ObjectInfo& object : canvas.objects) {
+            for (const TextInfo& text : object.texts) {
+                made += count(object, text, room - made);
+                if (made > room)
+                    return m_budget->take(made, stage);
+            }
+        }
+    }
+    return m_budget->take(made, stage);
+}
+
+template <typename BreakText>
+void PlotTextStages::rebuildTexts(PlotGraphInfo& graph, BreakText breakText) const
+{
+    for (CanvasInfo& canvas : graph.canvases) {
+        for (ObjectInfo& object : canvas.objects) {
+            QList<TextInfo> broken;
+            for (const TextInfo& text : qAsConst(object.texts)) {
+                if (isStopped())
+                    return;
+                broken << breakText(object, text);
+            }
+            object.texts = broken;
+        }
+    }
 }
 
 void PlotTextStages::useSystemFont(const QString& fontFamily, double fontSize) const
@@ -384,11 +416,15 @@ QList<TextInfo> PlotTextStages::breakFreeText(const TextInfo& text) const
     QList<double> widths;
     double widest = 0.0;
     for (const QString& part : parts) {
+        if (isStoppedWithin(widths.size()))
+            return broken;
         widths << textLineWidth(part, text.fontFamily, text.fontSize);
         widest = std::max(widest, widths.last());
     }
     const double angle = text.rotated ? -text.angle : text.angle;
     for (int i = 0; i < n; ++i) {
+        if (isStoppedWithin(i))
+            return broken;
         double dy = n * lh / 2.0 - (i + 0.5) * lh;
         if (text.rotated)
             dy = -dy;
@@ -410,7 +446,13 @@ QList<TextInfo> PlotTextStages::breakFreeText(const TextInfo& text) const
 
 void PlotTextStages::breakMultiLineTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, m_stop, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
+    // One text a line.
+    const auto lines = [](const ObjectInfo&, const TextInfo& text, qint64) -> qint64 {
+        return text.path.isEmpty() && !text.text.isEmpty() ? text.text.count(QLatin1Char('\n')) + 1 : 0;
+    };
+    if (!takeForTexts(graph, PlotPreprocessBudget::TextLines, lines))
+        return;
+    rebuildTexts(graph, [this](const ObjectInfo&, const TextInfo& text) { return breakFreeText(text); });
 }
 
 PlotTextStages::MidLinePath PlotTextStages::createMidLinePath(const PathInfo& path, double offset)
@@ -506,6 +548,8 @@ QList<TextInfo> PlotTextStages::layLine(const QString& line, const TextInfo& tex
 
     result.reserve(line.size());
     for (const QChar c : line) {
+        if (isStoppedWithin(result.size()))
+            break;
         const double cw = charWidth(c, text.fontFamily, text.fontSize);
         QPointF centre;
         double angle = 0.0;
@@ -563,18 +607,40 @@ QList<TextInfo> PlotTextStages::breakPathText(const ObjectInfo& object, const Te
 
 void PlotTextStages::breakPathTexts(PlotGraphInfo& graph) const
 {
-    rebuildTexts(graph, m_stop, [this](const ObjectInfo& object, const TextInfo& text) {
+    // At most one text a character.
+    const auto characters = [](const ObjectInfo&, const TextInfo& text, qint64) -> qint64 {
+        return text.path.isEmpty() ? 0 : text.text.size();
+    };
+    if (!takeForTexts(graph, PlotPreprocessBudget::PathTexts, characters))
+        return;
+    rebuildTexts(graph, [this](const ObjectInfo& object, const TextInfo& text) {
         return breakPathText(object, text);
     });
 }
 
 void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const
 {
+    // A path a text, and the points and segments of its characters' strokes.
+    QHash<QChar, qint64> glyphItems;
+    const auto strokes = [this, &glyphItems](const ObjectInfo&, const TextInfo& text, qint64 room) -> qint64 {
+        qint64 made = 1;
+        for (const QChar c : text.text) {
+            auto known = glyphItems.constFind(c);
+            if (known == glyphItems.constEnd())
+                known = glyphItems.insert(c, m_strokeFont.glyphItemCount(c));
+            made += *known;
+            if (made > room)
+                break;
+        }
+        return made;
+    };
+    if (!takeForTexts(graph, PlotPreprocessBudget::TextPaths, strokes))
+        return;
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& object : canvas.objects) {
-            if (m_stop && m_stop())
-                return;
             for (const TextInfo& text : qAsConst(object.texts)) {
+                if (isStopped())
+                    return;
                 const double half = textLineWidth(text.text, text.fontFamily, text.fontSize) / 2.0;
                 const QTransform rotation = QTransform().rotate(text.angle);
                 const QPointF anchor(text.x, text.y);
@@ -582,7 +648,10 @@ void PlotTextStages::convertTextsToPaths(PlotGraphInfo& graph) const
                 path.color = text.color;
                 path.tool = text.tool;
                 double x0 = 0.0;
+                int done = 0;
                 for (const QChar c : text.text) {
+                    if (isStoppedWithin(done++))
+                        return;
                     double cw = 0.0;
                     const QList<QList<QPointF>> glyph = m_strokeFont.charToPolylines(c, text.fontSize, &cw);
                     const QPointF offset = rotation.map(QPointF(x0 + cw / 2.0 - half, 0.0)) + anchor;

@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "PlotJobInfo.h"
 #include "PlotStopRequest.h"
+#include "Preprocess/PlotPreprocessBudget.h"
 
 #include <QChar>
 #include <QList>
@@ -38,10 +39,13 @@ public:
     };
     using MidLinePath = QList<MidLinePathPoint>;
 
-    // `stop`, when set, is asked between canvases and objects; once it
-    // answers true the stages leave the rest of the graph as it is.
+    // `stop`, when set, is asked per text, and every few thousand lines or
+    // characters within one; once it answers true the stages leave the rest
+    // of the graph as it is. Each stage takes what it will make from
+    // `budget`, when there is one, before it makes any of it; when the
+    // budget refuses, the graph stays as it was.
     PlotTextStages(PlotFont& strokeFont, QFont& systemFont, bool strokeMeasures, double pixelsPerCm,
-                   PlotStopRequest stop = PlotStopRequest());
+                   PlotStopRequest stop = PlotStopRequest(), PlotPreprocessBudget* budget = nullptr);
 
     double textLineHeight(const QString& fontFamily, double fontSize) const;
     double textLineWidth(const QString& text, const QString& fontFamily, double fontSize) const;
@@ -69,12 +73,24 @@ private:
     template <typename Sample>
     QList<TextInfo> layLine(const QString& line, const TextInfo& text, double pathLength, Sample sample) const;
     void useSystemFont(const QString& fontFamily, double fontSize) const;
+    bool isStopped() const { return m_stop && m_stop(); }
+    // Asked with the count of lines or characters of one text done so far:
+    // the stop every so many of them.
+    bool isStoppedWithin(int done) const;
+    // Counts what `count` says each text will make and takes it from the
+    // budget for the stage; false when refused.
+    template <typename Count>
+    bool takeForTexts(const PlotGraphInfo& graph, PlotPreprocessBudget::Stage stage, Count count) const;
+    // Replaces every object's texts by what `breakText` makes of each.
+    template <typename BreakText>
+    void rebuildTexts(PlotGraphInfo& graph, BreakText breakText) const;
 
     PlotFont& m_strokeFont;
     QFont& m_systemFont;
     bool m_strokeMeasures;
     double m_pixelsPerCm;
     PlotStopRequest m_stop;
+    PlotPreprocessBudget* m_budget;
 };
 
 } // namespace Plot

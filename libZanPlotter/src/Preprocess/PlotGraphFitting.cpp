@@ -3,14 +3,13 @@
 #include "PlotGraphPreprocessor.h"
 
 #include "PlotCanvasClipper.h"
-#include "PlotLimits.h"
 #include "PlotLogger.h"
 #include "PlotPartMarks.h"
 #include "PreprocessConstants.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPoint>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +21,11 @@ namespace {
 
 using namespace PreprocessConstants;
 
-// Texts for people in this stage's words.
-const char* const kContext = "ZanSystem::Plot::PlotGraphPreprocessor";
+// What a part mark is: its object, a move and a line, four points.
+constexpr qint64 kPartMarkItems = 7;
+// What a line cut where it passes from one tile into the next makes: a
+// point on each side of the cut, and the move and line that go on from it.
+constexpr qint64 kCutItems = 4;
 
 void scaleAll(CanvasInfo& canvas, double f)
 {
@@ -59,6 +61,31 @@ struct TileGrid
 
     bool isWhole() const { return columns == 1 && rows == 1; }
     bool isTooFine() const { return qint64(columns) * rows > kMaxPartitionTiles; }
+
+    // How often the polylines pass from one tile into another.
+    qint64 cutCount(const QList<QList<QPointF>>& polylines) const
+    {
+        qint64 cuts = 0;
+        for (const QList<QPointF>& line : polylines) {
+            for (int i = 1; i < line.size(); ++i) {
+                const QPoint from = tileOf(line.at(i - 1));
+                const QPoint to = tileOf(line.at(i));
+                cuts += std::abs(to.x() - from.x()) + std::abs(to.y() - from.y());
+            }
+        }
+        return cuts;
+    }
+
+    // Column and row of the tile a point falls in; points off the canvas
+    // count to its edge tiles.
+    QPoint tileOf(const QPointF& p) const
+    {
+        auto index = [](double v, double paper, int count) {
+            const double i = std::floor(v / paper);
+            return i >= count - 1 ? count - 1 : (i > 0.0 ? int(i) : 0);
+        };
+        return QPoint(paperX > 0.0 ? index(p.x(), paperX, columns) : 0, index(p.y(), paperY, rows));
+    }
 
     GeoPoint2D tileSize(int r, int c) const
     {
@@ -208,6 +235,14 @@ bool PlotGraphPreprocessor::mergeSmallCanvases(PlotGraphInfo& graph, const GeoPo
         m.size = paperArea;
         return m;
     };
+    // Each object laid onto a merged sheet is a copy, moved along it.
+    qint64 laid = 0;
+    for (const CanvasInfo& canvas : qAsConst(graph.canvases)) {
+        if (canvas.size.x() <= px && canvas.size.y() <= py)
+            laid += canvas.objects.size();
+    }
+    if (!m_budget.take(laid, PlotPreprocessBudget::Merge))
+        return false;
     QList<CanvasInfo> result;
     CanvasInfo merged = freshSheet();
     double used = 0.0;
@@ -254,26 +289,33 @@ void PlotGraphPreprocessor::partitionToFit(PlotGraphInfo& graph, const GeoPoint2
     const bool vertMarks = m_settings.vertPartMarks;
     const bool horzMarks = m_settings.horzPartMarks;
     // Counted before anything is made: a small job on a huge canvas would
-    // otherwise take all memory in copies and marks.
+    // otherwise take all memory in copies, cut lines and marks.
+    const PlotCanvasClipper clipper;
+    const qint64 room = m_budget.room();
     qint64 made = 0;
     for (const CanvasInfo& source : qAsConst(graph.canvases)) {
         const TileGrid grid(source, px, py);
         if (grid.isWhole() || grid.isTooFine())
             continue;
-        for (int r = 0; r < grid.rows && made <= Limits::kMaxPreprocessObjects; ++r)
+        for (int r = 0; r < grid.rows && made <= room; ++r)
             for (int c = 0; c < grid.columns; ++c)
-                made += source.objects.size() + grid.markCount(r, c, vertMarks, horzMarks);
-        if (made > Limits::kMaxPreprocessObjects) {
-            m_error = QCoreApplication::translate(kContext, "The job is too large to partition: it would make "
-                                                            "more than %1 objects, part marks included.")
-                          .arg(Limits::kMaxPreprocessObjects);
-            return;
+                made += source.objects.size() + kPartMarkItems * grid.markCount(r, c, vertMarks, horzMarks);
+        for (const ObjectInfo& obj : source.objects) {
+            if (made > room)
+                break;
+            if (isStopRequested())
+                return;
+            for (const PathInfo& path : obj.paths)
+                made += kCutItems * grid.cutCount(clipper.segmentsToPolylines(path.segments));
+            for (const ImageInfo& img : obj.images)
+                made += kCutItems * grid.cutCount(clipper.segmentsToPolylines(img.outline.segments));
         }
     }
+    if (!m_budget.take(made, PlotPreprocessBudget::Partition))
+        return;
 
     QElapsedTimer timer;
     timer.start();
-    const PlotCanvasClipper clipper;
     const QList<CanvasInfo> canvases = graph.canvases;
     graph.canvases.clear();
     const auto stopped = [this] { return isStopRequested(); };

@@ -62,7 +62,7 @@ PlotGraphPreprocessor::PlotGraphPreprocessor(const Settings& settings)
 PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea)
 {
     const Settings& s = m_settings;
-    m_error.clear();
+    m_budget.reset();
     PlotGraphInfo result = graph;
     const GeoPoint2D paper = sanitizePaperArea(paperArea);
     if (const int fixedValues = sanitizeGraphCoordinates(result))
@@ -74,29 +74,32 @@ PlotGraphInfo PlotGraphPreprocessor::preprocess(const PlotGraphInfo& graph, cons
     if (s.completeBackToStart)
         completeBackToStart(result);
     // A stopped stage leaves the graph half done: what comes back then is
-    // only fit to be dropped, as the caller does for a cancelled job.
+    // only fit to be dropped, as the caller does for a cancelled job. A
+    // refused one fails the job at once.
     if (s.convertTextsToPaths || s.breakMultiLineTexts)
         breakMultiLineTexts(result);
-    if ((s.convertTextsToPaths || s.breakPathTexts) && !isStopRequested())
+    if ((s.convertTextsToPaths || s.breakPathTexts) && !isHalted())
         breakPathTexts(result);
-    if (s.convertTextsToPaths && !isStopRequested())
+    if (s.convertTextsToPaths && !isHalted())
         convertTextsToPaths(result);
-    if (s.convertImagesToPaths && !isStopRequested())
+    if (s.convertImagesToPaths && !isHalted())
         convertImagesToPaths(result);
-    if (s.clipPaths && !isStopRequested())
+    if (s.clipPaths && !isHalted())
         clipPaths(result);
-    if (isStopRequested())
+    if (isHalted())
         return result;
     result.trimCanvases();
     if (s.isInkjetModel)
         calibrateAndRotate(result, paper);
-    if (s.mergeSmallCanvases)
+    if (s.mergeSmallCanvases && !isHalted())
         mergeSmallCanvases(result, paper);
+    if (isHalted())
+        return result;
     if (s.fitMode == PlotJobInfo::FitPartition)
         partitionToFit(result, paper);
     else if (s.fitMode == PlotJobInfo::FitShrink)
         shrinkToFit(result, paper);
-    if (isStopRequested() || !m_error.isEmpty())
+    if (isHalted())
         return result;
     result.trimCanvases();
     return result;
@@ -168,7 +171,7 @@ PlotTextStages PlotGraphPreprocessor::textStages()
     const double pixelsPerCm = m_settings.pixelsPerCm;
     const bool usable = std::isfinite(pixelsPerCm) && pixelsPerCm > 0.0;
     return PlotTextStages(m_plotFont, m_font, m_settings.convertTextsToPaths,
-                          usable ? pixelsPerCm : Settings().pixelsPerCm, m_settings.stopRequested);
+                          usable ? pixelsPerCm : Settings().pixelsPerCm, m_settings.stopRequested, &m_budget);
 }
 
 void PlotGraphPreprocessor::breakMultiLineTexts(PlotGraphInfo& graph)

@@ -3,6 +3,7 @@
 #include "GeoPoint2D.h"
 #include "Font/PlotFont.h"
 #include "PlotJobInfo.h"
+#include "PlotPreprocessBudget.h"
 #include "PlotStopRequest.h"
 #include "Font/PlotTextStages.h"
 
@@ -33,8 +34,8 @@ public:
         double pixelsPerCm = 38.7; // system-font metrics per cm
         bool isInkjetModel = false;
         QString plotterName; // configuration holding the inkjet calibration
-        // Asked between canvases and objects of the long stages; once it
-        // answers true, preprocess returns what it has, unfinished.
+        // Asked as the long stages go (per object, text, outline and tile);
+        // once it answers true, preprocess returns what it has, unfinished.
         PlotStopRequest stopRequested;
     };
 
@@ -47,10 +48,11 @@ public:
     // paperArea: x the usable length (0 or below: unlimited roll), y the
     // usable width, in cm. The graph passed in is left as it is.
     PlotGraphInfo preprocess(const PlotGraphInfo& graph, const GeoPoint2D& paperArea);
-    // Why the job cannot be prepared (it would make more objects than one
-    // job may have); empty when it can. The graph preprocess returned is
-    // then unfinished.
-    const QString& errorString() const { return m_error; }
+    // Why the job cannot be prepared: a stage would make more than one job
+    // may (Limits::kMaxPreprocessItems), and says what is too large; empty
+    // when it can. The refused stage left its graph as it was, and
+    // preprocess returned at once, unfinished.
+    const QString& errorString() const { return m_budget.errorString(); }
 
     void completeBackToStart(PlotGraphInfo& graph);
     void breakMultiLineTexts(PlotGraphInfo& graph);
@@ -84,12 +86,14 @@ public:
     bool isStopRequested() const;
 
 private:
+    // Stopped, or refused by the bound: the later stages do not run.
+    bool isHalted() const { return isStopRequested() || m_budget.isRefused(); }
     PlotTextStages textStages();
 
     Settings m_settings;
     QFont m_font;      // measures texts in the system's fonts
     PlotFont m_plotFont; // measures and draws texts in the stroke font
-    QString m_error;
+    PlotPreprocessBudget m_budget; // what this job's stages have made
 };
 
 // A run of moves keeps its last move, a run of lines becomes one line.

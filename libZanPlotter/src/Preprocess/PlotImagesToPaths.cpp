@@ -62,22 +62,43 @@ private:
     int m_edge = 0;
 };
 
-PathInfo dashedOutline(const PathInfo& outline)
+// The outline's points joined into one polygon.
+ArcWalk outlineWalk(const PathInfo& outline)
+{
+    QVector<QPointF> polygon;
+    for (const QList<QPointF>& line : PlotCanvasClipper().segmentsToPolylines(outline.segments))
+        for (const QPointF& p : line)
+            polygon.append(p);
+    return ArcWalk(polygon);
+}
+
+// A path and, for each dash, a move of one point and a line of at most two.
+qint64 dashedOutlineItems(const ArcWalk& walk, qint64 room)
+{
+    const double dashes = std::ceil(walk.length() / (kImageDashLength + kImageDashGap));
+    if (!(dashes > 0.0))
+        return 0;
+    const double items = 1.0 + 5.0 * dashes;
+    return items > double(room) ? room + 1 : qint64(items);
+}
+
+// Empty once `stopped` says so: a dash that turns a corner searches the
+// whole outline, so a long outline of many corners takes its time.
+template <class Stopped>
+PathInfo dashedOutline(const PathInfo& outline, Stopped stopped)
 {
     PathInfo path;
     path.id = outline.id;
     path.color = outline.color;
     path.tool = outline.tool;
 
-    QVector<QPointF> polygon;
-    for (const QList<QPointF>& line : PlotCanvasClipper().segmentsToPolylines(outline.segments))
-        for (const QPointF& p : line)
-            polygon.append(p);
-    ArcWalk walk(polygon);
+    ArcWalk walk = outlineWalk(outline);
     const QVector<QPointF>& corners = walk.points();
 
     double s = 0.0;
     while (walk.length() > s) {
+        if (stopped())
+            return PathInfo();
         const QPointF p1 = walk.at(s);
         s += kImageDashLength;
         const QPointF p2 = walk.at(s);
@@ -107,14 +128,32 @@ PathInfo dashedOutline(const PathInfo& outline)
 
 void PlotGraphPreprocessor::convertImagesToPaths(PlotGraphInfo& graph)
 {
+    // Every outline's dashes counted before any is made: four empty images
+    // of the largest size the engine takes would be millions of dashes each.
+    const qint64 room = m_budget.room();
+    qint64 made = 0;
+    for (const CanvasInfo& canvas : qAsConst(graph.canvases)) {
+        for (const ObjectInfo& obj : canvas.objects) {
+            for (const ImageInfo& img : obj.images) {
+                if (isStopRequested())
+                    return;
+                if (made <= room)
+                    made += dashedOutlineItems(outlineWalk(img.outline), room - made);
+            }
+        }
+    }
+    if (!m_budget.take(made, PlotPreprocessBudget::ImageOutlines))
+        return;
+
+    const auto stopped = [this] { return isStopRequested(); };
     for (CanvasInfo& canvas : graph.canvases) {
         for (ObjectInfo& obj : canvas.objects) {
-            if (isStopRequested())
-                return;
             if (obj.images.isEmpty())
                 continue;
             for (const ImageInfo& img : qAsConst(obj.images)) {
-                PathInfo path = dashedOutline(img.outline);
+                if (stopped())
+                    return;
+                PathInfo path = dashedOutline(img.outline, stopped);
                 if (!path.segments.isEmpty())
                     obj.paths.append(path);
             }

@@ -158,9 +158,10 @@ TEST(GraphFitting, AbsurdTileCountsAreRefused)
     EXPECT_EQ(log.lines(ZanSystem::LogError).size(), 1);
 }
 
-// What a partition would make, part marks included, is counted before any
-// tile is made; past the bound the job is refused and the graph stays.
-TEST(GraphFitting, PartitionsPastTheObjectBoundAreRefusedUnmade)
+// What a partition would make, part marks and cut lines included, is
+// counted before any tile is made; past the bound the job is refused and
+// the graph stays.
+TEST(GraphFitting, PartitionsPastTheBoundAreRefusedUnmade)
 {
     struct Case
     {
@@ -172,16 +173,26 @@ TEST(GraphFitting, PartitionsPastTheObjectBoundAreRefusedUnmade)
     };
     // One object on a canvas of the largest length the engine takes.
     const CanvasInfo huge = canvasOf(1e6, 9000, {objectOf({polylinePath({{0, 0}, {1e6, 9000}})})});
-    // 1000 objects cut into 529 tiles, twice: a million copies in the job, no marks.
+    // 1000 objects cut into 529 tiles, ten times: five million copies in the job, no marks.
     QList<ObjectInfo> many;
     for (int i = 0; i < 1000; ++i)
         many.append(objectOf({polylinePath({{i * 0.1, 1}, {i * 0.1, 2}})}));
     const CanvasInfo crowded = canvasOf(1000, 1000, many);
+    QList<CanvasInfo> tenCrowded;
+    for (int i = 0; i < 10; ++i)
+        tenCrowded << crowded;
+    // 15,000 points whose lines each cross 99 cuts between the 1000 tiles.
+    QList<QPointF> zigzag;
+    for (int i = 0; i < 15000; ++i)
+        zigzag << QPointF(i % 2 ? 10000.0 : 0.0, i * 1000.0 / 15000);
+    const CanvasInfo crossed = canvasOf(10000, 1000, {objectOf({polylinePath(zigzag)})});
     const Case cases[] = {
         {"marks every 10 cm along a huge roll", {huge}, GeoPoint2D(-1, 178), true, true},
         {"marks every 10 cm on sheets", {huge}, GeoPoint2D(1000, 900), true, true},
         {"the same canvas without marks", {huge}, GeoPoint2D(-1, 178), false, false},
-        {"a million copies of objects", {crowded, crowded}, GeoPoint2D(43.5, 43.5), false, true},
+        {"five million copies of objects", tenCrowded, GeoPoint2D(43.5, 43.5), false, true},
+        {"lines cut into millions of pieces", {crossed}, GeoPoint2D(100, 100), false, true},
+        {"the same lines on sheets ten times as long", {crossed}, GeoPoint2D(1000, 100), false, false},
         {"a real marker cut into sheets with marks", {hatched(2000, 300)}, GeoPoint2D(100, 90), true, false},
     };
     for (const Case& c : cases) {
@@ -190,8 +201,9 @@ TEST(GraphFitting, PartitionsPastTheObjectBoundAreRefusedUnmade)
         PlotGraphPreprocessor p = partitioner(c.marks);
         p.partitionToFit(g, c.paper);
         if (c.refused) {
-            EXPECT_EQ(p.errorString(), QStringLiteral("The job is too large to partition: it would make more "
-                                                      "than 1000000 objects, part marks included."))
+            EXPECT_EQ(p.errorString(), QStringLiteral("The job is too large to partition: preparing the job "
+                                                      "would make more than 5000000 points, texts and objects, "
+                                                      "part marks included."))
                 << c.what;
             ASSERT_EQ(g.canvases.size(), c.canvases.size()) << c.what;
             EXPECT_EQ(g.canvases.first().objects.size(), c.canvases.first().objects.size()) << c.what;

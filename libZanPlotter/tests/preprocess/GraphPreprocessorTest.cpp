@@ -399,3 +399,80 @@ TEST(GraphPreprocessor, CancelStopsBetweenObjects)
     for (const ObjectInfo& object : whole.canvases.first().objects)
         EXPECT_TRUE(object.texts.isEmpty());
 }
+
+// A stage that would make more than one job may counts it before it makes
+// anything: it is refused with what is too large, and the graph stays as
+// it was.
+TEST(GraphPreprocessor, StagesPastTheBoundAreRefusedUnmade)
+{
+    const QString tail = QStringLiteral(": preparing the job would make more than 5000000 points, texts and objects.");
+    TextInfo lines;
+    lines.text = QString(5000000, QLatin1Char('\n')); // one more line than that
+    TextInfo along;
+    along.text = QString(5000001, QLatin1Char('E'));
+    along.path = QStringLiteral("seam");
+    TextInfo letters;
+    letters.text = QString(1000000, QLatin1Char('E'));
+    ObjectInfo seam = objectOf({pathOf({M({0, 0}), L({{100, 0}})}, QStringLiteral("seam"))});
+    seam.texts = {along};
+    ObjectInfo texts;
+    texts.texts = {lines};
+    ObjectInfo longText;
+    longText.texts = {letters};
+    ObjectInfo images;
+    images.images = {imageOf(-1e6, -1e6, 1e6, 1e6), imageOf(0, 0, 20, 10)};
+    struct Case
+    {
+        const char* what;
+        void (PlotGraphPreprocessor::*stage)(PlotGraphInfo&);
+        ObjectInfo object;
+        QString error;
+    };
+    const Case cases[] = {
+        {"five million lines", &PlotGraphPreprocessor::breakMultiLineTexts, texts,
+         QStringLiteral("The job's texts are too large to break into lines") + tail},
+        {"five million letters along a path", &PlotGraphPreprocessor::breakPathTexts, seam,
+         QStringLiteral("The job's texts along paths are too long to lay out") + tail},
+        {"a million letters", &PlotGraphPreprocessor::convertTextsToPaths, longText,
+         QStringLiteral("The job's texts are too large to turn into paths") + tail},
+        {"an outline of 80 km", &PlotGraphPreprocessor::convertImagesToPaths, images,
+         QStringLiteral("The job's images are too large to turn into outlines") + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectInfo& object = c.object;
+        PlotGraphInfo g = graphOf({canvasOf(100, 100, {object})});
+        PlotGraphPreprocessor::Settings s = noStages();
+        s.convertTextsToPaths = true;
+        PlotGraphPreprocessor p(s);
+        (p.*c.stage)(g);
+        EXPECT_EQ(p.errorString(), c.error);
+        const ObjectInfo& after = g.canvases.first().objects.first();
+        ASSERT_EQ(after.texts.size(), object.texts.size());
+        for (int i = 0; i < object.texts.size(); ++i)
+            EXPECT_EQ(after.texts.at(i).text.size(), object.texts.at(i).text.size());
+        EXPECT_EQ(after.paths.size(), object.paths.size());
+        EXPECT_EQ(after.images.size(), object.images.size());
+    }
+}
+
+// The bound is one job's, not one stage's: 49,500 pieces cut into 100
+// sheets would pass alone, but 60,000 small canvases merged before them
+// carry the job past it.
+TEST(GraphPreprocessor, OneBoundServesAllStagesOfAJob)
+{
+    QList<ObjectInfo> pieces;
+    for (int i = 0; i < 49500; ++i)
+        pieces.append(objectOf({polylinePath({{i * 0.1 + 0.05, 1}, {i * 0.1 + 0.05, 2}})}));
+    PlotGraphInfo g = graphOf({canvasOf(4950, 100, pieces)});
+    const CanvasInfo small = canvasOf(1, 1, {objectOf({polylinePath({{0, 0}, {1, 1}})})});
+    for (int i = 0; i < 60000; ++i)
+        g.canvases.append(small);
+    PlotGraphPreprocessor::Settings s = noStages();
+    s.fitMode = PlotJobInfo::FitPartition;
+    s.mergeSmallCanvases = true;
+    PlotGraphPreprocessor p(s);
+    p.preprocess(g, GeoPoint2D(49.5, 180));
+    EXPECT_EQ(p.errorString(), QStringLiteral("The job is too large to partition: preparing the job would make "
+                                              "more than 5000000 points, texts and objects, part marks included."));
+}

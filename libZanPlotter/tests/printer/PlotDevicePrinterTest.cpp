@@ -229,16 +229,16 @@ TEST(PrinterPrint, ACancelWhilePagesArePreparedPrintsNothing)
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-TEST(PrinterPrint, APartitionPastTheObjectBoundPrintsNothing)
+TEST(PrinterPrint, APartitionPastTheBoundPrintsNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PlotJobInfo job = ZanTest::printerJob(QString(), 29.7, 21.0, 1.0);
     job.fitMode = PlotJobInfo::FitPartition;
     job.addPartMarks = true;
-    // 1,100 pieces across a canvas of about 1,000 pages: over a million copies.
+    // 5,000 pieces across a canvas of about 1,000 pages: over five million copies.
     CanvasInfo canvas = ZanTest::lineCanvas(1900, 270, QPointF(0, 0), QPointF(1900, 270));
-    for (int i = 0; i < 1100; ++i)
+    for (int i = 0; i < 5000; ++i)
         canvas.objects.append(canvas.objects.first());
     job.canvases = {canvas};
     QPrinter printer(QPrinter::ScreenResolution);
@@ -246,8 +246,8 @@ TEST(PrinterPrint, APartitionPastTheObjectBoundPrintsNothing)
     const QString file = dir.filePath(QStringLiteral("job.pdf"));
     printer.setOutputFileName(file);
     EXPECT_EQ(PlotDevicePrinter::print(&printer, job, false),
-              QStringLiteral("The job is too large to partition: it would make more than 1000000 objects, part "
-                             "marks included."));
+              QStringLiteral("The job is too large to partition: preparing the job would make more than "
+                             "5000000 points, texts and objects, part marks included."));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 

@@ -4,6 +4,7 @@
 #include "Device/Plotter/PlotDevicePlotter.h"
 #include "Device/Plotter/PlotJobPlotter.h"
 #include "PlotJobQueue.h"
+#include "Preprocess/PlotGraphPreprocessor.h"
 #include "Device/Plotter/PlotPort/PlotPort.h"
 #include "PlotUtils.h"
 #include "ZanCoreApplication.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QSaveFile>
 #include <QThread>
 
@@ -172,6 +174,27 @@ protected:
         return job->status();
     }
 
+    // Cancels the job while its graph is still prepared, after 300 ms: it
+    // ends within a second, cancelled, having sent nothing.
+    void cancelWhilePreparing(const PlotJobInfo& info)
+    {
+        PortScript script;
+        boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, script));
+        PlotJobImplPtr job(new PlotJobPlotter(info, PlotClientInfo(), device, QString()));
+        device->enqueue(job);
+        ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
+        QThread::msleep(300);
+        EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        job->cancel();
+        ASSERT_TRUE(waitDone(job));
+        EXPECT_LT(sinceCancel.elapsed(), 1000);
+        EXPECT_EQ(job->status(), PlotJobCancelled);
+        EXPECT_TRUE(script.calls.isEmpty());
+        EXPECT_TRUE(waitWorkerGone(*device));
+    }
+
     // A job is done before its worker lets go of it. Were the worker the
     // last to hold the device, it would destroy the device, and with it the
     // queue, on the queue's own thread, after the test (and, run alone in
@@ -276,8 +299,8 @@ TEST_F(DeviceRun, PartitionsAreBoundedAndStopWhenCancelled)
     PortScript huge;
     QString error;
     EXPECT_EQ(runJob(huge, partitionedJob(rollPaper180(), 1e6, 9000, 1, 2), &error), PlotJobError);
-    EXPECT_EQ(error, QStringLiteral("The job is too large to partition: it would make more than 1000000 objects, "
-                                    "part marks included."));
+    EXPECT_EQ(error, QStringLiteral("The job is too large to partition: preparing the job would make more than "
+                                    "5000000 points, texts and objects, part marks included."));
     EXPECT_TRUE(huge.calls.isEmpty());
 
     // A marker cut into six sheets plots, one program a sheet.
@@ -287,22 +310,169 @@ TEST_F(DeviceRun, PartitionsAreBoundedAndStopWhenCancelled)
 
     // 1,000 sheets of 300 objects that each cross every sheet: seconds of
     // clipping, left within a second of the cancel.
-    PortScript cancelled;
-    boost::shared_ptr<ScriptedPlotter> device(new ScriptedPlotter(m_info, m_model, m_config, cancelled));
-    PlotJobImplPtr job(new PlotJobPlotter(partitionedJob(paper(100, 100, 0, 0, 0, 0), 10000, 1000, 300, 400),
-                                          PlotClientInfo(), device, QString()));
-    device->enqueue(job);
-    ASSERT_TRUE(ZanTest::waitFor([&job] { return job->status() == PlotJobProcessing; }));
-    QThread::msleep(300);
-    EXPECT_LT(job->progress(), PlotDevicePlotter::kPreparedProgress); // still preparing
-    QElapsedTimer sinceCancel;
-    sinceCancel.start();
-    job->cancel();
-    ASSERT_TRUE(waitDone(job));
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
-    EXPECT_EQ(job->status(), PlotJobCancelled);
-    EXPECT_TRUE(cancelled.calls.isEmpty());
-    EXPECT_TRUE(waitWorkerGone(*device));
+    cancelWhilePreparing(partitionedJob(paper(100, 100, 0, 0, 0, 0), 10000, 1000, 300, 400));
+}
+
+// One canvas on a roll; images become dashed outlines as on every model
+// but the inkjet printer's.
+PlotJobInfo preparedJob(const QString& name, const GeoPoint2D& size, const QList<ObjectInfo>& objects)
+{
+    PlotJobInfo info;
+    info.name = name;
+    info.deviceType = PlotDevicePlotterType;
+    info.plotterName = Plotters::Sheet;
+    info.paper = rollPaper180();
+    info.fitMode = PlotJobInfo::FitNone;
+    info.convertImagesToPaths = true;
+    info.mergeSmallCanvases = false;
+    CanvasInfo canvas;
+    canvas.size = size;
+    canvas.objects = objects;
+    info.canvases << canvas;
+    return info;
+}
+
+// An image whose outline runs through the points and back to the first.
+ObjectInfo imageObject(const QList<QPointF>& outline, const QImage& bitmap = QImage())
+{
+    ImageInfo image;
+    image.image = bitmap;
+    image.outline = polylineObject(outline).paths.first();
+    PathSegmentInfo close;
+    close.type = PathSegmentInfo::Close;
+    image.outline.segments << close;
+    ObjectInfo object;
+    object.images << image;
+    return object;
+}
+
+TextInfo label(const QString& text, double x, double y, const QString& path = QString())
+{
+    TextInfo t;
+    t.text = text;
+    t.x = x;
+    t.y = y;
+    t.fontSize = 12;
+    t.tool = QStringLiteral("pen1");
+    t.path = path;
+    return t;
+}
+
+// The most memory the process has held, in kB.
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Jobs of a few kilobytes that would make gigabytes of dashes or glyph
+// strokes are refused at once, before anything is made, with what is too
+// large; nothing reaches the plotter.
+TEST_F(DeviceRun, PreparationPastTheBoundFailsAtOnce)
+{
+    const double far = 1e6; // cm: the largest coordinate the engine takes
+    ObjectInfo outlines;
+    for (int i = 0; i < 4; ++i)
+        outlines.images << imageObject({{-far, -far}, {far, -far}, {far, far}, {-far, far}}).images;
+    ObjectInfo longText;
+    longText.texts << label(QString(4000000, QLatin1Char('E')), 50, 50);
+    struct Case
+    {
+        const char* what;
+        PlotJobInfo job;
+        QString error;
+    };
+    const Case cases[] = {
+        {"four empty images of 20 km", preparedJob(QStringLiteral("outlines"), GeoPoint2D(100, 100), {outlines}),
+         QStringLiteral("The job's images are too large to turn into outlines: preparing the job would make more "
+                        "than 5000000 points, texts and objects.")},
+        {"a text of four million letters", preparedJob(QStringLiteral("long text"), GeoPoint2D(100, 100), {longText}),
+         QStringLiteral("The job's texts are too large to turn into paths: preparing the job would make more than "
+                        "5000000 points, texts and objects.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 peakBefore = peakMemoryKb();
+        QElapsedTimer timer;
+        timer.start();
+        PortScript script;
+        QString error;
+        EXPECT_EQ(runJob(script, c.job, &error), PlotJobError);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(peakMemoryKb() - peakBefore, 200 * 1024);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(script.calls.isEmpty());
+    }
+}
+
+// A real image of 20 x 10 cm with its label plots as it always has: the
+// dashes of its outline and the strokes of its label, each drawn once.
+TEST_F(DeviceRun, AnImageWithItsLabelPlots)
+{
+    QImage bitmap(200, 100, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkGray);
+    ObjectInfo piece = imageObject({{5, 5}, {25, 5}, {25, 15}, {5, 15}}, bitmap);
+    piece.texts << label(QStringLiteral("Front 38"), 15, 18);
+    const PlotJobInfo job = preparedJob(QStringLiteral("image"), GeoPoint2D(30, 20), {piece});
+
+    PlotGraphInfo graph;
+    graph.canvases = job.canvases;
+    PlotGraphPreprocessor preprocessor(PlotDevicePlotter::preprocessSettings(job));
+    const GeoPoint2D area = PlotDevicePlotter::plotArea(job.paper, m_model.frameSize);
+    const PlotGraphInfo prepared = preprocessor.preprocess(graph, area);
+    ASSERT_EQ(prepared.canvases.size(), 1);
+    const ObjectInfo& drawn = prepared.canvases.first().objects.first();
+    ASSERT_EQ(drawn.paths.size(), 2); // the label, then the outline
+    EXPECT_TRUE(drawn.images.isEmpty());
+    EXPECT_TRUE(drawn.texts.isEmpty());
+    int moves = 0;
+    for (const PathInfo& path : drawn.paths)
+        for (const PathSegmentInfo& seg : path.segments)
+            moves += seg.type == PathSegmentInfo::Move;
+    EXPECT_EQ(drawn.paths.last().segments.size(), 2 * 47); // a dash every 1.3 cm of 60
+
+    PortScript script;
+    EXPECT_EQ(runJob(script, job), PlotJobFinished);
+    ASSERT_EQ(script.programs.size(), 1);
+    EXPECT_EQ(script.programs.first().count("PD"), moves) << script.programs.first().right(200).constData();
+}
+
+// A cancel takes effect within a second while texts or outlines are made,
+// though one object holds them all.
+TEST_F(DeviceRun, ACancelStopsTextsAndOutlinesAsTheyAreMade)
+{
+    // 2,000 labels along a path of 50,000 points: each laid along it anew.
+    QList<QPointF> seam;
+    for (int i = 0; i < 50000; ++i)
+        seam << QPointF(i * 0.01, (i % 2) * 0.01);
+    ObjectInfo labelled = polylineObject(seam);
+    labelled.paths.first().id = QStringLiteral("seam");
+    for (int i = 0; i < 2000; ++i)
+        labelled.texts << label(QStringLiteral("AB"), 0, 0, QStringLiteral("seam"));
+    // An outline of 100,000 corners, 0.3 cm apart: each dash turns a corner,
+    // searched for along the outline.
+    QList<QPointF> saw;
+    for (int i = 0; i < 100000; ++i)
+        saw << QPointF(i * 0.3, (i % 2) * 0.5);
+    struct Case
+    {
+        const char* what;
+        PlotJobInfo job;
+    };
+    const Case cases[] = {
+        {"labels laid along a path", preparedJob(QStringLiteral("labels"), GeoPoint2D(500, 10), {labelled})},
+        {"an outline of many corners", preparedJob(QStringLiteral("saw"), GeoPoint2D(30000, 10), {imageObject(saw)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cancelWhilePreparing(c.job);
+    }
 }
 
 TEST_F(DeviceRun, PlotAreaOfSheetsAndRolls)

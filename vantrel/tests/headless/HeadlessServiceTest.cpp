@@ -390,6 +390,38 @@ TEST(HeadlessService, EveryJobsEndIsLoggedOnALineOfItsOwn)
     EXPECT_FALSE(child.log().contains("\nat exit: forged line")) << child.log().toStdString();
 }
 
+// A job of a kilobyte whose four empty images would be outlines of 80 km
+// each fails at once, its reason on the job's line in the log; nothing
+// reaches the plotter, and the service plots the next job.
+TEST(HeadlessService, AJobThatWouldMakeTooMuchFailsAtOnceWithItsReason)
+{
+    ZanTest::PtyLine line;
+    ASSERT_TRUE(line.isValid());
+    ServiceProcess child(QStringLiteral("bound"));
+    ASSERT_TRUE(saveChildPlotter(child, serialPlotter(line.slavePath())));
+    const quint16 port = ServiceProcess::freePort();
+    ZanTest::PtyRecorder plotter(line);
+    ASSERT_TRUE(child.serve(port)) << child.log().toStdString();
+
+    int code = -1;
+    const QString job = ZanTest::dataFile(QStringLiteral("headless/huge-outlines-job.xml"));
+    const int number = acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), job}, code));
+    ASSERT_GT(number, 0) << child.log().toStdString();
+    EXPECT_TRUE(child.waitForLog("(server job " + QByteArray::number(number)
+                                     + ") failed: The job's images are too large to turn into outlines: preparing "
+                                       "the job would make more than 5000000 points, texts and objects.",
+                                 kPrintMs))
+        << child.log().toStdString();
+    EXPECT_TRUE(plotter.received().isEmpty());
+
+    QTemporaryDir folder;
+    const QString square = writeJob(folder.path(), QStringLiteral("square.xml"));
+    EXPECT_GT(acceptedJobNumber(runSendJob({QStringLiteral("127.0.0.1"), QString::number(port), square}, code)), 0);
+    EXPECT_TRUE(ZanTest::waitFor([&] { return plotter.received().contains("SP0;"); }, 30000))
+        << child.log().toStdString();
+    EXPECT_TRUE(child.stopsOn(SIGTERM)) << child.log().toStdString();
+}
+
 TEST(HeadlessService, TheExampleJobGoesToTheFirstDeviceOrToTheOneNamed)
 {
     ZanTest::PtyLine line;
