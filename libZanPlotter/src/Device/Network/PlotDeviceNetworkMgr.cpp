@@ -31,12 +31,40 @@ QStringList savedNames(const QString& host)
     return settings.childKeys();
 }
 
+std::mutex s_instanceMutex;
+PlotDeviceNetworkMgr* s_instance = nullptr;
+
 } // namespace
 
 PlotDeviceNetworkMgr* PlotDeviceNetworkMgr::instance()
 {
-    static PlotDeviceNetworkMgr manager;
-    return &manager;
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    if (!s_instance) {
+        s_instance = new PlotDeviceNetworkMgr;
+        // The manager ends at exit, its query waited for: made after the
+        // first one, this goes before what that one's construction made.
+        struct EndAtExit
+        {
+            EndAtExit() {}
+            ~EndAtExit()
+            {
+                delete s_instance;
+                s_instance = nullptr;
+            }
+        };
+        static EndAtExit endAtExit;
+    }
+    return s_instance;
+}
+
+void PlotDeviceNetworkMgr::resetForTests()
+{
+    PlotDeviceNetworkMgr* ended = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        std::swap(ended, s_instance);
+    }
+    delete ended;
 }
 
 PlotDeviceNetworkMgr::PlotDeviceNetworkMgr()

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <mutex>
+
 namespace ZanSystem {
 namespace Plot {
 
@@ -160,12 +162,29 @@ QString jobFolder()
     return QDir(PlotUtils::appDataLocation()).filePath(QLatin1String(kJobFolder));
 }
 
+// The built manager; it lives to process exit.
+std::mutex s_instanceMutex;
+PlotDevicePlotterMgr2* s_instance = nullptr;
+
 } // namespace
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::instance()
 {
-    static PlotDevicePlotterMgr2* const manager = new PlotDevicePlotterMgr2;
-    return manager;
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    // A constructor that throws leaves none: the next call tries again.
+    if (!s_instance)
+        s_instance = new PlotDevicePlotterMgr2;
+    return s_instance;
+}
+
+void PlotDevicePlotterMgr2::resetForTests()
+{
+    PlotDevicePlotterMgr2* ended = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        std::swap(ended, s_instance);
+    }
+    delete ended;
 }
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::init()
