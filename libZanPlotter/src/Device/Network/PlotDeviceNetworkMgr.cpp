@@ -5,6 +5,7 @@
 #include "Device/Network/PlotJobNetwork.h"
 #include "Device/Network/PlotNetworkClient.h"
 #include "Device/PlotPrintPreview.h"
+#include "Device/ProcessInstance.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
 
@@ -31,40 +32,29 @@ QStringList savedNames(const QString& host)
     return settings.childKeys();
 }
 
-std::mutex s_instanceMutex;
-PlotDeviceNetworkMgr* s_instance = nullptr;
+ProcessInstance<PlotDeviceNetworkMgr> s_instance;
 
 } // namespace
 
 PlotDeviceNetworkMgr* PlotDeviceNetworkMgr::instance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    if (!s_instance) {
-        s_instance = new PlotDeviceNetworkMgr;
+    return s_instance.get([] {
+        PlotDeviceNetworkMgr* const made = new PlotDeviceNetworkMgr;
         // The manager ends at exit, its query waited for: made after the
         // first one, this goes before what that one's construction made.
         struct EndAtExit
         {
             EndAtExit() {}
-            ~EndAtExit()
-            {
-                delete s_instance;
-                s_instance = nullptr;
-            }
+            ~EndAtExit() { delete s_instance.take(); }
         };
         static EndAtExit endAtExit;
-    }
-    return s_instance;
+        return made;
+    });
 }
 
 void PlotDeviceNetworkMgr::resetForTests()
 {
-    PlotDeviceNetworkMgr* ended = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(s_instanceMutex);
-        std::swap(ended, s_instance);
-    }
-    delete ended;
+    delete s_instance.take();
 }
 
 PlotDeviceNetworkMgr::PlotDeviceNetworkMgr()

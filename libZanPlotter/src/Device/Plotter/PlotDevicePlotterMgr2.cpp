@@ -4,6 +4,7 @@
 #include "Device/Plotter/ManualFeedSheetNotifier.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "Device/PlotterConfigParser.h"
+#include "Device/ProcessInstance.h"
 #include "PlotLogger.h"
 #include "PlotUtils.h"
 #include "ZanErrors.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-
-#include <mutex>
 
 namespace ZanSystem {
 namespace Plot {
@@ -162,29 +161,19 @@ QString jobFolder()
     return QDir(PlotUtils::appDataLocation()).filePath(QLatin1String(kJobFolder));
 }
 
-// The built manager; it lives to process exit.
-std::mutex s_instanceMutex;
-PlotDevicePlotterMgr2* s_instance = nullptr;
+// Lives to process exit.
+ProcessInstance<PlotDevicePlotterMgr2> s_instance;
 
 } // namespace
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::instance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    // A constructor that throws leaves none: the next call tries again.
-    if (!s_instance)
-        s_instance = new PlotDevicePlotterMgr2;
-    return s_instance;
+    return s_instance.get([] { return new PlotDevicePlotterMgr2; });
 }
 
 void PlotDevicePlotterMgr2::resetForTests()
 {
-    PlotDevicePlotterMgr2* ended = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(s_instanceMutex);
-        std::swap(ended, s_instance);
-    }
-    delete ended;
+    delete s_instance.take();
 }
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::init()
