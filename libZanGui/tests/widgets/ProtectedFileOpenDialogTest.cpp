@@ -29,9 +29,11 @@ struct DialogDriver
 {
     QStringList passwords;
     int dialogs = 0;
+    // A step still pending when no dialog came goes with the driver.
+    QObject pending;
     void arm()
     {
-        QTimer::singleShot(0, [this] { step(); });
+        QTimer::singleShot(0, &pending, [this] { step(); });
     }
     void step()
     {

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "VantrelImpl.h"
 #include "Device/PlotPrintPreview.h"
+#include "support/FreshEngineState.h"
 #include "support/PreviewSupport.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,6 @@ using namespace ZanSystem;
 using namespace ZanSystem::Plot;
 using ZanTest::PlotServiceTestServer;
 
-// One manager per process: the tests below run in this order when the
-// executable runs them all, and each alone when run one by one.
 namespace {
 
 const char* const kPasswordKey = "plot/network_device_conn_settings/password";
@@ -53,12 +52,23 @@ public:
     bool m_refuse = false;
 };
 
-MemoryStore& store()
+// What each test starts from, as the program at its start: no manager
+// built, no settings, an empty credential store.
+class FreshNetwork
 {
-    static MemoryStore s;
-    CredentialStore::setInstance(&s);
-    return s;
-}
+public:
+    FreshNetwork() { CredentialStore::setInstance(&m_store); }
+    ~FreshNetwork() { CredentialStore::setInstance(nullptr); }
+    FreshNetwork(const FreshNetwork&) = delete;
+    FreshNetwork& operator=(const FreshNetwork&) = delete;
+
+    MemoryStore& store() { return m_store; }
+
+private:
+    MemoryStore m_store;
+    // Declared last, so that the manager ends before the store goes.
+    ZanTest::FreshEngineState m_fresh;
+};
 
 QString mgrTr(const char* text)
 {
@@ -126,14 +136,14 @@ PlotJobImplPtr submit(const QString& xml, QString& error)
 
 TEST(PlotDeviceNetworkMgr, StartMovesThePasswordAndNeedsAHost)
 {
-    store();
+    FreshNetwork network;
     {
         QSettings settings;
         settings.setValue(QLatin1String(kPasswordKey), QStringLiteral("old clear"));
     }
     PlotDeviceNetworkMgr* m = manager();
     EXPECT_EQ(m->connSettings().password, QStringLiteral("old clear"));
-    EXPECT_EQ(store().m_secrets.value(QLatin1String(kPasswordKey)), QStringLiteral("old clear"));
+    EXPECT_EQ(network.store().m_secrets.value(QLatin1String(kPasswordKey)), QStringLiteral("old clear"));
     EXPECT_FALSE(QSettings().contains(QLatin1String(kPasswordKey)));
     EXPECT_EQ(m->connSettings().port, 10095);
 
@@ -144,11 +154,11 @@ TEST(PlotDeviceNetworkMgr, StartMovesThePasswordAndNeedsAHost)
 
 TEST(PlotDeviceNetworkMgr, QueryListsTheServiceDevices)
 {
-    store();
+    FreshNetwork network;
     PlotServiceTestServer server;
     ASSERT_TRUE(server.startListening());
     pointAt(server);
-    EXPECT_EQ(store().m_secrets.value(QLatin1String(kPasswordKey)), QStringLiteral("pw"));
+    EXPECT_EQ(network.store().m_secrets.value(QLatin1String(kPasswordKey)), QStringLiteral("pw"));
     EXPECT_FALSE(QSettings().contains(QLatin1String(kPasswordKey)));
     EXPECT_EQ(QSettings().value(QStringLiteral("plot/network_device_conn_settings/plotNetworkPort")).toUInt(),
               server.port());
@@ -199,7 +209,7 @@ TEST(PlotDeviceNetworkMgr, DeviceFragment)
 
 TEST(PlotDeviceNetworkMgr, JobsGoThroughTheEngineToTheService)
 {
-    store();
+    FreshNetwork network;
     PlotServiceTestServer server;
     ASSERT_TRUE(server.startListening());
     pointAt(server);
@@ -236,7 +246,7 @@ TEST(PlotDeviceNetworkMgr, JobsGoThroughTheEngineToTheService)
 
 TEST(PlotDeviceNetworkMgr, PreviewLaysTheJobOutForItsDeviceAndAPlotSendsTheXml)
 {
-    store();
+    FreshNetwork network;
     PlotServiceTestServer server;
     ASSERT_TRUE(server.startListening());
     pointAt(server);
@@ -270,10 +280,9 @@ TEST(PlotDeviceNetworkMgr, PreviewLaysTheJobOutForItsDeviceAndAPlotSendsTheXml)
     ZanTest::runDeferredDeletes();
 }
 
-// Last: after quit no query starts again.
 TEST(PlotDeviceNetworkMgr, QuitEndsARunningQueryAtOnce)
 {
-    store();
+    FreshNetwork network;
     PlotServiceTestServer server;
     ASSERT_TRUE(server.startListening());
     pointAt(server);

@@ -1,3 +1,4 @@
+#include "support/FreshEngineState.h"
 #include "support/PlotServiceTestServer.h"
 
 #include "Device/Network/PlotNetworkClient.h"
@@ -328,13 +329,14 @@ TEST(PlotNetworkClient, DeeplyNestedRepliesAreRefused)
 
 TEST(PlotNetworkClient, OneDatagramReceiverForAllClients)
 {
+    const ZanTest::FreshEngineState fresh;
     {
         PlotNetworkClient first;
         PlotNetworkClient second;
     }
     UdpRecvData* receiver = UdpRecvData::instance();
-    // Started by the first client only (a quit in an earlier test may have ended it).
-    EXPECT_TRUE(receiver->isRunning() || receiver->isFinished());
+    // Started by the first client only.
+    EXPECT_TRUE(receiver->isRunning());
     EXPECT_EQ(receiver->lastToken(), 0);
 
     // Datagrams only from the service, and in its form.

@@ -1,8 +1,9 @@
-// A process of its own: the network device manager reads its settings once,
-// here with a credential store that takes nothing.
+// The network device manager reading its settings with a credential store
+// that takes nothing.
 #include "CredentialStore.h"
 #include "Device/Network/PlotDeviceNetworkMgr.h"
 #include "TestSupport.h"
+#include "support/FreshEngineState.h"
 
 #include <QSettings>
 
@@ -36,6 +37,7 @@ public:
 TEST(RefusingStore, ClearPasswordStaysWhereTheStoreRefusesIt)
 {
     RefusingStore store;
+    const ZanTest::FreshEngineState fresh;
     CredentialStore::setInstance(&store);
     QSettings().setValue(QLatin1String(kPasswordKey), QStringLiteral("old clear"));
     PlotDeviceNetworkMgr* manager = PlotDeviceNetworkMgr::instance();

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "VantrelImpl.h"
 #include "Device/PlotPrintPreview.h"
+#include "support/FreshEngineState.h"
 #include "support/PreviewSupport.h"
 #include "ZanCoreApplication.h"
 #include "ZanErrors.h"
@@ -22,8 +23,6 @@
 using namespace ZanSystem;
 using namespace ZanSystem::Plot;
 
-// One shared manager per process, built once: the tests run in this order
-// when the executable runs them all, and each alone when run one by one.
 namespace {
 
 const QString kBrand = QStringLiteral("Generic HP-GL");
@@ -88,34 +87,42 @@ QByteArray entry(const QByteArray& name, const QByteArray& id, const QByteArray&
     return "[\"" + name + "\", \"" + id + "\", \"" + pcf + "\"]";
 }
 
-CannedConnector& connector()
-{
-    static CannedConnector* const c = [] {
-        auto* made = new CannedConnector;
-        made->m_list = "{total: 5, device_pcf: [" + entry("Shared A", "id-1", received(QStringLiteral("Shared A"), 100))
-            + ", " + entry("../evil", "id-2", received(QStringLiteral("evil"), 100)) + ", "
-            + entry("Shared A", "id-3", received(QStringLiteral("Shared A"), 180)) + ", "
-            + entry("bad\x01name", "id-4", received(QStringLiteral("bad"), 100)) + "], }";
-        return made;
-    }();
-    return *c;
-}
-
 QString sharedFolder()
 {
     return PlotUtils::sharePlotterFolder();
 }
 
-PlotDevicePlotterMgr2* manager()
+// What each test starts from, as the program at its start: the manager not
+// built yet, the share service with its list, a stale file in the shared
+// folder from an earlier session.
+class SharedPlotters
 {
-    ConnectorImpl::setInstance(&connector());
-    QDir().mkpath(sharedFolder());
-    QFile stale(sharedFolder() + QStringLiteral("/Old Plotter.pcf"));
-    if (connector().m_listCalls == 0 && stale.open(QIODevice::WriteOnly))
-        stale.write("<plotterConfig/>");
-    stale.close();
-    return PlotDevicePlotterMgr2::instance();
-}
+public:
+    SharedPlotters()
+    {
+        m_connector.m_list = "{total: 5, device_pcf: ["
+            + entry("Shared A", "id-1", received(QStringLiteral("Shared A"), 100)) + ", "
+            + entry("../evil", "id-2", received(QStringLiteral("evil"), 100)) + ", "
+            + entry("Shared A", "id-3", received(QStringLiteral("Shared A"), 180)) + ", "
+            + entry("bad\x01name", "id-4", received(QStringLiteral("bad"), 100)) + "], }";
+        ConnectorImpl::setInstance(&m_connector);
+        QDir().mkpath(sharedFolder());
+        QFile stale(sharedFolder() + QStringLiteral("/Old Plotter.pcf"));
+        if (stale.open(QIODevice::WriteOnly))
+            stale.write("<plotterConfig/>");
+    }
+    ~SharedPlotters() { ConnectorImpl::setInstance(nullptr); }
+    SharedPlotters(const SharedPlotters&) = delete;
+    SharedPlotters& operator=(const SharedPlotters&) = delete;
+
+    CannedConnector& connector() { return m_connector; }
+    PlotDevicePlotterMgr2* manager() { return PlotDevicePlotterMgr2::instance(); }
+
+private:
+    CannedConnector m_connector;
+    // Declared last, so that the manager ends before the connector goes.
+    ZanTest::FreshEngineState m_fresh;
+};
 
 QString jobXml(const QString& plotter, const QString& name)
 {
@@ -141,6 +148,7 @@ PlotJobImplPtr submitRemote(const QString& xml, QString& error)
 
 TEST(PlotDevicePlotterMgr2, WithoutConnectorTheEngineAnswersWithTheAssertion)
 {
+    const ZanTest::FreshEngineState fresh;
     ConnectorImpl::setInstance(nullptr);
     EXPECT_THROW(PlotDevicePlotterMgr2::instance(), AssertionError);
     QString error;
@@ -151,9 +159,10 @@ TEST(PlotDevicePlotterMgr2, WithoutConnectorTheEngineAnswersWithTheAssertion)
 
 TEST(PlotDevicePlotterMgr2, ReceivedListBecomesFilesAndMap)
 {
-    PlotDevicePlotterMgr2* m = manager();
+    SharedPlotters shared;
+    PlotDevicePlotterMgr2* m = shared.manager();
     ASSERT_TRUE(m);
-    EXPECT_EQ(connector().m_listCalls, 1);
+    EXPECT_EQ(shared.connector().m_listCalls, 1);
 
     // Only the last "Shared A" is left: the stale file, the unsafe name and
     // the refused one wrote nothing.
@@ -186,7 +195,8 @@ TEST(PlotDevicePlotterMgr2, ReceivedListBecomesFilesAndMap)
 
 TEST(PlotDevicePlotterMgr2, AddedPlotterList)
 {
-    PlotDevicePlotterMgr2* m = manager();
+    SharedPlotters shared;
+    PlotDevicePlotterMgr2* m = shared.manager();
     m->saveAddedPlotterConfig(QStringLiteral("one"));
     m->saveAddedPlotterConfig(QStringLiteral("two"));
     m->saveAddedPlotterConfig(QStringLiteral("two"));
@@ -198,13 +208,14 @@ TEST(PlotDevicePlotterMgr2, AddedPlotterList)
 
 TEST(PlotDevicePlotterMgr2, JobGoesToTheShareServiceWithoutADialog)
 {
-    manager();
+    SharedPlotters shared;
+    shared.manager();
     setShareProgram(true);
     QString error;
     const PlotJobImplPtr job = submitRemote(jobXml(QStringLiteral("Shared A"), QStringLiteral("cut 7")), error);
     ASSERT_TRUE(job) << error.toStdString();
     EXPECT_EQ(job->status(), PlotJobFinished) << job->errorMessage().toStdString();
-    const QList<Upload> uploads = connector().uploads();
+    const QList<Upload> uploads = shared.connector().uploads();
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.at(0).plotterId, QStringLiteral("\"id-3\""));
     EXPECT_FALSE(uploads.at(0).program.isEmpty());
@@ -233,7 +244,8 @@ TEST(PlotDevicePlotterMgr2, JobGoesToTheShareServiceWithoutADialog)
 
 TEST(PlotDevicePlotterMgr2, PreviewClosedOnARefusalAndOnASubmission)
 {
-    manager();
+    SharedPlotters shared;
+    shared.manager();
     setShareProgram(true);
     QSignalSpy added(VantrelImpl::instance(), &Vantrel2::previewPlotJobAdded);
     struct Case { const char* what; unsigned int capabilities; int added; };

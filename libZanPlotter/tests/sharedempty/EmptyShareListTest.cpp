@@ -1,8 +1,8 @@
-// A process of its own: the shared plotters' manager is built once per
-// process, here from a list with no plotters.
+// The shared plotters' manager built from a list with no plotters.
 #include "ConnectorImpl.h"
 #include "Device/Plotter/PlotDevicePlotterMgr2.h"
 #include "PlotUtils.h"
+#include "support/FreshEngineState.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +24,7 @@ public:
 
 TEST(EmptyShareList, LeavesAnEmptyMapAndNoConfigurations)
 {
+    const ZanTest::FreshEngineState fresh;
     const QString folder = PlotUtils::sharePlotterFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const char* name : {"Earlier A.pcf", "Earlier B.pcf"}) {

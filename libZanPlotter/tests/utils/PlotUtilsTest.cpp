@@ -3,6 +3,7 @@
 
 #include "PlotUtils.h"
 #include "ZanCoreApplication.h"
+#include "support/FreshEngineState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -231,12 +232,14 @@ protected:
     {
         m_org = QCoreApplication::organizationName();
         m_app = QCoreApplication::applicationName();
+        ZanTest::clearUserData();
     }
     void TearDown() override
     {
         QCoreApplication::setOrganizationName(m_org);
         QCoreApplication::setApplicationName(m_app);
         ZanCoreApplication::setPluginsDirectory(QString());
+        ZanTest::clearUserData();
     }
     void useNames(const QString& org, const QString& app)
     {

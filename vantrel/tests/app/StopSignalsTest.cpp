@@ -6,6 +6,8 @@
 
 #include "LogCapture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <csignal>
@@ -67,6 +69,9 @@ TEST_F(WindowStop, SigtermStopsTheServiceNamesTheWaitingJobsClosesTheWindowAndEn
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     giveUp.start(kGiveUpMs);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    // The window's close in the loop posted the application's quit, which
+    // the program meets as it ends; the later tests of this one must not.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     // After the loop, with the window and the application still to go: the
     // signal is heard at the end, and none ends the process before its own end.
     ::raise(SIGTERM);

@@ -5,6 +5,7 @@
 #include "Device/Network/PlotJobNetwork.h"
 #include "Device/Network/PlotNetworkClient.h"
 #include "Device/PlotPrintPreview.h"
+#include "Device/ProcessInstance.h"
 #include "PlotJobQueue.h"
 #include "PlotLogger.h"
 
@@ -31,12 +32,29 @@ QStringList savedNames(const QString& host)
     return settings.childKeys();
 }
 
+ProcessInstance<PlotDeviceNetworkMgr> s_instance;
+
 } // namespace
 
 PlotDeviceNetworkMgr* PlotDeviceNetworkMgr::instance()
 {
-    static PlotDeviceNetworkMgr manager;
-    return &manager;
+    return s_instance.get([] {
+        PlotDeviceNetworkMgr* const made = new PlotDeviceNetworkMgr;
+        // The manager ends at exit, its query waited for: made after the
+        // first one, this goes before what that one's construction made.
+        struct EndAtExit
+        {
+            EndAtExit() {}
+            ~EndAtExit() { delete s_instance.take(); }
+        };
+        static EndAtExit endAtExit;
+        return made;
+    });
+}
+
+void PlotDeviceNetworkMgr::resetForTests()
+{
+    delete s_instance.take();
 }
 
 PlotDeviceNetworkMgr::PlotDeviceNetworkMgr()

@@ -29,6 +29,10 @@ class PlotDeviceNetworkMgr : public QThread
     Q_OBJECT
 public:
     static PlotDeviceNetworkMgr* instance();
+    // Only for test programs that run several first uses in one process:
+    // ends the manager (its query and jobs waited for), so that the next
+    // instance() builds it again from the settings.
+    static void resetForTests();
 
     PlotNetworkConnSettings connSettings() const;
     // Stores the settings; the password goes to the credential store.

@@ -37,11 +37,33 @@ void UdpRecvData::startOnce()
     qint32 notStarted = -1;
     if (!receiver->m_token.compare_exchange_strong(notStarted, 0))
         return;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, receiver, &UdpRecvData::stop, Qt::DirectConnection);
-        qAddPostRoutine(stopAtExit);
-    }
+    static std::once_flag hooked;
+    std::call_once(hooked, [receiver] {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, receiver, &UdpRecvData::stop, Qt::DirectConnection);
+            qAddPostRoutine(stopAtExit);
+        }
+    });
     receiver->start(QThread::InheritPriority);
+}
+
+void UdpRecvData::resetForTests()
+{
+    UdpRecvData* receiver = instance();
+    receiver->stop();
+    {
+        std::lock_guard<std::mutex> lock(receiver->m_stopMutex);
+        receiver->m_stop = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(receiver->m_mutex);
+        receiver->m_lastMessage.clear();
+        receiver->m_lastSender.clear();
+        receiver->m_lastPort = 0;
+        receiver->m_service.clear();
+    }
+    receiver->m_reassembler = PlotDatagramReassembler();
+    receiver->m_token = -1;
 }
 
 void UdpRecvData::stop()

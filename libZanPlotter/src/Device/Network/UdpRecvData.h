@@ -27,6 +27,10 @@ public:
     static UdpRecvData* instance();
     // Starts the receiver once; later calls do nothing.
     static void startOnce();
+    // Only for test programs that run several first uses in one process:
+    // stops the receiver and forgets what it received, so that the next
+    // startOnce() starts it again.
+    static void resetForTests();
 
     // Datagrams are taken only from this address (the service last connected to).
     void setServiceAddress(const QHostAddress& address);

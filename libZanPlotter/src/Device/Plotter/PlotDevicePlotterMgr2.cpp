@@ -4,6 +4,7 @@
 #include "Device/Plotter/ManualFeedSheetNotifier.h"
 #include "Device/Plotter/PlotPort/PlotPortFile.h"
 #include "Device/PlotterConfigParser.h"
+#include "Device/ProcessInstance.h"
 #include "PlotLogger.h"
 #include "PlotUtils.h"
 #include "ZanErrors.h"
@@ -160,12 +161,19 @@ QString jobFolder()
     return QDir(PlotUtils::appDataLocation()).filePath(QLatin1String(kJobFolder));
 }
 
+// Lives to process exit.
+ProcessInstance<PlotDevicePlotterMgr2> s_instance;
+
 } // namespace
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::instance()
 {
-    static PlotDevicePlotterMgr2* const manager = new PlotDevicePlotterMgr2;
-    return manager;
+    return s_instance.get([] { return new PlotDevicePlotterMgr2; });
+}
+
+void PlotDevicePlotterMgr2::resetForTests()
+{
+    delete s_instance.take();
 }
 
 PlotDevicePlotterMgr2* PlotDevicePlotterMgr2::init()

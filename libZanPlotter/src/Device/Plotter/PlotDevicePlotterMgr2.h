@@ -20,6 +20,10 @@ public:
     // AssertionError and the next call tries again.
     static PlotDevicePlotterMgr2* instance();
     static PlotDevicePlotterMgr2* init();
+    // Only for test programs that run several first uses in one process:
+    // ends the manager (its jobs done), so that the next instance() builds
+    // it again from the share service's list.
+    static void resetForTests();
 
     bool saveAddedPlotterConfig(const QString& name);
     bool removeAddedPlotterConfig(const QString& name);
